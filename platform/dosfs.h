@@ -1,0 +1,107 @@
+// The DOS view of the host file system: drives, directories, directory
+// search, files in text and binary mode, and the DOS device names.
+//
+// Paths are DOS paths: drive letters, backslashes, 8.3 names, compared
+// without regard to case. How they map onto the host is the
+// implementation's business (platform/posix/).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// DOS file attribute bits.
+constexpr uint8_t ATTR_READ_ONLY = 0x01;
+constexpr uint8_t ATTR_HIDDEN = 0x02;
+constexpr uint8_t ATTR_SYSTEM = 0x04;
+constexpr uint8_t ATTR_VOLUME = 0x08;
+constexpr uint8_t ATTR_DIRECTORY = 0x10;
+constexpr uint8_t ATTR_ARCHIVE = 0x20;
+constexpr uint8_t ATTR_DEVICE = 0x40;
+
+// DOS error numbers.
+constexpr int DOS_OK = 0;
+constexpr int DOS_FILE_NOT_FOUND = 2;
+constexpr int DOS_PATH_NOT_FOUND = 3;
+constexpr int DOS_TOO_MANY_OPEN_FILES = 4;
+constexpr int DOS_ACCESS_DENIED = 5;
+constexpr int DOS_NOT_ENOUGH_MEMORY = 8;
+constexpr int DOS_INVALID_DRIVE = 15;
+constexpr int DOS_NO_MORE_FILES = 18;
+constexpr int DOS_NOT_READY = 21;
+constexpr int DOS_FILE_EXISTS = 80;
+
+// One directory entry, as find-first/find-next fill it.
+struct FindEntry {
+  char name[13];   // 8.3 name, upper case, NUL-terminated
+  uint8_t attributes;
+  uint16_t time;   // packed DOS time: hour << 11 | minute << 5 | second / 2
+  uint16_t date;   // packed DOS date: (year - 1980) << 9 | month << 5 | day
+  uint32_t size;
+};
+
+// An open file or device. Text mode (modes without "b") writes each line
+// feed as CR LF and reads CR LF as a line feed, as DOS C libraries do.
+class DosStream {
+ public:
+  virtual ~DosStream() = default;
+  // Reads at most size - 1 characters, up to and including a line feed,
+  // and terminates the buffer. nullptr at end of file or on an error.
+  virtual char* read_line(char* buffer, int size) = 0;
+  // Reads up to `size` bytes; returns how many were read.
+  virtual size_t read(void* buffer, size_t size) = 0;
+  // Writes all `size` bytes; false when that failed.
+  virtual bool write(const void* data, size_t size) = 0;
+  // Position as a byte offset of the file; -1 on an error.
+  virtual long tell() = 0;
+  // Moves to a position taken with tell(); false on an error.
+  virtual bool seek(long position) = 0;
+  virtual bool at_end() = 0;
+  virtual bool failed() = 0;
+  virtual void clear_error() = 0;
+};
+
+class DosFs {
+ public:
+  virtual ~DosFs() = default;
+
+  // Drives are numbered from 1 (A). Selecting a drive that does not exist
+  // leaves the current drive as it was.
+  virtual int current_drive() = 0;
+  virtual void select_drive(int drive) = 0;
+
+  // The current directory of the current drive as a full path with drive
+  // letter ("C:\RADIO", "Z:\"). 0, or a DOS error number (3 when it does
+  // not fit into `size` bytes with its terminator).
+  virtual int current_directory(char* out, int size) = 0;
+  // chdir: 0 or a DOS error number. A path with a drive letter changes that
+  // drive's current directory, not the current drive.
+  virtual int change_directory(const char* path) = 0;
+  virtual int make_directory(const char* path) = 0;
+
+  // The existence test (access mode 0): false for devices, as under DOS.
+  virtual bool exists(const char* path) = 0;
+  virtual int remove_file(const char* path) = 0;
+  virtual int rename_file(const char* from, const char* to) = 0;
+
+  // fopen: modes "r", "rt", "w", "wt", "a", "at", "rb", "wb", "ab".
+  // nullptr on failure; last_error() then tells why.
+  virtual DosStream* open(const char* path, const char* mode) = 0;
+  // A new file that replaces `path` only when commit() succeeds: the data
+  // is written beside it and moved over it once it is on disk. Closing a
+  // stream that was not committed removes the new file and leaves `path`.
+  virtual DosStream* open_replacing(const char* path, bool text_mode) = 0;
+  virtual bool commit(DosStream* stream) = 0;
+  // fclose: false when buffered data could not be written. Deletes the stream.
+  virtual bool close(DosStream* stream) = 0;
+
+  // findfirst/findnext with DOS attribute-mask semantics. 0, or a DOS
+  // error number (18 when there are no more entries).
+  virtual int find_first(const char* pattern, uint8_t attributes, FindEntry& entry) = 0;
+  virtual int find_next(FindEntry& entry) = 0;
+
+  // The DOS error number of the last failed call.
+  virtual int last_error() = 0;
+};
+
+}  // namespace platform

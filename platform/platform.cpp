@@ -1,0 +1,52 @@
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+Services services;
+void (*device_error_handler)() = nullptr;
+
+template <typename T>
+T& require(T* service, const char* name) {
+  if (service == nullptr) {
+    // A programming error: a service used before main() or a test installed it.
+    std::fprintf(stderr, "platform service '%s' is not installed\n", name);
+    std::abort();
+  }
+  return *service;
+}
+
+}  // namespace
+
+void install(const Services& s) {
+  if (s.display) services.display = s.display;
+  if (s.keyboard) services.keyboard = s.keyboard;
+  if (s.clock) services.clock = s.clock;
+  if (s.speaker) services.speaker = s.speaker;
+  if (s.terminal) services.terminal = s.terminal;
+  if (s.dos) services.dos = s.dos;
+  if (s.process) services.process = s.process;
+  if (s.ports) services.ports = s.ports;
+}
+
+const Services& installed() { return services; }
+
+Display& display() { return require(services.display, "display"); }
+Keyboard& keyboard() { return require(services.keyboard, "keyboard"); }
+Clock& clock() { return require(services.clock, "clock"); }
+Speaker& speaker() { return require(services.speaker, "speaker"); }
+Terminal& terminal() { return require(services.terminal, "terminal"); }
+DosFs& dos() { return require(services.dos, "dos"); }
+Process& process() { return require(services.process, "process"); }
+Ports& ports() { return require(services.ports, "ports"); }
+
+void set_device_error_handler(void (*handler)()) { device_error_handler = handler; }
+
+void report_device_error() {
+  if (device_error_handler != nullptr) device_error_handler();
+}
+
+}  // namespace platform

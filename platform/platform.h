@@ -1,0 +1,46 @@
+// The services that stand in for DOS and the BIOS. System code reaches the
+// terminal, the file system and child programs only through these; main()
+// installs the POSIX implementations, tests install fakes.
+#pragma once
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/dosfs.h"
+#include "platform/keyboard.h"
+#include "platform/ports.h"
+#include "platform/process.h"
+#include "platform/speaker.h"
+#include "platform/terminal.h"
+
+namespace platform {
+
+struct Services {
+  Display* display = nullptr;
+  Keyboard* keyboard = nullptr;
+  Clock* clock = nullptr;
+  Speaker* speaker = nullptr;
+  Terminal* terminal = nullptr;
+  DosFs* dos = nullptr;
+  Process* process = nullptr;
+  Ports* ports = nullptr;
+};
+
+// Installs the services; entries left null keep what was installed before.
+void install(const Services& services);
+const Services& installed();
+
+Display& display();
+Keyboard& keyboard();
+Clock& clock();
+Speaker& speaker();
+Terminal& terminal();
+DosFs& dos();
+Process& process();
+Ports& ports();
+
+// The critical-error (device error) hook: the file system calls
+// report_device_error() when the host reports what DOS would call a device
+// error, before the failing call returns its error.
+void set_device_error_handler(void (*handler)());
+void report_device_error();
+
+}  // namespace platform

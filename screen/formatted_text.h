@@ -1,0 +1,26 @@
+// Formatted text: attribute codes (a backquote and one character), printing
+// into a window's buffer at its text cursor, and measuring.
+#pragma once
+#include <cstdint>
+
+struct Window;
+
+// 16 colour codes for the palette letters "a" to "p": below 16 a
+// foreground colour, 16 and above a background colour plus 16.
+struct Palette {
+  uint8_t entry[16];
+};
+static_assert(sizeof(Palette) == 16);
+
+// "0".."9", "A".."V", "Z": the value of a code character is its index.
+inline constexpr char code_digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVZ";
+
+// The attribute window_print gives the characters it stores.
+extern uint8_t text_attr;
+// While set, window_print leaves redrawing to the next refresh.
+extern int16_t line_hold;
+
+void window_print(Window* w, const char* text);
+void set_text_attr(uint8_t attribute);
+int16_t visible_width(const char* text);
+int16_t colour_code(char c);

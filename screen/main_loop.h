@@ -1,0 +1,67 @@
+// The handler stack that forms the main loop, the keyboard, timing and tones.
+#pragma once
+#include <cstdint>
+
+using Handler = void (*)();
+
+constexpr int HANDLER_SLOTS = 32;
+
+struct HandlerStack {
+  Handler handlers[HANDLER_SLOTS];
+  int16_t handler_count;
+  int16_t current_handler;
+  Handler suspended[HANDLER_SLOTS];
+  int16_t suspended_top;   // HANDLER_SLOTS when none is suspended
+  int16_t quit_request;
+};
+
+extern HandlerStack handler_stack;
+
+// Key codes the system compares with.
+constexpr uint16_t KEY_BACKSPACE = 0x08;
+constexpr uint16_t KEY_ENTER = 0x0D;
+constexpr uint16_t KEY_ESC = 0x1B;
+constexpr uint16_t KEY_SPACE = 0x20;
+constexpr uint16_t KEY_ALT_X = 0x2D00;
+constexpr uint16_t KEY_F1 = 0x3B00;
+constexpr uint16_t KEY_F8 = 0x4200;
+constexpr uint16_t KEY_F9 = 0x4300;
+constexpr uint16_t KEY_HOME = 0x4700;
+constexpr uint16_t KEY_UP = 0x4800;
+constexpr uint16_t KEY_PGUP = 0x4900;
+constexpr uint16_t KEY_LEFT = 0x4B00;
+constexpr uint16_t KEY_RIGHT = 0x4D00;
+constexpr uint16_t KEY_DOWN = 0x5000;
+constexpr uint16_t KEY_PGDN = 0x5100;
+constexpr uint16_t KEY_INS = 0x5200;
+constexpr uint16_t KEY_DEL = 0x5300;
+constexpr uint16_t KEY_ALT_F4 = 0x6B00;
+
+// Keyboard state left by read_key.
+extern uint16_t pushed_key;
+extern int16_t shift_down;
+extern int16_t ctrl_down;
+extern int16_t alt_pressed;
+extern int16_t alt_latch;
+extern int16_t step_dir;
+
+void handlers_init();
+int16_t handler_push(Handler handler);
+void handler_remove(int16_t index);
+int16_t handler_suspend(Handler handler);
+void handler_resume();
+void main_loop_step();
+
+uint16_t read_key();
+void flush_keys();
+int16_t key_service(int16_t service);
+
+// The BIOS tick count (about 18.2 per second).
+uint32_t bios_ticks();
+void wait_ticks(int16_t n);
+int16_t seconds_now();
+void play_tones(const char* text);
+
+// Waits at most `ms` milliseconds for terminal input and takes it in;
+// loops that wait for keys outside the main loop call it between polls.
+void wait_for_input(int ms);

@@ -1,0 +1,124 @@
+// The window engine: windows over off-screen planes, composed and copied
+// to the display through the colour remap tables.
+#pragma once
+#include <cstdint>
+
+#include "screen/formatted_text.h"
+
+struct FrameSpec {
+  int16_t top, bottom, left, right;   // side widths, 0 or 1
+  int16_t style;                      // BoxStyle number
+};
+
+// Glyphs of a box style, code page 437: top-left, top, top-right, right,
+// bottom-right, bottom, bottom-left, left.
+struct BoxStyle {
+  uint8_t glyph[8];
+};
+
+constexpr int FRAME_COUNT = 15;
+constexpr int BOX_STYLE_COUNT = 7;
+extern const FrameSpec frame_specs[FRAME_COUNT];
+extern const BoxStyle box_styles[BOX_STYLE_COUNT];
+
+struct Window {
+  uint8_t attr;
+  uint8_t attr_override;   // 0xFF: none
+  uint8_t dirty;
+  int16_t origin_col;
+  int16_t origin_row;
+  uint16_t buf_cols;
+  uint16_t buf_rows;
+  int16_t col;
+  int16_t row;
+  uint16_t width;          // 0 marks a free pool record
+  uint16_t height;
+  uint16_t cursor;         // cell index into the buffer
+  const FrameSpec* frame;
+  uint8_t* chars;
+  uint8_t* attrs;
+  Window* above;
+  Window* below;
+  Window* owner;
+  Window* attached;
+  Window* vbar;
+  Window* hbar;
+  int16_t attach_dx;
+  int16_t attach_dy;
+  const Palette* palette;
+};
+
+struct WindowDef {
+  int16_t col, row, width, height;
+  int16_t origin_col, origin_row;
+  int16_t buf_cols, buf_rows;
+  const FrameSpec* frame;
+};
+
+struct ScreenPlanes {
+  uint8_t* screen_chars;
+  uint8_t* screen_attrs;
+  uint8_t* staging_chars;
+  uint8_t* staging_attrs;
+  uint8_t* cover;
+};
+
+constexpr int WINDOW_POOL_SIZE = 40;
+constexpr int32_t BUFFER_POOL_SIZE = 32000;
+constexpr int PLANE_MAX_COLS = 128;
+constexpr int PLANE_MAX_ROWS = 60;
+
+// Window draw modes besides a buffer line number.
+constexpr int16_t DRAW_WHOLE = -1;
+constexpr int16_t DRAW_ERASE = -2;
+
+// The display size (as the BIOS reports it) and the plane size W x H.
+extern int16_t screen_cols;
+extern int16_t screen_rows;
+extern int16_t plane_cols;
+extern int16_t plane_rows;
+// Set by screen_init: the screen exists.
+extern bool screen_ready;
+
+extern ScreenPlanes planes;
+extern Window* window_pool;   // WINDOW_POOL_SIZE records
+extern Window* desktop;       // record 0
+extern uint8_t* buffer_pool;
+extern int32_t buffer_pool_used;
+
+extern uint8_t fg_remap[16];
+extern uint8_t bg_remap[16];
+extern int16_t flush_hold;
+extern uint16_t refresh_delay;
+
+void screen_init();
+WindowDef& window_define(WindowDef& def, int16_t col, int16_t row, int16_t width, int16_t height,
+                         int16_t origin_col, int16_t origin_row, int16_t buf_cols,
+                         int16_t buf_rows, int16_t frame_index);
+Window* window_open(const WindowDef& def, const Palette* palette);
+void window_close(Window*& w);
+void window_move(Window* w, int16_t col, int16_t row);
+void window_attach(Window* owner, Window* attached);
+void window_raise(Window* w, Window* over);
+void window_set_attr(Window* w, uint8_t attribute);
+void window_add_scrollbar(Window* w, int16_t kind);
+void window_scroll_to(Window* w, int16_t origin_col, int16_t origin_row);
+void window_scroll_lines(Window* w, int16_t down);
+void window_goto(Window* w, int16_t col, int16_t row);
+void window_clear(Window* w);
+int16_t windows_overlap(const Window* a, const Window* b);
+void window_draw(Window* w, int16_t mode, int16_t clip_col, int16_t clip_row, int16_t clip_width,
+                 int16_t clip_height);
+void redraw_dirty(int16_t clip_col, int16_t clip_row, int16_t clip_width, int16_t clip_height);
+void screen_refresh();
+void flush_rect(int16_t col, int16_t row, int16_t width, int16_t height);
+void flush_pending();
+void repaint_screen();
+
+// The pending rectangle becomes the whole screen, so that the next flush
+// writes every cell again (after console output overwrote the display).
+void pending_rect_whole_screen();
+// The display changed its size (a resized terminal, a shell that changed
+// the mode): screen_cols and screen_rows take the new size; the planes
+// keep theirs.
+void screen_read_size();

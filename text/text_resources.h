@@ -1,0 +1,56 @@
+// The text resource file: keyed sections, indexed lazily in idle passes,
+// looked up by key, lines cached in a small pool.
+#pragma once
+#include <cstdint>
+
+#include "platform/dosfs.h"
+
+constexpr int16_t TEXT_CLOSED = 0;
+constexpr int16_t TEXT_INDEXING = 1;
+constexpr int16_t TEXT_INDEXED = 2;
+
+constexpr int GTEX_ENTRIES = 512;
+constexpr int TEXT_CACHE_ENTRIES = 50;
+constexpr int TEXT_POOL_SIZE = 1024;
+constexpr int TEXT_RESULT_SIZE = 256;
+constexpr int SCRATCH_TEXT_SIZE = 512;
+constexpr int TEXT_KEY_SIZE = 16;
+
+inline constexpr char TEXT_RESOURCE_FILE[] = "KP5730.OVL";
+
+struct GtexEntry {
+  char key[TEXT_KEY_SIZE];
+  int32_t position;
+};
+
+struct TextCacheEntry {
+  char key[TEXT_KEY_SIZE];
+  uint16_t line;
+  char* text;
+  TextCacheEntry* previous;
+  TextCacheEntry* next;
+};
+
+// Shared buffers, allocated at start-up.
+extern char* scratch_text;          // SCRATCH_TEXT_SIZE bytes
+extern char* text_result;           // TEXT_RESULT_SIZE bytes
+extern GtexEntry* gtex_index;       // GTEX_ENTRIES
+extern TextCacheEntry* text_cache;  // TEXT_CACHE_ENTRIES
+extern char* text_pool;             // TEXT_POOL_SIZE bytes
+
+extern platform::DosStream* ftex;
+extern int32_t index_pause;
+
+void open_text_resources();
+char* text_line(const char* key);
+char* text_line_n(const char* key, int16_t n);
+char* cached_line(const char* key, int16_t n, int16_t use);
+platform::DosStream* find_section(const char* key);
+platform::DosStream* require_section(const char* key);
+void measure_section(const char* key, int16_t& width, int16_t& count);
+char* read_text_line(char* buffer, int16_t size, platform::DosStream* stream);
+char* strip_newlines(char* text);
+void index_step();
+void text_index_idle();
+void close_stream(platform::DosStream*& stream);
+void disk_retry_prompt();
