@@ -1,6 +1,7 @@
 #include "commands/screen_order.h"
 
 #include <algorithm>
+#include <iterator>
 
 // Screen 0 is the channel list (sheet 7 with sheet 8 linked to its right),
 // screen 1 the mode table. Sheet 15 is never defined, so the lookups skip it.
