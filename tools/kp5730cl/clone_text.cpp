@@ -112,8 +112,8 @@ bool has_format_tag(const Memory& memory) {
   return memcmp(memory.bytes + TAG_AT, FORMAT_TAG, TAG_SIZE) == 0;
 }
 
-std::string clone_text(const char* model, const char* revision, const std::string& line2,
-                       const Memory& memory, const AddressSet* present) {
+std::string clone_header(const char* model, const char* revision, const std::string& line2,
+                         const Memory& memory) {
   std::string out;
   out.append(model, 4);
   out.append(revision, 4);
@@ -124,6 +124,12 @@ std::string clone_text(const char* model, const char* revision, const std::strin
     out += (c >= 0x20 && c <= 0x7F) ? static_cast<char>(c) : ' ';
   }
   out += "\r\n";
+  return out;
+}
+
+std::string clone_text(const char* model, const char* revision, const std::string& line2,
+                       const Memory& memory, const AddressSet* present) {
+  std::string out = clone_header(model, revision, line2, memory);
   for (int row = 0; row < MEMORY_SIZE; row += 16) {
     int a = row;
     while (a < row + 16) {

@@ -56,6 +56,10 @@ bool valid_model(const char* text, size_t length);
 // 4 decimal digits.
 bool valid_revision(const char* text, size_t length);
 
+// Lines 1 and 2 only.
+std::string clone_header(const char* model, const char* revision, const std::string& line2,
+                         const Memory& memory);
+
 // The text of an image. `line2` follows the "#" of line 2 before the
 // comment (the identity bytes in the exchange file, nothing in a memory
 // file). With `present`, addresses outside it are left out and a row

@@ -103,7 +103,7 @@ int report(const std::string& exchange, const char* number) {
   return answer(exchange, std::string("*") + number + "\r\n");
 }
 
-// Why the exchange file's image cannot go into the radio, or nullptr.
+// Why the exchange file's image cannot go into the radio; empty when it can.
 std::string refusal(const std::string& exchange, const CommandLine& command, const Radio& radio,
                     Memory& image) {
   if (strcmp(radio.identity.model, command.model) != 0)
@@ -152,12 +152,9 @@ int run(int argc, char** argv) {
   if (faults.revision_set) memcpy(shown.revision, faults.revision, sizeof shown.revision);
 
   switch (command.job) {
-    case Job::identify: {
-      // Only the header: the two lines of a read, without the data lines.
-      std::string text = clone_text(shown.model, shown.revision, identity_bytes(shown),
-                                    radio.memory, nullptr);
-      return answer(exchange, text.substr(0, text.find("\r\n", 10) + 2));
-    }
+    case Job::identify:
+      return answer(exchange,
+                    clone_header(shown.model, shown.revision, identity_bytes(shown), radio.memory));
     case Job::read: {
       Memory memory = radio.memory;
       if (faults.tag_set) memcpy(memory.bytes + TAG_AT, faults.tag, TAG_SIZE);

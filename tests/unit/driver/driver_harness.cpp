@@ -43,7 +43,12 @@ std::string data_lines(const Image& image) {
 }
 
 std::string comment_of(const Image& image) {
-  return std::string(reinterpret_cast<const char*>(image.bytes + 0xE0), 16);
+  std::string comment;
+  for (int i = 0; i < 16; ++i) {
+    uint8_t c = image.bytes[0xE0 + i];
+    comment += (c >= 0x20 && c <= 0x7F) ? static_cast<char>(c) : ' ';
+  }
+  return comment;
 }
 
 std::string clone_file(const std::string& line1, const std::string& line2, const Image& image) {

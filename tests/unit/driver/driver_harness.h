@@ -21,7 +21,7 @@ std::string data_lines(const Image& image);
 std::string data_line(const Image& image, int address, int count);
 // A whole clone data text: line 1, "#" + line2, the data lines.
 std::string clone_file(const std::string& line1, const std::string& line2, const Image& image);
-// The comment bytes as they stand in line 2.
+// The comment as line 2 carries it: bytes outside 0x20..0x7F as blanks.
 std::string comment_of(const Image& image);
 
 struct Outcome {

@@ -1,7 +1,8 @@
 // How the driver is started: its command lines, its folders, its log.
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <sys/stat.h>
+#include <regex>
 
 #include "driver_harness.h"
 
@@ -60,7 +61,7 @@ TEST_F(DriverTest, ExchangeFileNameIgnoresCase) {
   write(prog + "/kp5730.ict", "");
   ASSERT_EQ(run(probe_args()).status, 0);
   EXPECT_FALSE(exists(prog + "/KP5730.ICT"));
-  EXPECT_EQ(read(prog + "/kp5730.ict").substr(0, 1).find_first_of("0123456789"), 0u);
+  EXPECT_TRUE(std::regex_match(read(prog + "/kp5730.ict"), std::regex("[0-9]+\r\n")));
 }
 
 TEST_F(DriverTest, RadioFolderSettingTakesTheRadios) {

@@ -64,6 +64,16 @@ TEST_F(Jobs, ReadAnswersTheWholeMemory) {
   EXPECT_NE(text.find("\r\n00F0105A6F7276436C6F6E65466F726D617433\r\n"), std::string::npos);
 }
 
+TEST_F(Jobs, CommentBytesOutsideCharactersAreBlankedInLine2Only) {
+  Image image = fixture_image();
+  memcpy(image.bytes + 0xE0, "A\nB\rC\x90" "D\x1F", 8);
+  install_initial_image(image);
+  ASSERT_EQ(run(read_args()).status, 0);
+  std::string text = exchange();
+  EXPECT_EQ(text.substr(0, 31), "20780001\r\n#41A B C D 8.1 GND \r\n");
+  EXPECT_NE(text.find("\r\n00E010410A420D4390441F"), std::string::npos);
+}
+
 TEST_F(Jobs, RadioKeepsItsMemoryOnceCreated) {
   install_initial_image(fixture_image());
   ASSERT_EQ(run(read_args()).status, 0);
