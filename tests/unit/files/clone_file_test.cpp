@@ -355,7 +355,7 @@ TEST_F(FileTest, AFailedSaveLeavesTheOldFileAsItWas) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     folder->write("KEEP.ICF", old_file);
-    const std::set<std::string> names = folder_names(folder->dos.root());
+    const std::set<std::string> names = folder_names(folder->dir());
     FailingDos failing(real);
     failing.write_budget = c.budget;
     failing.fail_open = c.fail_open;
@@ -370,7 +370,7 @@ TEST_F(FileTest, AFailedSaveLeavesTheOldFileAsItWas) {
     services.dos = &real;
     platform::install(services);
     EXPECT_EQ(folder->read("KEEP.ICF"), old_file);
-    EXPECT_EQ(folder_names(folder->dos.root()), names);   // no partial file left beside it
+    EXPECT_EQ(folder_names(folder->dir()), names);   // no partial file left beside it
   }
   // The same write with room for every byte goes through.
   FailingDos failing(real);

@@ -60,11 +60,13 @@ inline std::string dos_lines(std::initializer_list<std::string> lines) {
   return out;
 }
 
+// The program folder is C:\KP5730, current from the start.
 struct Folder {
   platform::FakePlatform fakes;
-  TempDos dos;
+  testsupport::TempDos dos{"KP5730"};
 
-  std::string path(const std::string& name) const { return dos.host_path(name); }
+  std::string dir() const { return dos.host("KP5730"); }
+  std::string path(const std::string& name) const { return dos.host("KP5730/" + name); }
   void write(const std::string& name, const std::string& bytes) const { write_host_file(path(name), bytes); }
   std::string read(const std::string& name) const { return read_host_file(path(name)); }
 };
