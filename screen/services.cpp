@@ -2,6 +2,8 @@
 // end of the program on an internal fault.
 #include "screen/services.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,6 +12,13 @@
 namespace {
 
 long long mem_budget = -1;   // negative: no limit
+
+// Every block stays linked from here, so that blocks a caller no longer
+// refers to are still held by the program (they live until it ends).
+struct alignas(std::max_align_t) BlockHeader {
+  BlockHeader* previous;
+};
+BlockHeader* last_block = nullptr;
 
 }  // namespace
 
@@ -21,9 +30,12 @@ void* mem_alloc(size_t size) {
       fatal_error("cannot allocate memory.", 1);
     mem_budget -= static_cast<long long>(size);
   }
-  void* block = std::calloc(size > 0 ? size : 1, 1);
-  if (block == nullptr) fatal_error("cannot allocate memory.", 1);
-  return block;
+  if (size > SIZE_MAX - sizeof(BlockHeader)) fatal_error("cannot allocate memory.", 1);
+  auto* header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + size));
+  if (header == nullptr) fatal_error("cannot allocate memory.", 1);
+  header->previous = last_block;
+  last_block = header;
+  return header + 1;
 }
 
 // The terminal is given back first so that the message lands on the

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "platform/platform.h"
@@ -135,8 +136,9 @@ int16_t clamp16(long value) {
 }
 
 bool window_is_open(const Window* w) {
-  return w != nullptr && window_pool != nullptr && w > window_pool &&
-         w < window_pool + WINDOW_POOL_SIZE && w->width > 0;
+  const std::less<const Window*> before;
+  return w != nullptr && window_pool != nullptr && before(window_pool, w) &&
+         before(w, window_pool + WINDOW_POOL_SIZE) && w->width > 0;
 }
 
 int32_t window_buffer_bytes(const Window* w) {

@@ -324,6 +324,15 @@ TEST_F(WindowTest, HeldFlushesGatherIntoOneUpdateOfWholeRows) {
   EXPECT_EQ(shown(1, 3, 5, 1), " aaa#");   // column 1 lies outside the rectangle
   EXPECT_EQ(shown(40, 8, 3, 1), "bbb");
   EXPECT_EQ(text_attr, 0x0F);
+
+  // After console output: the next flush writes every row again.
+  fake.display.updates.clear();
+  pending_rect_whole_screen();
+  flush_pending();
+  ASSERT_EQ(fake.display.updates.size(), 1u);
+  EXPECT_EQ(fake.display.updates[0].first_row, 0);
+  EXPECT_EQ(fake.display.updates[0].row_count, 25);
+  EXPECT_EQ(shown(0, 0, 80, 1), std::string(80, '#'));
 }
 
 TEST_F(WindowTest, FlushIsClippedToTheDisplayAndThePlanes) {
