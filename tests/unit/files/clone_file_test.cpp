@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -431,9 +433,10 @@ TEST(StartUp, AMissingInitialImageFileEndsTheProgram) {
       {
         clone_fixture::Folder& folder = clone_fixture::setup(false);
         std::filesystem::remove(folder.path("KP5730IN.ICF"));
+        dup2(STDERR_FILENO, STDOUT_FILENO);   // the fatal message goes to standard output
         load_start_image();
       },
-      ::testing::ExitedWithCode(1), "");
+      ::testing::ExitedWithCode(1), "Cannot read initialize file\\.");
 }
 
 struct HeaderCase {

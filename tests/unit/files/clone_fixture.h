@@ -14,6 +14,8 @@
 #include "files/clone_file.h"
 #include "image/clone_image.h"
 #include "platform/fake/fake_platform.h"
+#include "screen/main_loop.h"
+#include "screen/services.h"
 #include "support/temp_dos.h"
 #include "text/text_resources.h"
 
@@ -78,14 +80,18 @@ inline Folder& setup(bool load = true) {
   if (folder == nullptr) folder = new Folder;
   folder->write("KP5730.OVL", RESOURCES);
   folder->write("KP5730IN.ICF", shipped_initial_image());
-  read_dir(program_dir);
-  std::memset(&settings, 0, sizeof settings);
+  platform::set_device_error_handler(critical_error_handler);
   static bool allocated = false;
   if (!allocated) {
-    // TODO(merge): text_resources_allocate();
+    scratch_text = static_cast<char*>(mem_alloc(SCRATCH_TEXT_SIZE));
     images_allocate();
+    text_resources_allocate();
     allocated = true;
   }
+  handlers_init();
+  read_dir(start_dir);
+  read_dir(program_dir);
+  std::memset(&settings, 0, sizeof settings);
   open_text_resources();
   if (load) {
     load_start_image();
