@@ -16,6 +16,17 @@ constexpr int NAME_DISPLAY_SIZE = NAME_BYTES * NAME_DISPLAY_UNIT + 1;
 // letters A..P in colour k. A byte whose text does not fit is left out.
 char* name_display(char* out, size_t out_size, const uint8_t* name, int16_t count);
 
+// The cell text of a name: its display, or blanks when there is none,
+// padded to 5 characters.
+char* name_cell_text(char* text, size_t size, const uint8_t* name, int16_t has_name);
+// Stores what the text entry field returned for a name: unless the edit
+// was cancelled (Esc first), the 5 characters padded with blanks, upper
+// case, keyboard glyphs 0x80..0x8F as the radio's 0x10..0x1F; has_name
+// then tells whether anything but blanks is left, and changed is set.
+// The text gets the stored characters, or the cancelled result.
+char* name_store_edit(char* text, size_t size, const char* result, uint8_t* name,
+                      int16_t& has_name, int16_t& changed);
+
 // Shows (key 0) or edits the 5 name bytes in place at the current cell of
 // `sheet`. `has_name` says whether the bytes hold a name, before and after;
 // `changed` is set when something was stored. Returns the cell text.
