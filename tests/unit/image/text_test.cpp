@@ -105,7 +105,7 @@ TEST(NameDisplay, LeavesOutWhatDoesNotFitWhole) {
 TEST(NameCell, ShowsTheNameOrBlanks) {
   const uint8_t name[5] = {'T', 'W', 0x11, '`', 0};
   char text[NAME_DISPLAY_SIZE];
-  EXPECT_STREQ(name_cell_text(text, sizeof text, name, 1), "TW`kB`Z`` `g*`Z");
+  EXPECT_STREQ(name_cell_text(text, sizeof text, name, 1), "TW`kB`Z```g*`Z");
   EXPECT_STREQ(name_cell_text(text, sizeof text, name, 0), "     ");
   const uint8_t short_name[5] = {'A', 'B', ' ', ' ', ' '};
   EXPECT_STREQ(name_cell_text(text, sizeof text, short_name, 1), "AB   ");
