@@ -224,6 +224,7 @@ int16_t icf_write(const char* name, const CloneImage* source, int16_t mode, int1
   bool ok = disk_error_flag == 0;
 
   char line[2 * BYTES_PER_LINE + 8];
+  static_assert(sizeof line >= 4 + 2 + 2 * BYTES_PER_LINE + 1 + 1, "a data line and its terminator");
   if (ok) {
     std::snprintf(line, sizeof line, "%.4s%04d\n", model_code, zero_revision != 0 ? 0 : revision);
     ok = write_text(stream, line);

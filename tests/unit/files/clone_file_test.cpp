@@ -12,6 +12,7 @@
 
 #include "app/startup.h"
 #include "files/clone_file.h"
+#include "platform/posix/dos_posix.h"
 #include "unit/files/clone_fixture.h"
 
 namespace {
@@ -374,6 +375,17 @@ TEST_F(FileTest, AFailedSaveLeavesTheOldFileAsItWas) {
     EXPECT_EQ(folder->read("KEEP.ICF"), old_file);
     EXPECT_EQ(folder_names(folder->dir()), names);   // no partial file left beside it
   }
+  // Device errors of the disk itself.
+  for (unsigned fault : {platform::DOS_FAULT_OPEN, platform::DOS_FAULT_WRITE}) {
+    SCOPED_TRACE(fault);
+    folder->write("KEEP.ICF", old_file);
+    const std::set<std::string> names = folder_names(folder->dir());
+    platform::dos_inject_fault(fault);
+    EXPECT_EQ(icf_write("KEEP.ICF", main_image, 1, 1, 0), 1);
+    platform::dos_clear_faults();
+    EXPECT_EQ(folder->read("KEEP.ICF"), old_file);
+    EXPECT_EQ(folder_names(folder->dir()), names);
+  }
   // The same write with room for every byte goes through.
   FailingDos failing(real);
   failing.write_budget = 651;
@@ -384,6 +396,19 @@ TEST_F(FileTest, AFailedSaveLeavesTheOldFileAsItWas) {
   services.dos = &real;
   platform::install(services);
   EXPECT_EQ(folder->read("KEEP.ICF"), clone_fixture::shipped_initial_image());
+}
+
+TEST_F(FileTest, AReadErrorIsAFailedLoad) {
+  folder->write("GOOD.ICF", file());
+  edit_main_image();
+  const CloneImage before = *main_image;
+  for (int16_t mode : {ICF_MODE_CLONE, ICF_MODE_EXCHANGE}) {
+    platform::dos_inject_fault(platform::DOS_FAULT_READ);
+    EXPECT_NE(icf_read("GOOD.ICF", main_image, mode), 0);
+    platform::dos_clear_faults();
+    EXPECT_EQ(std::memcmp(main_image, &before, sizeof before), 0);
+  }
+  EXPECT_EQ(icf_read("GOOD.ICF", main_image, 1), 0);
 }
 
 TEST_F(FileTest, LoadsGoOnWhenTheInitialImageFileIsGone) {
