@@ -32,6 +32,8 @@ namespace {
 constexpr int DOS_INVALID_ACCESS = 12;
 constexpr int DOS_NOT_SAME_DEVICE = 17;
 
+bool readable_mode(const char* mode) { return mode[0] == 'r' || std::strchr(mode, '+') != nullptr; }
+
 timespec modified_time(const struct stat& st) {
 #ifdef __APPLE__
   return st.st_mtimespec;
@@ -608,7 +610,16 @@ DosStream* PosixDosFs::open_host(const Resolved& r, const char* mode) {
     // DOS readers stop at a final Ctrl-Z and would never see the new text.
     const off_t size = lseek(fd, 0, SEEK_END);
     char last = 0;
-    if (size > 0 && pread(fd, &last, 1, size - 1) == 1 && last == 0x1A && ftruncate(fd, size - 1) != 0) {
+    if (size > 0 && !readable_mode(mode)) {
+      const int reader = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+      if (reader >= 0) {
+        if (pread(reader, &last, 1, size - 1) != 1) last = 0;
+        ::close(reader);
+      }
+    } else if (size > 0 && pread(fd, &last, 1, size - 1) != 1) {
+      last = 0;
+    }
+    if (last == 0x1A && ftruncate(fd, size - 1) != 0) {
       const int e = errno;
       ::close(fd);
       fail(report_host_error(e, true));
