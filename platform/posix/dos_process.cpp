@@ -107,9 +107,15 @@ int PosixProcess::run(const char* program, const char* const argv[], bool search
   // Everything the child needs is built before fork: after it only
   // async-signal-safe calls are made.
   std::vector<std::string> args;
-  args.push_back(host);   // DOS gives a child its full path as argv[0]
-  if (argv != nullptr && argv[0] != nullptr)
-    for (int i = 1; argv[i] != nullptr; ++i) args.emplace_back(argv[i]);
+  if (argv != nullptr && argv[0] != nullptr) {
+    for (int i = 0; argv[i] != nullptr; ++i) args.emplace_back(argv[i]);
+  } else {
+    args.emplace_back(program);
+  }
+  // The login shell standing in for COMMAND.COM goes by its own name.
+  if (search_path && is_command_com(program) && host.find('/') != std::string::npos &&
+      dosnames::upcase(host.substr(host.rfind('/') + 1)).rfind("COMMAND", 0) != 0)
+    args[0] = host.substr(host.rfind('/') + 1);
   std::vector<char*> arg_pointers;
   for (std::string& a : args) arg_pointers.push_back(a.data());
   arg_pointers.push_back(nullptr);
