@@ -38,9 +38,17 @@ int spawn_error_of(int e) {
   }
 }
 
+// COMMAND.COM by name or by a DOS path ("C:\\COMMAND.COM").
 bool is_command_com(const char* name) {
-  const std::string up = dosnames::upcase(name);
+  const char* base = std::strrchr(name, '\\');
+  if (base == nullptr) base = std::strchr(name, ':');
+  const std::string up = dosnames::upcase(base != nullptr ? base + 1 : name);
   return up == "COMMAND.COM" || up == "COMMAND";
+}
+
+const char* login_shell() {
+  const char* shell = std::getenv("SHELL");
+  return shell != nullptr && shell[0] == '/' ? shell : "/bin/sh";
 }
 
 class PosixProcess final : public Process {
@@ -68,8 +76,7 @@ int PosixProcess::find_program(const char* program, bool search_path, std::strin
     // not searched, so a data folder cannot plant a program of that name.
     if (find_host_program(program, host)) return DOS_OK;
     if (!is_command_com(program)) return DOS_FILE_NOT_FOUND;
-    const char* shell = std::getenv("SHELL");
-    host = shell != nullptr && shell[0] == '/' ? shell : "/bin/sh";
+    host = login_shell();
     return DOS_OK;
   }
   int e = fs_.resolve_existing(program, host, is_directory);
@@ -85,6 +92,10 @@ int PosixProcess::find_program(const char* program, bool search_path, std::strin
     }
   }
   if (e == DOS_OK && is_directory) return DOS_ACCESS_DENIED;
+  if ((e == DOS_FILE_NOT_FOUND || e == DOS_PATH_NOT_FOUND) && search_path && is_command_com(program)) {
+    host = login_shell();   // a COMSPEC naming the DOS interpreter the host lacks
+    return DOS_OK;
+  }
   return e;
 }
 

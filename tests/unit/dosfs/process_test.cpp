@@ -89,6 +89,7 @@ TEST(DosProcess, PathSearchAndTheCommandInterpreter) {
       {"myshell", 4, 0},
       {"COMMAND.COM", 5, 0},   // no COMMAND.COM on the host: the login shell
       {"command.com", 5, 0},
+      {"C:\\DOS\\COMMAND.COM", 5, 0},
       {"/bin/true", 0, 0},     // COMSPEC may name a host program
       {"NOSUCH", -1, platform::DOS_FILE_NOT_FOUND},
       {"LOCAL", -1, platform::DOS_FILE_NOT_FOUND},   // the current folder is not searched
