@@ -25,6 +25,12 @@ uint8_t xterm_bits(uint8_t flags) {
 
 uint8_t bit(ModKey k) { return static_cast<uint8_t>(1u << static_cast<int>(k)); }
 
+// The bits of `wanted` whose modifier is not down already (either side).
+uint8_t not_yet_down(uint8_t wanted, uint8_t down) {
+  if (down & (SHIFT_LEFT | SHIFT_RIGHT)) wanted = static_cast<uint8_t>(wanted & ~(SHIFT_LEFT | SHIFT_RIGHT));
+  return static_cast<uint8_t>(wanted & ~down);
+}
+
 constexpr uint8_t SHIFT_KEYS = 1u << 0 | 1u << 1;
 constexpr uint8_t CTRL_KEYS = 1u << 2 | 1u << 3;
 constexpr uint8_t ALT_KEYS = 1u << 4 | 1u << 5;
@@ -129,8 +135,8 @@ bool KeyboardState::start_key(const InputEvent& e) {
   const uint16_t word = bios_word(key, e.ch, mods);
   if (word == 0) return false;
   if (key == Key::ins && !(mods & (MOD_CTRL | MOD_ALT))) toggles_ ^= INSERT_STATE;
-  const uint8_t with_key = bios_bits(mods);
-  if ((with_key & SHIFT_ALT) && !(flags() & SHIFT_ALT)) {
+  const uint8_t with_key = not_yet_down(bios_bits(mods), flags());
+  if (with_key & SHIFT_ALT) {
     // Alt goes down on its own first, as on a PC keyboard.
     forced_ |= SHIFT_ALT;
     next_word_ = word;
@@ -150,7 +156,7 @@ void KeyboardState::step() {
     case Stage::alt_before_key:
       buffer_word_ = next_word_;
       buffer_full_ = true;
-      forced_ = next_forced_;
+      forced_ |= next_forced_;
       stage_ = Stage::key_waiting;
       return;
     case Stage::menu_alt:
