@@ -489,15 +489,18 @@ class Terminal:
     """A program on a pseudo-terminal, seen through pyte."""
 
     def __init__(self, argv, cols=80, rows=25, term="xterm-256color", personality="xterm",
-                 env=None, cwd=None, home=None, colours=None, esc_ms=30):
+                 env=None, cwd=None, home=None, colours=None, esc_ms=30, screen_size=None):
         self.argv = list(argv)
         self.cols, self.rows = cols, rows
+        # What pyte shows; differs from the pty's size only to try a pty
+        # that reports no size at all.
+        model_cols, model_rows = screen_size or (cols, rows)
         self.term = term
         self.personality = personality
         self.esc_ms = esc_ms
         if colours is None:
             colours = "linux" if term.startswith("linux") else "16"
-        self.model = TerminalModel(cols, rows, personality, colours)
+        self.model = TerminalModel(model_cols, model_rows, personality, colours)
         self._tmp = tempfile.mkdtemp(prefix="kp-term-")
         self.home = home or os.path.join(self._tmp, "home")
         self.data_dir = cwd or os.path.join(self._tmp, "data")
