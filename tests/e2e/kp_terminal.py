@@ -147,8 +147,6 @@ class TerminalModel:
         return stack[-1] if stack else 0
 
     def feed(self, data):
-        if self.sync_depth:
-            self._frame_bytes += len(data)
         text = self._pending + self._decoder.decode(data)
         self._pending = ""
         i = 0
@@ -157,15 +155,24 @@ class TerminalModel:
         while i < n:
             j = text.find("\x1b", i)
             if j < 0:
+                self._count(text[i:])
                 out.append(text[i:])
                 break
+            self._count(text[i:j])
             out.append(text[i:j])
+            in_frame = self.sync_depth
             consumed = self._escape(text, j, out)
             if consumed == 0:
                 self._pending = text[j:]
                 break
+            if in_frame or self.sync_depth:
+                self._frame_bytes += consumed
             i = j + consumed
         self._flush_text(out)
+
+    def _count(self, piece):
+        if self.sync_depth and piece:
+            self._frame_bytes += len(piece.encode("utf-8", "replace"))
 
     def _flush_text(self, out):
         chunk = "".join(out)
@@ -345,7 +352,7 @@ class TerminalModel:
     def _sync(self, begin):
         if begin:
             self.sync_depth = 1
-            self._frame_bytes = len("\x1b[?2026h")
+            self._frame_bytes = 0
             if self.record_frames:
                 self._frame_start = self._snapshot()
         else:

@@ -51,7 +51,8 @@ class WaysOut(unittest.TestCase):
         t = start()
         try:
             t.signal(signal.SIGSEGV)
-            self.assertLess(t.wait_exit(), 0)
+            # Killed by the signal, or ended by a sanitizer's report of it.
+            self.assertNotEqual(t.wait_exit(), 0)
             self.assert_restored(t)
         finally:
             t.close()

@@ -33,6 +33,7 @@ char phases[72];
 uint8_t pass_flags = 0;
 int cursor_mode = 0;
 bool quit = false;
+bool dirty = true;   // something to draw: the display layer sends only what changed
 
 void fill(uint8_t ch, uint8_t attr) {
   for (int r = 0; r < MAX_ROWS; ++r)
@@ -164,6 +165,7 @@ void console_prompt() {
   uint16_t word = 0;
   while (!kb.peek_key(word)) kb.poll(20);
   read_one_key();
+  dirty = true;
 }
 
 [[noreturn]] void fatal(const char* message) {
@@ -187,6 +189,7 @@ void keys_handler() {
       std::snprintf(token, sizeof token, "%02X ", flags & 0x7F);
     append_limited(phases, sizeof phases, token);
   }
+  if (word != 0 || flags != pass_flags) dirty = true;
   pass_flags = flags;
   if (word == 0) return;
   last_word = word;
@@ -232,9 +235,13 @@ int main(int argc, char** argv) {
       d.read_size(cols, rows);
       if (cols > MAX_COLS) cols = MAX_COLS;
       if (rows > MAX_ROWS) rows = MAX_ROWS;
+      dirty = true;
     }
-    draw();
-    show();
+    if (dirty) {
+      draw();
+      show();
+      dirty = false;
+    }
     platform::keyboard().poll(10);
   }
   d.console_clear();
