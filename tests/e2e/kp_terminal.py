@@ -706,6 +706,10 @@ class Terminal:
             while True:
                 if predicate():
                     return True
+                if (self.status is not None or not self.running()) and \
+                        time.monotonic() - self._last_output > 0.5:
+                    raise AssertionError("program ended (status %r) before %s\n%s"
+                                         % (self.status, message, self.dump()))
                 left = deadline - time.monotonic()
                 if left <= 0:
                     raise AssertionError("timed out waiting for %s\n%s" % (message, self.dump()))

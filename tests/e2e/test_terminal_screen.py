@@ -83,8 +83,10 @@ class Resize(unittest.TestCase):
         try:
             t.resize(100, 30)
             t.wait_for_text("Size: 100x30")
-            self.assertEqual(t.row_text(29)[1:9], "^Q quit ")
+            # The windows keep their places; the new rows beyond them are blank.
+            self.assertEqual(t.row_text(24)[1:9], "^Q quit ")
             self.assertEqual(t.row_text(2)[2], "\u2554")
+            self.assertEqual(t.row_text(29).strip(), "")
         finally:
             t.close()
 

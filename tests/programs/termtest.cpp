@@ -1,76 +1,80 @@
-// Terminal test program: draws boxes, glyphs and colours, and shows the key
+// Terminal test program: windows with boxes, glyphs and colours, and the key
 // words and shift flags it reads, so that end-to-end tests can check the
-// terminal layer through a real terminal emulator.
+// terminal layer through a real terminal emulator. Handlers on the main
+// loop, as the editor's screens are.
 //
 // Keys: Ctrl+Q quits (with a console line, as the editor's shutdown does),
 // Ctrl+F ends through a fatal error, Ctrl+P shows a console prompt until a
-// key comes, Ctrl+T plays a tone sequence, F2 cycles the cursor shape.
+// key comes, Ctrl+R runs a child program, Ctrl+T plays a tone sequence, F2
+// cycles the cursor shape.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
 #include "platform/posix/posix_platform.h"
+#include "screen/main_loop.h"
+#include "screen/services.h"
+#include "screen/windows.h"
+#include "text/text_resources.h"
+
+// The editor's text indexer owns this; a program without it needs its own.
+__attribute__((weak)) int32_t index_pause = 0;
 
 namespace {
 
-using platform::CursorShape;
+// Palette entries "b" (background, 16 + colour) and "d" (foreground) make
+// a window's attribute.
+Palette palette_for(uint8_t attr) {
+  Palette p{};
+  p.entry[1] = static_cast<uint8_t>(16 + (attr >> 4));
+  p.entry[3] = static_cast<uint8_t>(attr & 15);
+  return p;
+}
 
-constexpr int MAX_COLS = 256;
-constexpr int MAX_ROWS = 128;
+const Palette grey = palette_for(0x07);
+const Palette blue = palette_for(0x1F);
+const Palette yellow = palette_for(0x1E);
+const Palette help = palette_for(0x70);
 
-uint8_t cell_chars[MAX_ROWS][MAX_COLS];
-uint8_t cell_attrs[MAX_ROWS][MAX_COLS];
-int cols = 80, rows = 25;
+Window* title = nullptr;
+Window* status = nullptr;
 
-uint16_t last_word = 0;
-uint8_t last_flags = 0;
 long key_count = 0;
 long alt_presses = 0;
+uint16_t last_word = 0;
+uint8_t last_flags = 0;
+uint8_t pass_flags = 0;
 char typed[61];
 char history[8][12];
 char phases[72];
-uint8_t pass_flags = 0;
-int cursor_mode = 0;
-bool quit = false;
-bool dirty = true;   // something to draw: the display layer sends only what changed
+int16_t cursor_mode = 0;
+int16_t shown_cols = 0, shown_rows = 0;
+bool status_changed = true;
 
-void fill(uint8_t ch, uint8_t attr) {
-  for (int r = 0; r < MAX_ROWS; ++r)
-    for (int c = 0; c < MAX_COLS; ++c) {
-      cell_chars[r][c] = ch;
-      cell_attrs[r][c] = attr;
-    }
+Window* open_window(int16_t col, int16_t row, int16_t width, int16_t height, int16_t frame,
+                    const Palette& palette) {
+  WindowDef def{};
+  window_define(def, col, row, width, height, 0, 0, width, height, frame);
+  Window* w = window_open(def, &palette);
+  if (w == nullptr) fatal_error("cannot open a window.", 1);
+  return w;
 }
 
-void put(int col, int row, const char* text, uint8_t attr) {
-  if (row < 0 || row >= rows) return;
-  for (int i = 0; text[i] && col + i < cols; ++i) {
-    if (col + i < 0) continue;
-    cell_chars[row][col + i] = static_cast<uint8_t>(text[i]);
-    cell_attrs[row][col + i] = attr;
-  }
+void print_at(Window* w, int16_t col, int16_t row, const char* text) {
+  window_goto(w, col, row);
+  set_text_attr(w->attr);
+  window_print(w, text);
 }
 
-void put_byte(int col, int row, uint8_t ch, uint8_t attr) {
-  if (row < 0 || row >= rows || col < 0 || col >= cols) return;
-  cell_chars[row][col] = ch;
-  cell_attrs[row][col] = attr;
-}
-
-void box(int col, int row, int width, int height, uint8_t attr) {
-  for (int x = col + 1; x < col + width - 1; ++x) {
-    put_byte(x, row, 0xCD, attr);
-    put_byte(x, row + height - 1, 0xCD, attr);
+// Bytes the printer would take as line ends go straight into the buffer.
+void put_bytes(Window* w, int16_t col, int16_t row, const uint8_t* bytes, int count, uint8_t attr) {
+  for (int i = 0; i < count && col + i < w->buf_cols; ++i) {
+    const int cell = row * w->buf_cols + col + i;
+    w->chars[cell] = bytes[i];
+    w->attrs[cell] = attr;
   }
-  for (int y = row + 1; y < row + height - 1; ++y) {
-    put_byte(col, y, 0xBA, attr);
-    put_byte(col + width - 1, y, 0xBA, attr);
-  }
-  put_byte(col, row, 0xC9, attr);
-  put_byte(col + width - 1, row, 0xBB, attr);
-  put_byte(col, row + height - 1, 0xC8, attr);
-  put_byte(col + width - 1, row + height - 1, 0xBC, attr);
+  w->dirty = 1;
 }
 
 void append_limited(char* buffer, size_t size, const char* text) {
@@ -85,113 +89,81 @@ void append_limited(char* buffer, size_t size, const char* text) {
   std::memcpy(buffer + len, text, add + 1);
 }
 
-void draw() {
-  fill(' ', 0x07);
-  char line[128];
-  for (int c = 0; c < cols; ++c) put_byte(c, 0, ' ', 0x1F);
-  put(1, 0, "termtest", 0x1F);
-  std::snprintf(line, sizeof line, "Size: %dx%d", cols, rows);
-  put(1, 1, line, 0x07);
+void open_windows() {
+  title = open_window(0, 0, plane_cols, 2, 2, blue);
+  Window* box = open_window(3, 3, 28, 3, 0, yellow);
+  print_at(box, 1, 0, "Box");
+  const uint8_t blocks2[] = {0xDB, 0xB0};
+  put_bytes(box, 1, 1, blocks2, 2, 0x1E);
 
-  box(2, 2, 30, 5, 0x1E);
-  put(4, 3, "Box", 0x1E);
-  put_byte(4, 4, 0xDB, 0x1E);
-  put_byte(5, 4, 0xB0, 0x1E);
-
-  put(1, 8, "Glyphs:", 0x07);
-  for (int b = 1; b < 32; ++b) put_byte(9 + b, 8, static_cast<uint8_t>(b), 0x07);
-  put_byte(42, 8, 0x7F, 0x07);
-  put(1, 9, "Blocks:", 0x07);
+  Window* samples = open_window(0, 8, 60, 5, 2, grey);
+  print_at(samples, 1, 0, "Glyphs:");
+  uint8_t glyphs[33];
+  for (int b = 1; b < 32; ++b) glyphs[b - 1] = static_cast<uint8_t>(b);
+  glyphs[31] = ' ';
+  glyphs[32] = 0x7F;
+  put_bytes(samples, 10, 0, glyphs, 33, 0x07);
+  print_at(samples, 1, 1, "Blocks:");
   const uint8_t blocks[] = {0xDB, 0xB0, 0xB1, 0xB2, 0xDC, 0xDF, 0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9};
-  for (size_t i = 0; i < sizeof blocks; ++i) put_byte(10 + static_cast<int>(i), 9, blocks[i], 0x07);
-
-  put(1, 11, "Fg:", 0x07);
-  put(1, 12, "Bg:", 0x07);
+  put_bytes(samples, 10, 1, blocks, sizeof blocks, 0x07);
+  print_at(samples, 1, 3, "Fg:");
+  print_at(samples, 1, 4, "Bg:");
   for (int i = 0; i < 16; ++i) {
-    put_byte(10 + i, 11, 'X', static_cast<uint8_t>(i));
-    put_byte(10 + i, 12, 'Y', static_cast<uint8_t>(i << 4 | 0x07));
+    const uint8_t x = 'X', y = 'Y';
+    put_bytes(samples, static_cast<int16_t>(10 + i), 3, &x, 1, static_cast<uint8_t>(i));
+    put_bytes(samples, static_cast<int16_t>(10 + i), 4, &y, 1, static_cast<uint8_t>(i << 4 | 0x07));
   }
 
+  status = open_window(0, 14, plane_cols, 7, 2, grey);
+  Window* keys_help = open_window(0, static_cast<int16_t>(screen_rows - 1), 60, 1, 2, help);
+  print_at(keys_help, 1, 0, "^Q quit  ^F fatal  ^P console  ^R child  ^T tone  F2 cursor");
+}
+
+void draw_status() {
+  char line[128];
+  window_clear(status);
   std::snprintf(line, sizeof line, "Key: %04X  Flags: %02X  Count: %ld  Alt presses: %ld", last_word,
                 last_flags, key_count, alt_presses);
-  put(1, 14, line, 0x07);
+  print_at(status, 1, 0, line);
   line[0] = 0;
   for (const char* h : history) {
     if (!h[0]) continue;
     append_limited(line, sizeof line, h);
     append_limited(line, sizeof line, " ");
   }
-  put(1, 15, "Last:", 0x07);
-  put(7, 15, line, 0x07);
-  put(1, 16, "Text:", 0x07);
-  put(7, 16, typed, 0x07);
-  put(1, 17, "Phases:", 0x07);
-  put(9, 17, phases, 0x07);
+  print_at(status, 1, 1, "Last:");
+  print_at(status, 7, 1, line);
+  print_at(status, 1, 2, "Text:");
+  print_at(status, 7, 2, "");
+  put_bytes(status, 7, 2, reinterpret_cast<const uint8_t*>(typed), static_cast<int>(std::strlen(typed)),
+            status->attr);
+  print_at(status, 1, 3, "Phases:");
+  print_at(status, 9, 3, phases);
   static const char* const shapes[] = {"hidden", "underline", "block"};
   std::snprintf(line, sizeof line, "Cursor: %s", shapes[cursor_mode]);
-  put(1, 20, line, 0x07);
-  put(1, rows - 1, "^Q quit  ^F fatal  ^P console  ^T tone  F2 cursor", 0x70);
-}
-
-void show() {
-  auto& d = platform::display();
-  for (int r = 0; r < rows; ++r) d.store_cells(0, r, cell_chars[r], cell_attrs[r], cols);
-  d.show_rows(0, rows);
-  d.set_cursor_shape(static_cast<CursorShape>(cursor_mode));
-  d.set_cursor_position(40, 20);
-}
-
-// As the system reads keys: one word, then anything typed ahead is dropped,
-// so a terminal layer that showed two keys at once would lose the second.
-uint16_t read_one_key() {
-  auto& kb = platform::keyboard();
-  uint16_t word = 0;
-  if (kb.peek_key(word)) {
-    word = kb.take_key();
-    uint16_t extra = 0;
-    while (kb.peek_key(extra)) kb.take_key();
-  }
-  return word;
+  print_at(status, 1, 6, line);
 }
 
 void console_prompt() {
-  auto& d = platform::display();
-  d.console_clear();
-  d.set_cursor_position(0, 0);
-  d.console_write("Console prompt.");
-  d.set_cursor_position(0, 2);
-  d.console_write("Press a key...");
-  auto& kb = platform::keyboard();
-  uint16_t word = 0;
-  while (!kb.peek_key(word)) kb.poll(20);
-  read_one_key();
-  dirty = true;
+  clear_display();
+  set_cursor_pos(0, 0);
+  put_text("Console prompt.");
+  set_cursor_pos(0, 2);
+  put_text("Press a key...");
+  while (read_key() == 0) wait_for_input(20);
+  clear_display();
+  pending_rect_whole_screen();
 }
 
-[[noreturn]] void fatal(const char* message) {
-  auto& d = platform::display();
-  d.console_clear();
-  d.set_cursor_shape(CursorShape::underline);
-  platform::terminal().restore();
-  std::printf("*Error: %s\n\n", message);
-  std::exit(1);
+void run_child() {
+  platform::terminal().suspend();
+  const int status_code = std::system("echo child ran");
+  platform::terminal().resume();
+  repaint_screen();
+  if (status_code != 0) append_limited(phases, sizeof phases, "child-failed ");
 }
 
-void keys_handler() {
-  const uint8_t flags = platform::keyboard().shift_flags();
-  const uint16_t word = read_one_key();
-  char token[16];
-  if ((flags & platform::SHIFT_ALT) && !(pass_flags & platform::SHIFT_ALT)) ++alt_presses;
-  if (word != 0 || flags != pass_flags) {
-    if (word != 0)
-      std::snprintf(token, sizeof token, "%02X:%04X ", flags & 0x7F, word);
-    else
-      std::snprintf(token, sizeof token, "%02X ", flags & 0x7F);
-    append_limited(phases, sizeof phases, token);
-  }
-  if (word != 0 || flags != pass_flags) dirty = true;
-  pass_flags = flags;
-  if (word == 0) return;
+void note_key(uint16_t word, uint8_t flags) {
   last_word = word;
   last_flags = flags;
   ++key_count;
@@ -202,51 +174,72 @@ void keys_handler() {
     const char text[2] = {static_cast<char>(ch), 0};
     append_limited(typed, sizeof typed, text);
   }
+}
+
+// Reads keys the way the editor does (read_key drops what was typed
+// ahead), but shows the whole BIOS word that was waiting.
+void keys_handler() {
+  const int16_t waiting = key_service(1);
+  const uint8_t flags = static_cast<uint8_t>(key_service(3));
+  const uint16_t key = read_key();
+  if (alt_pressed) ++alt_presses;
+  const uint16_t word = key != 0 ? static_cast<uint16_t>(waiting) : 0;
+  if (word != 0 || flags != pass_flags) {
+    char token[16];
+    if (word != 0)
+      std::snprintf(token, sizeof token, "%02X:%04X ", flags & 0x7F, word);
+    else
+      std::snprintf(token, sizeof token, "%02X ", flags & 0x7F);
+    append_limited(phases, sizeof phases, token);
+    status_changed = true;
+  }
+  pass_flags = flags;
+  if (word == 0) return;
+  note_key(word, flags);
   switch (word) {
-    case 0x1011: quit = true; break;
-    case 0x2106: fatal("termtest fatal."); break;
+    case 0x1011: handler_stack.quit_request = 1; break;
+    case 0x2106: fatal_error("termtest fatal.", 1);
     case 0x1910: console_prompt(); break;
-    case 0x1414:
-      platform::speaker().begin_sequence();
-      platform::speaker().tone(880);
-      platform::clock().sleep_ms(50);
-      platform::speaker().tone(0);
+    case 0x1312: run_child(); break;
+    case 0x1414: play_tones("880,1,0,1"); break;
+    case 0x3C00:
+      cursor_mode = static_cast<int16_t>((cursor_mode + 1) % 3);
+      set_cursor_type(cursor_mode);
+      set_cursor_pos(40, 20);
       break;
-    case 0x3C00: cursor_mode = (cursor_mode + 1) % 3; break;
     default: break;
   }
 }
 
-using Handler = void (*)();
-Handler handlers[] = {keys_handler};
+void status_handler() {
+  if (shown_cols != screen_cols || shown_rows != screen_rows) {
+    shown_cols = screen_cols;
+    shown_rows = screen_rows;
+    char line[40];
+    std::snprintf(line, sizeof line, "Size: %dx%d  ", screen_cols, screen_rows);
+    print_at(title, 1, 1, line);
+  }
+  if (!status_changed) return;
+  status_changed = false;
+  draw_status();
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::install_posix_terminal_services(argc, argv);
-  auto& d = platform::display();
-  d.read_size(cols, rows);
-  if (cols > MAX_COLS) cols = MAX_COLS;
-  if (rows > MAX_ROWS) rows = MAX_ROWS;
-  d.set_cursor_shape(CursorShape::hidden);
-  while (!quit) {
-    for (Handler h : handlers) h();
-    if (d.take_resize()) {
-      d.read_size(cols, rows);
-      if (cols > MAX_COLS) cols = MAX_COLS;
-      if (rows > MAX_ROWS) rows = MAX_ROWS;
-      dirty = true;
-    }
-    if (dirty) {
-      draw();
-      show();
-      dirty = false;
-    }
-    platform::keyboard().poll(10);
-  }
-  d.console_clear();
-  d.console_write("termtest ended.\n");
-  d.set_cursor_shape(CursorShape::underline);
+  handlers_init();
+  screen_init();
+  set_cursor_type(0);
+  open_windows();
+  print_at(title, 1, 0, "termtest");
+  handler_push(keys_handler);
+  handler_push(status_handler);
+  repaint_screen();
+  while (handler_stack.handler_count > 0) main_loop_step();
+  clear_display();
+  put_text("termtest ended.\n");
+  set_cursor_type(1);
   platform::terminal().restore();
   return 0;
 }
