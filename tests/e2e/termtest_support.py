@@ -20,7 +20,9 @@ def start(**kwargs):
 
 
 def count(t):
-    line = t.row_text(KEY_ROW)
+    line = t.row_text(KEY_ROW, "alternate")
+    if "Count:" not in line:
+        return -1
     return int(line.split("Count:")[1].split()[0])
 
 
@@ -29,6 +31,6 @@ def read_key(t, name):
     before = count(t)
     t.key(name)
     t.wait_for(lambda: count(t) > before, message="key " + name)
-    last = t.row_text(LAST_ROW).split()[-1]
+    last = t.row_text(LAST_ROW, "alternate").split()[-1]
     word, flags = last.split("/")
     return int(word, 16), int(flags, 16)

@@ -36,6 +36,21 @@ class WaysOut(unittest.TestCase):
         finally:
             t.close()
 
+    def test_late_input_does_not_reach_the_shell(self):
+        import fcntl
+        import struct
+        import termios
+        t = start(personality="kitty")
+        try:
+            t.wait_for(lambda: t.model.kitty_flags == 31, message="kitty flags")
+            t.key("Ctrl+q")
+            t.send(b"\x1b[57442;1:3u\x1b[57441;1:3u")   # releases that come after the key
+            self.assertEqual(t.wait_exit(), 0)
+            waiting = struct.unpack("i", fcntl.ioctl(t.slave, termios.FIONREAD, b"\0\0\0\0"))[0]
+            self.assertEqual(waiting, 0)
+        finally:
+            t.close()
+
     def test_sigterm_and_sighup_restore_and_end(self):
         for sig in (signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal=sig):
@@ -64,6 +79,23 @@ class WaysOut(unittest.TestCase):
             t.signal(signal.SIGINT)
             self.assertEqual(read_key(t, "a"), (0x1E61, 0))
             self.assertTrue(t.running())
+        finally:
+            t.close()
+
+
+class ChildProgram(unittest.TestCase):
+    def test_terminal_goes_to_the_child_and_comes_back(self):
+        t = start(personality="kitty")
+        try:
+            t.wait_for(lambda: t.model.kitty_flags == 31, message="kitty flags")
+            read_key(t, "Ctrl+r")
+            t.wait_for(lambda: "child ran" in t.normal_text(), message="child output")
+            t.wait_for(lambda: t.on_alternate_screen and t.row_text(2)[2] == "\u2554",
+                       message="repainted after the child")
+            # Raw mode and the kitty flags are back: keys decode as before.
+            self.assertEqual(t.tty_modes(), (False, False))
+            self.assertEqual(t.model.kitty_flags, 31)
+            self.assertEqual(read_key(t, "Alt+x"), (0x2D00, 0x08))
         finally:
             t.close()
 
