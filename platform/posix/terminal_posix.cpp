@@ -541,7 +541,9 @@ void PosixKeyboard::poll(int timeout_ms) {
   }
 #endif
   int wait = tty.keys.ready() ? 0 : std::max(timeout_ms, 0);
-  if (tty.in_len > 0) {
+  // Bytes left over wait for the Esc timeout, unless they wait for room.
+  const bool room = tty.keys.pending() + MAX_EVENTS_PER_SEQUENCE <= KeyboardState::CAPACITY;
+  if (tty.in_len > 0 && room) {
     const long long left = tty.last_byte_ms + tty.settings.esc_ms - now_ms();
     wait = std::min(wait, static_cast<int>(std::max(left, 0LL)));
   }

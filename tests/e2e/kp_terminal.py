@@ -36,6 +36,13 @@ filters the stream first: it keeps the alternate screen, cursor shape,
 kitty flag stacks and modes itself, rewrites SGR so that bright colours
 survive, and drops sequences pyte would print as text.
 
+Terminal(argv, cols, rows, term, personality, env, cwd, home, colours,
+esc_ms, screen_size): env adds to a small clean environment (PATH, HOME,
+TERM, LANG, KP_ESC_TIMEOUT); cwd is the data folder the program starts
+in; colours says how to read attributes back ("16", "8" or "linux",
+from TERM when not given); screen_size gives pyte a size of its own, to
+try a pty that reports none (cols=rows=0).
+
 Folders: program_folder() copies the files of build/prog (or chosen
 files) into a fresh temporary folder; a Terminal gets a temporary HOME and
 data folder unless given ones.  Nothing here sleeps a fixed time to wait for

@@ -99,15 +99,17 @@ class Resize(unittest.TestCase):
 
 
 class LastCell(unittest.TestCase):
-    def test_bottom_right_cell_does_not_scroll(self):
+    def test_bottom_right_cell_is_drawn_without_scrolling(self):
+        import pyte.modes
         t = start()
         try:
-            # The help line is on the last row; the first row must stay put.
-            t.resize(50, 25)
-            t.wait_for_text("Size: 50x25")
             t.settle()
+            # The desktop's block fills the bottom-right cell; autowrap is off,
+            # so the top row is still the title.
+            self.assertEqual(t.cell(79, 24).char, "\u2588")
+            self.assertEqual(t.cell(79, 24).attr, 0x08)
             self.assertIn("termtest", t.row_text(0))
-            self.assertIn("^Q quit", t.row_text(24))
+            self.assertNotIn(pyte.modes.DECAWM, t.model.alternate.screen.mode)
         finally:
             t.close()
 
