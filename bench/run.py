@@ -54,11 +54,12 @@ def frames():
             t.key(name)
             t.wait_for(lambda: t.model.frames > before)
             t.settle(quiet=0.05)
+        keyed = list(t.model.frame_log)
         t.resize(100, 30)
         t.wait_for_text("Size: 100x30")
         t.settle(quiet=0.05)
-        log = t.model.frame_log
-        keyed = log[:-1] if len(log) > 1 else log
+        after_resize = t.model.frame_log[len(keyed):]
+        repaint = max(after_resize, default=(0, 0))
         total_bytes = sum(b for b, _ in keyed)
         total_cells = sum(c for _, c in keyed)
         return [
@@ -67,7 +68,7 @@ def frames():
             ("cells changed per frame (mean)", "%.1f" % (total_cells / max(len(keyed), 1))),
             ("bytes per changed cell", "%.1f" % (total_bytes / max(total_cells, 1))),
             ("largest frame after a key (bytes)", max((b for b, _ in keyed), default=0)),
-            ("full repaint after resize (bytes / cells changed)", "%d / %d" % log[-1] if log else "-"),
+            ("full repaint after resize (bytes / cells changed)", "%d / %d" % repaint),
         ]
     finally:
         t.close()

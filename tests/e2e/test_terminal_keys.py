@@ -1,5 +1,8 @@
 """Keys through a real pty: decoded words, modifier phases in the derived
 and the kitty mode, pastes without lost keys, the lone Esc."""
+import os
+import shutil
+import subprocess
 import unittest
 
 from termtest_support import LAST_ROW, PHASE_ROW, TEXT_ROW, count, read_key, start
@@ -113,13 +116,11 @@ class Tmux(unittest.TestCase):
     """A few keys as tmux sends them (it answers our queries itself)."""
 
     def test_keys_through_tmux(self):
-        import shutil
-        import subprocess
         if not shutil.which("tmux"):
             self.skipTest("no tmux")
         from termtest_support import TERMTEST
         from kp_terminal import Terminal
-        sock = "kp%d" % __import__("os").getpid()
+        sock = "kp%d" % os.getpid()
         t = Terminal(["/usr/bin/env", "tmux", "-L", sock, "-f", "/dev/null", "new-session",
                       "env KP_ESC_TIMEOUT=30 " + TERMTEST], term="xterm-256color", personality="xterm")
         t.start()
