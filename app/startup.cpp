@@ -90,14 +90,18 @@ uint16_t refresh_delay_digit() {
   return static_cast<uint16_t>(c - '0');
 }
 
+}  // namespace
+
 // Step 22: "columns,rows"; without a comma only the columns count.
-bool display_too_small() {
+bool display_below_minimum() {
   copy_text_fitting(scratch_text, SCRATCH_TEXT_SIZE, text_line(keys::min_display));
   const int32_t columns = leading_number(scratch_text);
   const char* comma = std::strchr(scratch_text, ',');
   if (columns > screen_cols) return true;
   return comma != nullptr && leading_number(comma + 1) > screen_rows;
 }
+
+namespace {
 
 void shutdown() {
   set_cursor_pos(0, 0);
@@ -130,6 +134,8 @@ int kp5730_main(int argc, char** argv) {
   enter_program_dir();
   // 7
   data_file_name[0] = '\0';
+  auto_read = 0;
+  port_option = -1;
   parse_command_line(argc, argv);
   // 8
   handlers_init();
@@ -161,7 +167,7 @@ int kp5730_main(int argc, char** argv) {
   repaint_screen();
   // 21: handler_push(root_handler) here, once the screen handler exists.
   // 22, 23
-  if (display_too_small()) {
+  if (display_below_minimum()) {
     clear_display();
     put_text("*Err: Display mode is too small.");
   } else {
