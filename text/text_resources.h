@@ -46,9 +46,15 @@ extern int32_t index_pause;
 void text_resources_allocate();
 
 void open_text_resources();
+// Body line n of the section, in text_result (overwritten by the next
+// lookup). Asking past the last body line gives the next line of the file,
+// which begins with "#"; past the end of the file (or for n < 0) the text
+// is "#". A missing section ends the program.
 char* text_line(const char* key);
 char* text_line_n(const char* key, int16_t n);
 char* cached_line(const char* key, int16_t n, int16_t use);
+// The stream at body line 0 of the section, or nullptr. The key's trailing
+// line feeds are ignored; a key longer than 15 characters is in no section.
 platform::DosStream* find_section(const char* key);
 platform::DosStream* require_section(const char* key);
 void measure_section(const char* key, int16_t& width, int16_t& count);
