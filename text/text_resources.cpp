@@ -1,5 +1,6 @@
 #include "text/text_resources.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -223,7 +224,7 @@ void measure_section(const char* key, int16_t& width, int16_t& count) {
   count = 0;
   platform::DosStream* stream = require_section(key);
   while (read_text_line(scratch_text, BODY_LINE_SIZE, stream) != nullptr && scratch_text[0] != '#') {
-    ++count;
+    if (count < INT16_MAX) ++count;
     const int16_t w = visible_width(scratch_text);
     if (w > width) width = w;
   }
