@@ -1,5 +1,6 @@
 // The settings record: KP5730.ENV byte for byte.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "screen/formatted_text.h"
@@ -24,7 +25,17 @@ static_assert(sizeof(Settings) == 90);
 
 extern Settings settings;
 
+// 0, or 1 when the file is missing or short (a short file still fills the
+// start of `settings`). Fields out of their range take their defaults.
 int16_t read_settings();
 void write_settings();
 void settings_defaults(int16_t n);
 int16_t hex_digit_value(char c);
+
+// The file's raw bytes into `out` (nothing checked); how many were read.
+size_t read_settings_file(Settings& out);
+// write_settings with its outcome: the old file stays until the new one is
+// complete on disk.
+bool write_settings_file();
+// How many colour schemes the text resources offer (fields of "m_selcol").
+int16_t colour_scheme_count();

@@ -19,3 +19,6 @@ extern int32_t clone_memory;
 int kp5730_main(int argc, char** argv);
 // The first handler of the handler stack.
 void root_handler();
+
+// The display is smaller than the text "Bmindsp" ("columns,rows") asks.
+bool display_below_minimum();

@@ -1,7 +1,14 @@
 // Small character and text helpers of the application shell.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 char upcase_char(char c);
 void upcase_text(char* text);
 int16_t char_pos(const char* text, char c);
+// Length of the text, but at most `max` (the text need not be terminated
+// within those bytes).
+size_t text_length_within(const char* text, size_t max);
+// Copies the text into out (size bytes with the terminator); false, and
+// out left empty, when it does not fit.
+bool copy_text_fitting(char* out, size_t size, const char* text);

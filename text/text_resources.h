@@ -41,16 +41,34 @@ extern char* text_pool;             // TEXT_POOL_SIZE bytes
 extern platform::DosStream* ftex;
 extern int32_t index_pause;
 
+// Allocates the index, text_result, the cache and its pool, in that order
+// (start-up calls it at their place in the buffer table).
+void text_resources_allocate();
+
 void open_text_resources();
+// Body line n of the section, in text_result (overwritten by the next
+// lookup). Asking past the last body line gives the next line of the file,
+// which begins with "#"; past the end of the file (or for n < 0) the text
+// is "#". A missing section ends the program.
 char* text_line(const char* key);
 char* text_line_n(const char* key, int16_t n);
 char* cached_line(const char* key, int16_t n, int16_t use);
+// The stream at body line 0 of the section, or nullptr. The key's trailing
+// line feeds are ignored; a key longer than 15 characters is in no section.
 platform::DosStream* find_section(const char* key);
 platform::DosStream* require_section(const char* key);
 void measure_section(const char* key, int16_t& width, int16_t& count);
+// One line of the file, line feed included when it fits. A line longer than
+// size - 1 characters is cut there and the rest of it is skipped, so each
+// call takes one whole line of the file and nothing else.
 char* read_text_line(char* buffer, int16_t size, platform::DosStream* stream);
 char* strip_newlines(char* text);
 void index_step();
 void text_index_idle();
 void close_stream(platform::DosStream*& stream);
 void disk_retry_prompt();
+
+// The state of the index and the cache, for checks.
+int16_t text_index_state();
+int16_t text_index_count();
+int16_t text_pool_used();

@@ -1,0 +1,64 @@
+#include "app/command_line.h"
+
+#include <cstring>
+
+#include "app/directories.h"
+#include "app/dos_path.h"
+#include "app/startup.h"
+#include "app/text_utils.h"
+#include "screen/services.h"
+
+int16_t port_option = -1;
+
+namespace {
+
+void option_group(const char* arg) {
+  for (size_t i = 1; arg[i] != '\0'; ++i) {
+    const char c = upcase_char(arg[i]);
+    if (c == 'C') {
+      auto_read = 1;
+    } else if (c == 'P') {
+      const char digit = arg[i + 1];
+      if (digit == '1' || digit == '2') {
+        port_option = static_cast<int16_t>(digit - '1');
+        ++i;
+      }
+    }
+  }
+}
+
+// A name that does not fit, after the 8.3 cut and ".ICF", leaves the
+// argument unused rather than naming some other file.
+void file_argument(const char* arg) {
+  DirRecord dir{};
+  char name[FILE_NAME_SIZE];
+  if (!split_dos_path(arg, dir, name, sizeof name)) return;
+  if (name[0] != '\0' && std::strchr(name, '.') == nullptr) {
+    if (std::strlen(name) + 4 >= sizeof name) return;
+    std::strcat(name, ".ICF");
+  }
+  if (dir.dir[0] == '\0') {
+    if (dir.drive == start_dir.drive) {
+      dir = start_dir;
+    } else {
+      const int16_t drive = dir.drive;
+      set_drive(drive);
+      if (get_drive() == drive) read_dir(dir);   // else the data directory cannot be entered later
+    }
+  }
+  data_dir = dir;
+  std::memcpy(data_file_name, name, std::strlen(name) + 1);
+}
+
+}  // namespace
+
+void parse_command_line(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (arg == nullptr) continue;
+    if (arg[0] == '/' || arg[0] == '-')
+      option_group(arg);
+    else if (text_length_within(arg, ARGUMENT_MAX) < static_cast<size_t>(ARGUMENT_MAX))
+      file_argument(arg);
+  }
+}

@@ -1,0 +1,14 @@
+// The command line: option groups (/C, /P1, /P2, also with "-") and the
+// data file argument.
+#pragma once
+#include <cstdint>
+
+// Longer arguments are ignored (they cannot be DOS paths).
+constexpr int ARGUMENT_MAX = 80;
+
+// The port the command line asked for: -1 none, 0 COM1, 1 COM2.
+extern int16_t port_option;
+
+// Sets auto_read, port_option, data_file_name and data_dir from the
+// arguments after the program name.
+void parse_command_line(int argc, char** argv);

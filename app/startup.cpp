@@ -1,0 +1,180 @@
+#include "app/startup.h"
+
+#include <csignal>
+#include <cstring>
+
+#include "app/command_line.h"
+#include "app/directories.h"
+#include "app/settings.h"
+#include "app/text_utils.h"
+#include "platform/platform.h"
+#include "screen/main_loop.h"
+#include "screen/services.h"
+#include "screen/windows.h"
+#include "text/resource_keys.h"
+#include "text/text_resources.h"
+
+char data_file_name[FILE_NAME_SIZE];
+int16_t auto_read = 0;
+char model_code[5];
+char model_revision[5];
+int32_t clone_memory = 0;
+
+namespace {
+
+constexpr int PROGRAM_PATH_MAX = 250;
+
+// Ctrl-C and Ctrl-Break do nothing for the whole run.
+void ignore_interrupt(int) { std::signal(SIGINT, ignore_interrupt); }
+
+// The leading decimal number of a text; `end` is left after its digits.
+int32_t leading_number(const char* text, const char** end = nullptr) {
+  int64_t value = 0;
+  while (*text == ' ') ++text;
+  for (; *text >= '0' && *text <= '9'; ++text)
+    if (value < INT32_MAX) value = value * 10 + (*text - '0');
+  if (end != nullptr) *end = text;
+  return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}
+
+// Step 3. The table order: scratch text, the sheet table, the three clone
+// images, then the text index, result, cache and pool.
+void allocate_shared_buffers() {
+  scratch_text = static_cast<char*>(mem_alloc(SCRATCH_TEXT_SIZE));
+  // Sheet table and clone images: allocated here once sheets/ and image/
+  // provide their records.
+  text_resources_allocate();
+}
+
+// Step 5: the program's directory as "X:\DIR\" in scratch_text; false when
+// the program's own path cannot be told.
+bool program_directory_text() {
+  char* text = scratch_text;
+  if (!platform::process().program_path(text, PROGRAM_PATH_MAX + 1)) return false;
+  if (text[0] == '\\') {
+    const size_t length = std::strlen(text);
+    if (length + 3 > SCRATCH_TEXT_SIZE) return false;
+    std::memmove(text + 2, text, length + 1);
+    text[0] = static_cast<char>('A' - 1 + start_dir.drive);
+    text[1] = ':';
+  }
+  for (size_t i = std::strlen(text); i > 1 && text[i - 1] != '\\'; --i) text[i - 1] = '\0';
+  return true;
+}
+
+// Steps 5 and 6. A program path that gives no directory leaves the start
+// directory as the program's.
+void enter_program_dir() {
+  if (!program_directory_text() || !dir_from_path(program_dir, scratch_text)) program_dir = start_dir;
+  set_drive(program_dir.drive);
+  read_dir(program_drive_dir);
+  enter_dir(program_dir);
+  read_dir(program_dir);
+}
+
+// Step 10.
+void load_settings() {
+  if (read_settings() != 0) {
+    std::memset(&settings, 0, 10);
+    settings_defaults(0);
+  } else if (port_option >= 0) {
+    settings.port_choice = static_cast<uint16_t>(port_option);
+  }
+}
+
+// Step 14: one digit; anything else is taken as the nearest digit.
+uint16_t refresh_delay_digit() {
+  const char c = text_line(keys::refresh_delay)[0];
+  if (c < '0') return 0;
+  if (c > '9') return 9;
+  return static_cast<uint16_t>(c - '0');
+}
+
+}  // namespace
+
+// Step 22: "columns,rows"; without a comma only the columns count.
+bool display_below_minimum() {
+  copy_text_fitting(scratch_text, SCRATCH_TEXT_SIZE, text_line(keys::min_display));
+  const int32_t columns = leading_number(scratch_text);
+  const char* comma = std::strchr(scratch_text, ',');
+  if (columns > screen_cols) return true;
+  return comma != nullptr && leading_number(comma + 1) > screen_rows;
+}
+
+namespace {
+
+void shutdown() {
+  set_cursor_pos(0, 0);
+  flush_keys();
+  // No write when the file already holds these settings: its date stays.
+  Settings on_disk{};
+  if (read_settings_file(on_disk) < sizeof on_disk ||
+      std::memcmp(&on_disk, &settings, sizeof settings) != 0) {
+    write_settings();
+  }
+  enter_dir(program_drive_dir);
+  enter_dir(start_dir);
+  close_stream(ftex);
+  set_cursor_type(1);
+  platform::terminal().restore();
+}
+
+}  // namespace
+
+int kp5730_main(int argc, char** argv) {
+  // 1, 2: Ctrl-C ignored; device errors only set disk_error_flag.
+  std::signal(SIGINT, ignore_interrupt);
+  platform::set_device_error_handler(critical_error_handler);
+  // 3
+  allocate_shared_buffers();
+  // 4
+  read_dir(start_dir);
+  read_dir(data_dir);
+  // 5, 6
+  enter_program_dir();
+  // 7
+  data_file_name[0] = '\0';
+  auto_read = 0;
+  port_option = -1;
+  parse_command_line(argc, argv);
+  // 8
+  handlers_init();
+  // 9
+  open_text_resources();
+  // 10, 11
+  load_settings();
+  std::memcpy(fg_remap, settings.fg_remap, sizeof fg_remap);
+  std::memcpy(bg_remap, settings.bg_remap, sizeof bg_remap);
+  // 12
+  clone_memory = leading_number(text_line(keys::clone_memory));
+  // 13
+  screen_init();
+  // 14
+  refresh_delay = refresh_delay_digit();
+  // 15: sheets 0 to 12 are defined here (sheet 8 linked right of sheet 7
+  // between sheets 8 and 9), once sheets/ provides them.
+  // 16
+  std::strcpy(model_code, "2078");
+  std::strcpy(model_revision, "0001");
+  // 17: the initial image is read into reference_image here, copied into
+  // main_image and normalised, once files/ and image/ provide them.
+  // 18
+  set_cursor_type(0);
+  clear_display();
+  flush_keys();
+  // 19: the sheet table's windows are reset here, with sheets/.
+  // 20
+  repaint_screen();
+  // 21: handler_push(root_handler) here, once the screen handler exists.
+  // 22, 23
+  if (display_below_minimum()) {
+    clear_display();
+    put_text("*Err: Display mode is too small.");
+  } else {
+    while (handler_stack.handler_count > 0) main_loop_step();
+    repaint_screen();
+    clear_display();
+  }
+  shutdown();
+  return 0;
+}

@@ -1,0 +1,36 @@
+#include "app/text_utils.h"
+
+#include <cstring>
+
+char upcase_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+void upcase_text(char* text) {
+  if (text == nullptr) return;
+  for (; *text != '\0'; ++text) *text = upcase_char(*text);
+}
+
+int16_t char_pos(const char* text, char c) {
+  if (text == nullptr) return -1;
+  for (int16_t i = 0; text[i] != '\0' && i < INT16_MAX; ++i)
+    if (text[i] == c) return i;
+  return -1;
+}
+
+size_t text_length_within(const char* text, size_t max) {
+  if (text == nullptr) return 0;
+  size_t length = 0;
+  while (length < max && text[length] != '\0') ++length;
+  return length;
+}
+
+bool copy_text_fitting(char* out, size_t size, const char* text) {
+  if (out == nullptr || size == 0) return false;
+  const size_t length = text_length_within(text, size);
+  if (length >= size) {
+    out[0] = '\0';
+    return false;
+  }
+  if (length > 0) std::memcpy(out, text, length);
+  out[length] = '\0';
+  return true;
+}

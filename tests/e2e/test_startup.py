@@ -1,0 +1,110 @@
+"""Start-up and shutdown of the editor in a real terminal: the program's own
+files beside it, the display check, and KP5730.ENV at exit."""
+import os
+import shutil
+import time
+import unittest
+
+from kp_terminal import ExitTimeout, Terminal, program_folder
+
+ERR_TOO_SMALL = "*Err: Display mode is too small."
+SETTINGS = "KP5730.ENV"
+
+
+def editor(prog):
+    return os.path.join(prog, "kp5730")
+
+
+class Startup(unittest.TestCase):
+    def program(self, files=None):
+        prog = program_folder(files=files)
+        self.addCleanup(shutil.rmtree, prog, True)
+        return prog
+
+    def run_editor(self, prog, cols=80, rows=25, args=(), timeout=60):
+        """Runs the editor to its end; the terminal afterwards, and the exit code."""
+        t = Terminal([editor(prog)] + list(args), cols=cols, rows=rows)
+        t.start()
+        try:
+            code = t.wait_exit(timeout=timeout)
+        except BaseException:
+            t.close()
+            raise
+        return t, code
+
+    def test_missing_text_resources_are_fatal_on_the_normal_screen(self):
+        prog = self.program(files=["kp5730"])
+        t, code = self.run_editor(prog)
+        try:
+            self.assertEqual(code, 1)
+            self.assertFalse(t.on_alternate_screen)
+            self.assertIn("*Error: Cannot read 'KP5730.OVL'.", t.normal_text())
+            self.assertFalse(os.path.exists(os.path.join(prog, SETTINGS)))
+        finally:
+            t.close()
+
+    def test_too_small_terminal_ends_with_code_zero_and_saves_the_settings(self):
+        for cols, rows in ((79, 25), (80, 24)):
+            with self.subTest(size=(cols, rows)):
+                prog = self.program()
+                t, code = self.run_editor(prog, cols=cols, rows=rows)
+                try:
+                    self.assertEqual(code, 0)
+                    self.assertFalse(t.on_alternate_screen)
+                    self.assertIn(ERR_TOO_SMALL, t.normal_text())
+                    self.assertEqual(os.path.getsize(os.path.join(prog, SETTINGS)), 90)
+                finally:
+                    t.close()
+
+    def test_settings_are_written_when_they_change_and_left_alone_otherwise(self):
+        prog = self.program()
+        path = os.path.join(prog, SETTINGS)
+        # Ended by the display check, which comes after the settings are read.
+        t, code = self.run_editor(prog, cols=60, rows=25)
+        t.close()
+        self.assertEqual(code, 0)
+        with open(path, "rb") as f:
+            first = f.read()
+        self.assertEqual(len(first), 90)
+        self.assertEqual(first[6:8], b"\0\0", "COM1 by default")
+        old = time.time() - 10 * 86400
+        os.utime(path, (old, old))
+        t, code = self.run_editor(prog, cols=60, rows=25)
+        t.close()
+        self.assertEqual(code, 0)
+        self.assertEqual(int(os.path.getmtime(path)), int(old), "an unchanged file keeps its date")
+        # The port option changes the settings: the file is written again.
+        t, code = self.run_editor(prog, cols=60, rows=25, args=["/P2"])
+        t.close()
+        self.assertEqual(code, 0)
+        with open(path, "rb") as f:
+            second = f.read()
+        self.assertEqual(second[6:8], b"\x01\x00")
+        self.assertEqual(second[8:], first[8:])
+        self.assertNotEqual(int(os.path.getmtime(path)), int(old))
+
+    def test_normal_run_shows_the_screen_and_restores_the_terminal(self):
+        prog = self.program()
+        t = Terminal([editor(prog)], cols=80, rows=25)
+        t.start()
+        try:
+            t.wait_for(lambda: t.on_alternate_screen and t.cell(0, 0).char == "\u2588"
+                       and t.cell(79, 24).char == "\u2588", message="the empty desktop")
+            self.assertEqual(t.cell(40, 12).attr, 0x08)
+            # The program ends once nothing is left on its handler stack; with
+            # the channel list running, Alt+F4 ends an unchanged image at once.
+            try:
+                code = t.wait_exit(timeout=20)
+            except ExitTimeout:
+                t.key("Alt+F4")
+                code = t.wait_exit(timeout=20)
+            self.assertEqual(code, 0)
+            self.assertFalse(t.on_alternate_screen)
+            self.assertEqual(t.tty_modes(), (True, True))
+            self.assertEqual(os.path.getsize(os.path.join(prog, SETTINGS)), 90)
+        finally:
+            t.close()
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,102 @@
+// Directory records, the current directory and drive through the DOS view,
+// and the small text helpers of the application shell.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/directories.h"
+#include "app/text_utils.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/posix/dos_posix.h"
+#include "screen/services.h"
+#include "support/temp_dos.h"
+
+namespace {
+
+std::string text_of(const DirRecord& d) { return std::to_string(d.drive) + ":" + d.dir; }
+
+}  // namespace
+
+TEST(DirFromPath, TakesTheDriveAndTheDirectoryWithoutTrailingBackslashes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\", "3:\\"},
+      {"c:\\RADIO\\", "3:\\RADIO"},
+      {"Z:\\A\\B", "26:\\A\\B"},
+      {"C:", "3:"},
+      {"C:\\\\", "3:"},        // only backslashes: the drive's current directory
+      {"A:DATA\\\\", "1:DATA"},
+  };
+  for (const auto& [path, expected] : cases) {
+    DirRecord d{};
+    ASSERT_TRUE(dir_from_path(d, path)) << path;
+    EXPECT_EQ(text_of(d), expected) << path;
+  }
+}
+
+TEST(DirFromPath, RefusesWhatIsNoPathOrDoesNotFit) {
+  const std::string longest = "C:\\" + std::string(92, 'D');   // 93 characters of directory
+  const std::string too_long = longest + "D";
+  DirRecord d{};
+  ASSERT_TRUE(dir_from_path(d, longest.c_str()));
+  EXPECT_EQ(std::strlen(d.dir), 93u);
+  for (const char* bad : {too_long.c_str(), "", "C", "RADIO", "1:\\X", ":\\", static_cast<const char*>(nullptr)}) {
+    DirRecord kept{7, "\\KEEP"};
+    EXPECT_FALSE(dir_from_path(kept, bad)) << (bad ? bad : "null");
+    EXPECT_EQ(text_of(kept), "7:\\KEEP") << "never cut into another directory";
+  }
+}
+
+TEST(TextUtils, UpcaseAndCharPos) {
+  char text[] = "ab-Zy{";
+  upcase_text(text);
+  EXPECT_STREQ(text, "AB-ZY{");
+  EXPECT_EQ(upcase_char('`'), '`');
+  EXPECT_EQ(upcase_char(static_cast<char>(0xE4)), static_cast<char>(0xE4));
+  EXPECT_EQ(char_pos("LSDHX", 'D'), 2);
+  EXPECT_EQ(char_pos("LSDHX", 'Q'), -1);
+  EXPECT_EQ(char_pos("", 'A'), -1);
+  char backslashes[] = "\\\\";
+  strip_backslashes(backslashes);
+  EXPECT_STREQ(backslashes, "");
+}
+
+class DirsOnDisk : public ::testing::Test {
+ protected:
+  platform::FakePlatform fake;
+  testsupport::TempDos disk{"START"};
+  void SetUp() override {
+    platform::set_device_error_handler(critical_error_handler);
+    disk.make_dir("PROG");
+    read_dir(start_dir);
+  }
+};
+
+TEST_F(DirsOnDisk, ReadAndEnterDirectories) {
+  EXPECT_EQ(text_of(start_dir), "3:\\START");
+  DirRecord prog{3, "\\PROG"};
+  EXPECT_EQ(enter_dir(prog), 0);
+  DirRecord now{};
+  read_dir(now);
+  EXPECT_EQ(text_of(now), "3:\\PROG");
+  EXPECT_EQ(enter_dir(DirRecord{3, ""}), 0) << "empty text: the drive's current directory";
+  EXPECT_EQ(disk.current(), "C:\\PROG");
+  EXPECT_EQ(enter_dir(DirRecord{3, "\\NONE"}), 1);
+  EXPECT_EQ(enter_dir(DirRecord{4, "\\"}), 1) << "drive D is not mapped";
+  EXPECT_EQ(get_drive(), 3);
+  EXPECT_EQ(enter_dir(start_dir), 0);
+  EXPECT_EQ(disk.current(), "C:\\START");
+}
+
+TEST_F(DirsOnDisk, DeviceErrorsFailTheChangeAndReadTheStartDirectory) {
+  disk_error_flag = 0;
+  platform::dos_inject_fault(platform::DOS_FAULT_DIRECTORY);
+  EXPECT_EQ(enter_dir(DirRecord{3, "\\PROG"}), 1);
+  EXPECT_EQ(disk_error_flag, 1);
+  EXPECT_EQ(disk.current(), "C:\\START");
+  ASSERT_EQ(enter_dir(DirRecord{3, "\\PROG"}), 0);
+  DirRecord now{};
+  platform::dos_inject_fault(platform::DOS_FAULT_DIRECTORY);
+  read_dir(now);
+  EXPECT_EQ(text_of(now), "3:\\START") << "the start directory stands in";
+}

@@ -1,0 +1,197 @@
+// The whole start-up and shutdown over a real DOS view: the program in
+// C:\PROG with the shipped text resources, C:\DATA current at start.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/directories.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "platform/fake/fake_platform.h"
+#include "screen/main_loop.h"
+#include "screen/services.h"
+#include "screen/windows.h"
+#include "support/temp_dos.h"
+#include "text/text_resources.h"
+
+namespace {
+
+std::string shipped_resources() {
+  std::ifstream in(KP_SOURCE_DIR "/resources/KP5730.OVL", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Time passes while the main loop waits for input, as it does for real.
+struct TickingKeyboard : platform::FakeKeyboard {
+  platform::FakeClock* clock = nullptr;
+  void poll(int ms) override {
+    FakeKeyboard::poll(ms);
+    clock->advance(1);
+  }
+};
+
+std::string text_of(const DirRecord& d) { return std::to_string(d.drive) + ":" + d.dir; }
+
+void stdout_to_stderr() { dup2(STDERR_FILENO, STDOUT_FILENO); }
+
+}  // namespace
+
+class Startup : public ::testing::Test {
+ protected:
+  platform::FakePlatform fake;
+  TickingKeyboard keyboard;
+  testsupport::TempDos disk{"DATA"};
+
+  void SetUp() override {
+    keyboard.clock = &fake.clock;
+    platform::Services s;
+    s.keyboard = &keyboard;
+    platform::install(s);
+    fake.process.path = "C:\\PROG\\KP5730.EXE";
+    ASSERT_TRUE(disk.write("PROG/KP5730.OVL", shipped_resources()));
+  }
+
+  int run(std::vector<std::string> args = {}) {
+    std::vector<char*> argv{const_cast<char*>("kp5730")};
+    for (std::string& a : args) argv.push_back(a.data());
+    return kp5730_main(static_cast<int>(argv.size()), argv.data());
+  }
+
+  std::string settings_file() { return disk.read("PROG/KP5730.ENV"); }
+
+  long file_year(const char* relative) {
+    struct stat st {};
+    if (stat(disk.host(relative).c_str(), &st) != 0) return -1;
+    struct tm local {};
+    localtime_r(&st.st_mtime, &local);
+    return local.tm_year + 1900;
+  }
+};
+
+TEST_F(Startup, NormalRunEndsWithTheHandlerStackAndWritesDefaultSettings) {
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(text_of(program_dir), "3:\\PROG");
+  EXPECT_EQ(text_of(data_dir), "3:\\DATA");
+  EXPECT_STREQ(data_file_name, "");
+  EXPECT_EQ(auto_read, 0);
+  EXPECT_STREQ(model_code, "2078");
+  EXPECT_STREQ(model_revision, "0001");
+  EXPECT_EQ(clone_memory, 64);
+  EXPECT_EQ(refresh_delay, 2);
+  EXPECT_EQ(text_index_state(), TEXT_INDEXED) << "the loop ran until the indexer was done";
+  // Defaults from colour section 0, written at exit.
+  const std::string file = settings_file();
+  ASSERT_EQ(file.size(), 90u);
+  EXPECT_EQ(file.substr(0, 10), std::string(10, '\0'));
+  EXPECT_EQ(file.substr(10, 16), std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f", 16));
+  EXPECT_EQ(static_cast<uint8_t>(file[42]), 17) << "palette 0, letter a: \"H\"";
+  EXPECT_EQ(disk.current(), "C:\\DATA") << "the start directory is current again";
+  EXPECT_GE(fake.terminal.restores, 1);
+  EXPECT_EQ(fake.display.cursor_shape, platform::CursorShape::underline);
+}
+
+TEST_F(Startup, SettingsAreWrittenOnlyWhenTheyDiffer) {
+  Settings kept{};
+  kept.port_choice = 1;
+  kept.colour_scheme = 2;
+  for (int i = 0; i < 16; ++i) kept.fg_remap[i] = kept.bg_remap[i] = static_cast<uint8_t>(i);
+  const std::string bytes(reinterpret_cast<const char*>(&kept), sizeof kept);
+  ASSERT_TRUE(disk.write("PROG/KP5730.ENV", bytes));
+  ASSERT_TRUE(disk.set_time("PROG/KP5730.ENV", 2001, 5, 6, 7, 8, 10));
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(settings_file(), bytes);
+  EXPECT_EQ(file_year("PROG/KP5730.ENV"), 2001) << "an unchanged file keeps its date";
+  EXPECT_EQ(fg_remap[5], 5);
+  // The port option changes them: the file is written.
+  EXPECT_EQ(run({"/P1"}), 0);
+  const std::string file = settings_file();
+  ASSERT_EQ(file.size(), 90u);
+  EXPECT_EQ(file[6], 0) << "port_choice COM1";
+  EXPECT_EQ(file.substr(8), bytes.substr(8));
+  EXPECT_NE(file_year("PROG/KP5730.ENV"), 2001);
+}
+
+TEST_F(Startup, PortOptionIsNotAppliedWhenTheFileIsMissing) {
+  EXPECT_EQ(run({"/CP2", "radio"}), 0);
+  EXPECT_EQ(port_option, 1);
+  EXPECT_EQ(auto_read, 1);
+  EXPECT_STREQ(data_file_name, "RADIO.ICF");
+  const std::string file = settings_file();
+  ASSERT_EQ(file.size(), 90u);
+  EXPECT_EQ(file[6], 0) << "the defaults' COM1 stays";
+}
+
+TEST_F(Startup, ShortSettingsFileMeansDefaultsAndAFullFileAtExit) {
+  ASSERT_TRUE(disk.write("PROG/KP5730.ENV", std::string(60, '\x01')));
+  EXPECT_EQ(run({"-p2"}), 0);
+  const std::string file = settings_file();
+  ASSERT_EQ(file.size(), 90u);
+  EXPECT_EQ(file.substr(0, 10), std::string(10, '\0'));
+  EXPECT_EQ(file[10], 0) << "remap from colour section 0, not the short file";
+}
+
+TEST_F(Startup, TooSmallDisplayEndsAtOnceWithExitCodeZero) {
+  fake.display.set_size(79, 25);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(fake.display.console, "*Err: Display mode is too small.");
+  EXPECT_EQ(text_index_state(), TEXT_INDEXING) << "the main loop did not run";
+  EXPECT_EQ(settings_file().size(), 90u) << "the settings are still saved";
+  EXPECT_EQ(disk.current(), "C:\\DATA");
+}
+
+TEST_F(Startup, ProgramPathWithoutDriveTakesTheStartDrive) {
+  fake.process.path = "\\PROG\\KP5730.EXE";
+  fake.display.set_size(40, 25);   // end early
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(text_of(program_dir), "3:\\PROG");
+  EXPECT_EQ(text_of(program_drive_dir), "3:\\DATA");
+}
+
+TEST_F(Startup, MissingTextResourcesAreFatalBeforeTheScreenExists) {
+  fake.process.path = std::string(300, 'X');   // cannot be told: the start directory stands in
+  EXPECT_EXIT(
+      {
+        stdout_to_stderr();
+        run();
+      },
+      testing::ExitedWithCode(1), "^\\*Error: Cannot read 'KP5730\\.OVL'\\.\n\n$");
+  ASSERT_TRUE(disk.write("DATA/KP5730.OVL", shipped_resources()));
+  fake.display.set_size(40, 25);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(text_of(program_dir), "3:\\DATA");
+}
+
+class DisplayMinimum : public Startup {};
+
+TEST_F(DisplayMinimum, ColumnsAndRowsOrColumnsAloneWithoutAComma) {
+  struct Case {
+    const char* minimum;
+    int16_t cols, rows;
+    bool too_small;
+  };
+  const Case cases[] = {
+      {"80,25", 80, 25, false}, {"80,25", 79, 60, true}, {"80,25", 132, 24, true},
+      {"80", 80, 1, false},     {"81", 80, 60, true},    {" 132,43", 132, 43, false},
+  };
+  if (text_pool == nullptr) {
+    scratch_text = static_cast<char*>(mem_alloc(SCRATCH_TEXT_SIZE));
+    text_resources_allocate();
+  }
+  read_dir(program_dir);
+  for (const Case& c : cases) {
+    handlers_init();
+    ASSERT_TRUE(disk.write("DATA/KP5730.OVL", std::string("#Bmindsp\r\n") + c.minimum + "\r\n#\r\n"));
+    open_text_resources();
+    screen_cols = c.cols;
+    screen_rows = c.rows;
+    EXPECT_EQ(display_below_minimum(), c.too_small) << c.minimum << " on " << c.cols << "x" << c.rows;
+  }
+}

@@ -1,0 +1,176 @@
+// Every key the program looks up in the text resource file, in one place:
+// code takes its keys from here, and the resource file test checks each
+// one against the shipped KP5730.OVL. Add a key here when code starts to
+// use it.
+#pragma once
+
+// What a section holds, for the checks the resource file test makes.
+enum class KeyForm {
+  message,    // one line for the message line
+  question,   // up to three lines for the yes/no box
+  box,        // lines for a text box
+  help,       // F1 help for a column kind (a text box)
+  menu,       // at-sign fields of line 0, one per menu row
+  menu_lines, // one line per menu row
+  shortcuts,  // line 0: one character per menu row
+  choices,    // line 0: two display texts, line 1: two choice texts
+  list,       // at-sign fields of line 0
+  heading,    // line 0: at-sign fields, one per heading row
+  keyhelp,    // up to three lines of a key-help panel
+  colours,    // five lines: two remap tables, three palettes
+  value,      // a parameter: number, name, character set, tones ...
+};
+
+struct ResourceKey {
+  const char* key;
+  KeyForm form;
+};
+
+namespace keys {
+// Start-up, settings, panels.
+inline constexpr char clone_memory[] = "clmem";
+inline constexpr char refresh_delay[] = "BcachD";
+inline constexpr char min_display[] = "Bmindsp";
+inline constexpr char cursor_shapes[] = "Bcursor";
+inline constexpr char initial_image[] = "Bfini";
+inline constexpr char scheme_names[] = "m_selcol";
+inline constexpr char colour_prefix[] = "Bcol";   // and one digit
+inline constexpr char opening[] = "opening";
+inline constexpr char opening_params[] = "opn";
+inline constexpr char version[] = "version";
+inline constexpr char keyhelp_format[] = "KM%03d";
+inline constexpr char heading_format[] = "T%03d";
+inline constexpr char no_window[] = "e_nw";
+inline constexpr char mode_labels[] = "Scomm0";
+// Character sets and devices.
+inline constexpr char name_chars[] = "Dchr";
+inline constexpr char file_chars[] = "DchrF";
+inline constexpr char printer[] = "Dprn";
+// Radio link.
+inline constexpr char driver_port[] = "comset";
+inline constexpr char tones_ok[] = "tbepclo";
+inline constexpr char tones_failed[] = "tbepclx";
+inline constexpr char band_edges[] = "tedge";
+}  // namespace keys
+
+inline constexpr ResourceKey resource_keys[] = {
+    // Parameters.
+    {keys::clone_memory, KeyForm::value},
+    {keys::refresh_delay, KeyForm::value},
+    {keys::min_display, KeyForm::value},
+    {keys::cursor_shapes, KeyForm::value},
+    {keys::initial_image, KeyForm::value},
+    {keys::opening_params, KeyForm::value},
+    {keys::name_chars, KeyForm::value},
+    {keys::file_chars, KeyForm::value},
+    {keys::printer, KeyForm::value},
+    {keys::driver_port, KeyForm::value},
+    {keys::tones_ok, KeyForm::value},
+    {keys::tones_failed, KeyForm::value},
+    {keys::band_edges, KeyForm::value},
+    {keys::no_window, KeyForm::value},
+    {keys::version, KeyForm::value},
+    {keys::mode_labels, KeyForm::value},
+    {keys::opening, KeyForm::box},
+    // Colours.
+    {keys::scheme_names, KeyForm::list},
+    {"Bcol0", KeyForm::colours},
+    {"Bcol1", KeyForm::colours},
+    {"Bcol2", KeyForm::colours},
+    {"Bcol3", KeyForm::colours},
+    // Menus and their shortcut letters.
+    {"m_top", KeyForm::menu},
+    {"sc_top", KeyForm::shortcuts},
+    {"m_t_fil", KeyForm::menu},
+    {"sc_file", KeyForm::shortcuts},
+    {"m_t_sc", KeyForm::menu_lines},
+    {"sc_screen", KeyForm::shortcuts},
+    {"m_t_cl", KeyForm::menu},
+    {"sc_clone", KeyForm::shortcuts},
+    {"m_t_prn", KeyForm::menu},
+    {"sc_print", KeyForm::shortcuts},
+    {"m_t_md", KeyForm::menu},
+    {"m_t_su", KeyForm::menu},
+    {"sc_setup", KeyForm::shortcuts},
+    {"m_232", KeyForm::list},
+    // Cell choices.
+    {"m_tinh", KeyForm::choices},
+    {"m_tskip", KeyForm::choices},
+    {"m_tdsp", KeyForm::choices},
+    {"m_ofon", KeyForm::choices},
+    {"m_enable", KeyForm::choices},
+    {"m_onof", KeyForm::choices},
+    // Column headings of the channel panes.
+    {"T001", KeyForm::heading},
+    {"T002", KeyForm::heading},
+    {"T003", KeyForm::heading},
+    {"T004", KeyForm::heading},
+    // Key-help panels.
+    {"KM000", KeyForm::keyhelp},
+    {"KM001", KeyForm::keyhelp},
+    {"KM003", KeyForm::keyhelp},
+    {"KM004", KeyForm::keyhelp},
+    // F1 help of the column kinds that have a cell.
+    {"001", KeyForm::help}, {"002", KeyForm::help}, {"003", KeyForm::help},
+    {"004", KeyForm::help}, {"006", KeyForm::help}, {"008", KeyForm::help},
+    {"009", KeyForm::help}, {"010", KeyForm::help}, {"012", KeyForm::help},
+    {"014", KeyForm::help}, {"017", KeyForm::help}, {"018", KeyForm::help},
+    {"019", KeyForm::help}, {"021", KeyForm::help}, {"022", KeyForm::help},
+    {"023", KeyForm::help}, {"024", KeyForm::help}, {"025", KeyForm::help},
+    {"026", KeyForm::help}, {"027", KeyForm::help}, {"036", KeyForm::help},
+    {"037", KeyForm::help}, {"038", KeyForm::help}, {"039", KeyForm::help},
+    {"040", KeyForm::help},
+    // Message line.
+    {"Rwait", KeyForm::message},
+    {"Rfnerr", KeyForm::message},
+    {"Rfrerr", KeyForm::message},
+    {"Rfwerr", KeyForm::message},
+    {"Rfderr", KeyForm::message},
+    {"Rfkerr", KeyForm::message},
+    {"Rdirerr", KeyForm::message},
+    {"Rdpaterr", KeyForm::message},
+    {"Rovmap", KeyForm::message},
+    {"Rsmap", KeyForm::message},
+    {"Rdifrev", KeyForm::message},
+    {"Rcopy", KeyForm::message},
+    {"Rpaste", KeyForm::message},
+    {"Rc_emp", KeyForm::message},
+    {"Rchins2", KeyForm::message},
+    {"Rchinh", KeyForm::message},
+    {"Redge", KeyForm::message},
+    {"Rprterr", KeyForm::message},
+    {"Rcoerr", KeyForm::message},
+    {"Rnomem", KeyForm::message},
+    {"Rcerr", KeyForm::message},
+    {"Rcerr1", KeyForm::message},
+    {"Rcerr81", KeyForm::message},
+    {"Rcerr82", KeyForm::message},
+    {"Rclok", KeyForm::message},
+    {"Rnoee", KeyForm::message},
+    {"Reeovr", KeyForm::message},
+    {"Rcrerr", KeyForm::message},
+    {"Rcwerr", KeyForm::message},
+    {"Runmodel", KeyForm::message},
+    // Questions.
+    {"Aexit", KeyForm::question},
+    {"Aload", KeyForm::question},
+    {"Asave", KeyForm::question},
+    {"Adel", KeyForm::question},
+    {"Achins", KeyForm::question},
+    {"Achdel", KeyForm::question},
+    {"Achinh", KeyForm::question},
+    {"Acread", KeyForm::question},
+    {"Acwrite", KeyForm::question},
+    {"AcwriteI", KeyForm::question},
+    // Text boxes: alerts, wait windows, notices.
+    {"Acerr81", KeyForm::box},
+    {"Acerr82", KeyForm::box},
+    {"Acerr83", KeyForm::box},
+    {"Acl_r", KeyForm::box},
+    {"Acl_w", KeyForm::box},
+    {"Anprn", KeyForm::box},
+    {"Ecotf", KeyForm::box},
+    {"Enomem", KeyForm::box},
+    {"Etbase", KeyForm::box},
+    {"info", KeyForm::box},
+};

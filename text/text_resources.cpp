@@ -1,0 +1,352 @@
+#include "text/text_resources.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "app/directories.h"
+#include "app/text_utils.h"
+#include "platform/platform.h"
+#include "screen/formatted_text.h"
+#include "screen/main_loop.h"
+#include "screen/services.h"
+#include "screen/windows.h"
+
+char* scratch_text = nullptr;
+char* text_result = nullptr;
+GtexEntry* gtex_index = nullptr;
+TextCacheEntry* text_cache = nullptr;
+char* text_pool = nullptr;
+
+platform::DosStream* ftex = nullptr;
+int32_t index_pause = 0;
+
+namespace {
+
+constexpr int INDEX_LINE_SIZE = 256;   // a header line: at most 255 characters
+constexpr int BODY_LINE_SIZE = 255;    // a body line: at most 254 characters
+constexpr int MOVE_TO_FRONT_FROM = 13;
+constexpr int KEY_MAX = TEXT_KEY_SIZE - 1;
+
+// What a lookup of a line beyond the end of the file yields: the end of a
+// section, as the closing "#" line of a well-formed file would.
+constexpr char PAST_END[] = "#";
+
+int16_t text_state = TEXT_CLOSED;
+int32_t next_position = 0;
+int16_t gtex_count = 0;
+int16_t last_second = -1;
+bool cache_ready = false;
+int16_t pool_used = 0;
+
+bool key_waiting() { return key_service(1) != 0; }
+
+TextCacheEntry* cache_head() { return &text_cache[0]; }
+
+void unlink_entry(TextCacheEntry* e) {
+  e->previous->next = e->next;
+  e->next->previous = e->previous;
+}
+
+void link_first(TextCacheEntry* e) {
+  TextCacheEntry* head = cache_head();
+  e->previous = head;
+  e->next = head->next;
+  head->next->previous = e;
+  head->next = e;
+}
+
+// Drops the least recently used line and closes the gap it leaves, so the
+// pool stays packed. false when no line is cached.
+bool evict_last() {
+  TextCacheEntry* head = cache_head();
+  TextCacheEntry* victim = head->previous;
+  if (victim == head || victim->text == nullptr) return false;
+  unlink_entry(victim);
+  char* gone = victim->text;
+  victim->text = nullptr;
+  const size_t freed = std::strlen(gone) + 1;
+  for (TextCacheEntry* e = head->next; e != head; e = e->next)
+    if (e->text != nullptr && e->text > gone) e->text -= freed;
+  char* const end = text_pool + pool_used;
+  std::memmove(gone, gone + freed, static_cast<size_t>(end - (gone + freed)));
+  pool_used = static_cast<int16_t>(pool_used - static_cast<int16_t>(freed));
+  return true;
+}
+
+TextCacheEntry* take_free_entry() {
+  for (;;) {
+    for (int i = 1; i < TEXT_CACHE_ENTRIES; ++i)
+      if (text_cache[i].text == nullptr) return &text_cache[i];
+    if (!evict_last()) return nullptr;   // cannot happen: entries 1..49 all hold texts
+  }
+}
+
+void store_text(TextCacheEntry* e, const char* text) {
+  size_t length = text_length_within(text, BODY_LINE_SIZE - 1);
+  while (TEXT_POOL_SIZE - pool_used <= static_cast<int>(length) + 1)
+    if (!evict_last()) break;
+  // Only an entry of its own is left in the list here, and 254 characters
+  // always fit into the empty pool.
+  std::memcpy(text_pool + pool_used, text, length);
+  text_pool[pool_used + static_cast<int>(length)] = '\0';
+  e->text = text_pool + pool_used;
+  pool_used = static_cast<int16_t>(pool_used + static_cast<int16_t>(length + 1));
+}
+
+void copy_key(char (&out)[TEXT_KEY_SIZE], const char* key) {
+  const size_t length = text_length_within(key, KEY_MAX);
+  std::memcpy(out, key, length);
+  std::memset(out + length, 0, TEXT_KEY_SIZE - length);
+}
+
+}  // namespace
+
+void text_resources_allocate() {
+  gtex_index = mem_alloc_array<GtexEntry>(GTEX_ENTRIES);
+  text_result = static_cast<char*>(mem_alloc(TEXT_RESULT_SIZE));
+  text_cache = mem_alloc_array<TextCacheEntry>(TEXT_CACHE_ENTRIES);
+  text_pool = static_cast<char*>(mem_alloc(TEXT_POOL_SIZE));
+}
+
+void open_text_resources() {
+  cached_line(nullptr, 0, 0);
+  for (;;) {
+    close_stream(ftex);
+    enter_dir(program_dir);
+    ftex = platform::dos().open(TEXT_RESOURCE_FILE, "rt");
+    if (ftex != nullptr) break;
+    disk_retry_prompt();
+  }
+  const long start = ftex->tell();
+  next_position = start > 0 ? static_cast<int32_t>(start) : 0;
+  gtex_count = 0;
+  if (text_state != TEXT_INDEXING) handler_push(text_index_idle);
+  text_state = TEXT_INDEXING;
+}
+
+char* text_line(const char* key) { return text_line_n(key, 0); }
+
+char* text_line_n(const char* key, int16_t n) {
+  const char* text = cached_line(key, n, 1);
+  const size_t length = text_length_within(text, TEXT_RESULT_SIZE - 1);
+  if (text != text_result) std::memmove(text_result, text, length);
+  text_result[length] = '\0';
+  return text_result;
+}
+
+char* cached_line(const char* key, int16_t n, int16_t use) {
+  TextCacheEntry* head = text_cache;
+  if (use == 0 || !cache_ready) {
+    cache_ready = true;
+    for (int i = 0; i < TEXT_CACHE_ENTRIES; ++i) text_cache[i].text = nullptr;
+    head->previous = head;
+    head->next = head;
+    pool_used = 0;
+    if (use == 0) return nullptr;
+  }
+  if (key == nullptr) key = "";
+  // A key longer than any section key is in no section: that is fatal.
+  if (text_length_within(key, TEXT_KEY_SIZE) > static_cast<size_t>(KEY_MAX)) require_section(key);
+  // The caller's key may lie in a buffer that the lookup reuses.
+  char own_key[TEXT_KEY_SIZE];
+  copy_key(own_key, key);
+  key = own_key;
+
+  TextCacheEntry* e = head->next;
+  while (e->text != nullptr && !(e->line == static_cast<uint16_t>(n) && std::strcmp(e->key, key) == 0))
+    e = e->next;
+
+  if (e->text != nullptr) {
+    if (head->next != e) {
+      unlink_entry(e);
+      link_first(e);
+    }
+  } else {
+    e = take_free_entry();
+    link_first(e);
+    copy_key(e->key, key);
+    e->line = static_cast<uint16_t>(n);
+    platform::DosStream* stream = require_section(key);
+    bool found = n >= 0;
+    for (int i = 0; found && i <= n; ++i)
+      found = read_text_line(text_result, BODY_LINE_SIZE, stream) != nullptr;
+    if (!found) std::strcpy(text_result, PAST_END);
+    if (key_waiting()) index_pause = 2;
+    strip_newlines(text_result);
+    store_text(e, text_result);
+  }
+  index_pause = 2;
+  return e->text;
+}
+
+platform::DosStream* find_section(const char* key_text) {
+  if (key_text == nullptr || ftex == nullptr) return nullptr;
+  // Keys are at most 15 characters: a longer one is in no section.
+  char key[TEXT_KEY_SIZE + 1];
+  size_t length = text_length_within(key_text, TEXT_KEY_SIZE + 8);
+  while (length > 0 && key_text[length - 1] == '\n') --length;
+  if (length > KEY_MAX) return nullptr;
+  std::memcpy(key, key_text, length);
+  key[length] = '\0';
+
+  int16_t i = 0;
+  for (;;) {
+    for (; i < gtex_count; ++i)
+      if (gtex_index[i].key[0] == key[0] && std::strcmp(gtex_index[i].key, key) == 0) break;
+    if (i < gtex_count) break;
+    const int32_t before = next_position;
+    index_step();
+    if (text_state != TEXT_INDEXING) {
+      if (i >= gtex_count) return nullptr;
+    } else if (i >= gtex_count && next_position == before) {
+      return nullptr;   // the stream no longer moves on
+    }
+  }
+  if (!ftex->seek(gtex_index[i].position)) return nullptr;
+  if (i >= MOVE_TO_FRONT_FROM) {
+    const GtexEntry found = gtex_index[i];
+    std::memmove(&gtex_index[1], &gtex_index[0], sizeof(GtexEntry) * static_cast<size_t>(i));
+    gtex_index[0] = found;
+  }
+  index_pause = 2;
+  return ftex;
+}
+
+platform::DosStream* require_section(const char* key) {
+  platform::DosStream* stream = find_section(key);
+  if (stream == nullptr) fatal_error("nothing gtex or ftex null.", 1);
+  return stream;
+}
+
+void measure_section(const char* key, int16_t& width, int16_t& count) {
+  width = 0;
+  count = 0;
+  platform::DosStream* stream = require_section(key);
+  while (read_text_line(scratch_text, BODY_LINE_SIZE, stream) != nullptr && scratch_text[0] != '#') {
+    if (count < INT16_MAX) ++count;
+    const int16_t w = visible_width(scratch_text);
+    if (w > width) width = w;
+  }
+}
+
+char* read_text_line(char* buffer, int16_t size, platform::DosStream* stream) {
+  if (buffer == nullptr || size <= 0) return nullptr;
+  buffer[0] = '\0';
+  if (stream == nullptr || size < 2) return nullptr;
+  const int16_t saved_flag = disk_error_flag;
+  const long position = stream->tell();
+  for (;;) {
+    disk_error_flag = 0;
+    char* line = stream->read_line(buffer, size);
+    if (line != nullptr) {
+      const size_t length = std::strlen(line);
+      if (length + 1 >= static_cast<size_t>(size) && line[length - 1] != '\n') {
+        // Too long: the rest of this line is skipped, never read as a line.
+        char rest[64];
+        const char* piece;
+        while ((piece = stream->read_line(rest, sizeof rest)) != nullptr) {
+          const size_t n = std::strlen(piece);
+          if (n > 0 && piece[n - 1] == '\n') break;
+        }
+      }
+    }
+    if (disk_error_flag == 0) {
+      disk_error_flag = saved_flag;
+      return line;
+    }
+    disk_retry_prompt();
+    stream->clear_error();
+    stream->seek(position);
+  }
+}
+
+char* strip_newlines(char* text) {
+  if (text == nullptr) return text;
+  size_t length = std::strlen(text);
+  while (length > 0 && text[length - 1] == '\n') text[--length] = '\0';
+  return text;
+}
+
+void index_step() {
+  if (text_state != TEXT_INDEXING || ftex == nullptr) return;
+  const int16_t saved_flag = disk_error_flag;
+  if (ftex->seek(next_position)) {
+    char line[INDEX_LINE_SIZE];
+    if (read_text_line(line, INDEX_LINE_SIZE, ftex) == nullptr) {
+      text_state = TEXT_INDEXED;
+    } else {
+      const long position = ftex->tell();
+      if (position < 0) {
+        text_state = TEXT_INDEXED;   // the stream cannot tell where it is: nothing more to index
+      } else {
+        if (line[0] == '#' && line[1] != '\n' && line[1] != '\0') {
+          strip_newlines(line);
+          // A key longer than any lookup key can ask for is not indexed.
+          if (text_length_within(line + 1, TEXT_KEY_SIZE) <= static_cast<size_t>(KEY_MAX)) {
+            GtexEntry& entry = gtex_index[gtex_count];
+            copy_key(entry.key, line + 1);
+            entry.position = static_cast<int32_t>(position);
+            ++gtex_count;
+            if (gtex_count >= GTEX_ENTRIES) fatal_error("too many gtex.", 1);
+          }
+        }
+        next_position = static_cast<int32_t>(position);
+      }
+    }
+    if (key_waiting()) index_pause = 2;
+  }
+  disk_error_flag = saved_flag;
+}
+
+void text_index_idle() {
+  if (key_waiting()) index_pause = 2;
+  if (index_pause > 0) {
+    const int16_t now = seconds_now();
+    if (now != last_second) --index_pause;
+    last_second = now;
+    return;
+  }
+  index_pause = 0;
+  last_second = -1;
+  if (text_state == TEXT_INDEXED)
+    handler_remove(handler_stack.current_handler);
+  else
+    index_step();
+}
+
+void close_stream(platform::DosStream*& stream) {
+  if (stream == nullptr) return;
+  platform::dos().close(stream);
+  stream = nullptr;
+}
+
+void disk_retry_prompt() {
+  if (!screen_ready) {
+    char message[64];
+    std::snprintf(message, sizeof message, "Cannot read '%s'.", TEXT_RESOURCE_FILE);
+    fatal_error(message, 1);
+  }
+  clear_display();
+  set_cursor_pos(0, 0);
+  put_text("Cannot read file.");
+  set_cursor_pos(0, 1);
+  put_text("Set disk and retry...");
+  set_cursor_pos(0, 3);
+  put_text("[R]:Retry, [A]:Abort");
+  for (;;) {
+    const uint16_t key = read_key();
+    const char c = key < 0x100 ? upcase_char(static_cast<char>(key)) : '\0';
+    if (c == 'R') {
+      clear_display();
+      pending_rect_whole_screen();
+      return;
+    }
+    if (c == 'A') fatal_error("Aborted.", 1);
+    if (key == 0) wait_for_input(50);
+  }
+}
+
+int16_t text_index_state() { return text_state; }
+int16_t text_index_count() { return gtex_count; }
+int16_t text_pool_used() { return pool_used; }
