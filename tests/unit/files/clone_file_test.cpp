@@ -230,6 +230,14 @@ TEST_F(FileTest, TheStartImageIsTheShippedFileNormalisedToItself) {
   EXPECT_EQ(folder->read("START.ICF"), clone_fixture::shipped_initial_image());
 }
 
+TEST_F(FileTest, TheShippedResourcesAndInitialImageAgree) {
+  folder->write("KP5730.OVL", clone_fixture::read_host_file(std::string(KP_SOURCE_DIR) +
+                                                            "/resources/KP5730.OVL"));
+  open_text_resources();
+  load_start_image();
+  EXPECT_EQ(std::memcmp(main_image, reference_image, sizeof(CloneImage)), 0);
+}
+
 TEST_F(FileTest, WriterLayout) {
   std::memcpy(main_image->radio_memory + ADDR_COMMENT, "Tower `A'\x05     Z", 16);
   ASSERT_EQ(icf_write("OUT.ICF", main_image, 1, 1, 0), 0);
