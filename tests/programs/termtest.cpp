@@ -18,9 +18,6 @@
 #include "screen/windows.h"
 #include "text/text_resources.h"
 
-// The editor's text indexer owns this; a program without it needs its own.
-__attribute__((weak)) int32_t index_pause = 0;
-
 namespace {
 
 // Palette entries "b" (background, 16 + colour) and "d" (foreground) make
