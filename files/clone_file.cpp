@@ -1,0 +1,338 @@
+#include "files/clone_file.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/directories.h"
+#include "app/startup.h"
+#include "image/text_fields.h"
+#include "platform/platform.h"
+#include "screen/services.h"
+#include "text/text_resources.h"
+
+uint8_t reference_map[REFERENCE_MAP_SIZE] = {};
+int16_t link_error_code = 0;
+
+namespace {
+
+struct AddressRange {
+  int16_t first;
+  int16_t last;
+};
+// Ranges the writer emits, each ended by a negative first address.
+constexpr AddressRange clone_file_ranges[] = {{0x0000, 0x00FF}, {-1, -1}};
+constexpr AddressRange exchange_file_ranges[] = {{0x0000, 0x00FF}, {-1, -1}};
+constexpr bool ranges_inside_memory(const AddressRange* r) {
+  for (; r->first >= 0; ++r) {
+    if (r->last >= RADIO_MEMORY_SIZE || r->last < r->first) return false;
+  }
+  return true;
+}
+static_assert(ranges_inside_memory(clone_file_ranges));
+static_assert(ranges_inside_memory(exchange_file_ranges));
+
+constexpr int BYTES_PER_LINE = 16;
+constexpr int FIRST_LINE_SIZE = 255;                 // at most 254 characters
+constexpr int DATA_LINE_SIZE = 2 * 255 + 7 + 1 + 1;  // the longest valid line, a spare, NUL
+constexpr int16_t CODE_MAX = 32767;
+
+// The reference image and map as last read, kept for when a later read of
+// the initial image file fails.
+bool reference_loaded = false;
+CloneImage kept_reference;
+uint8_t kept_map[REFERENCE_MAP_SIZE];
+
+bool is_hex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// link_error_code for the report "*n": n + 100, kept within 1..32767. Reads
+// no further than `end`.
+int16_t report_code(const char* p, const char* end) {
+  while (p < end && is_space(*p)) ++p;
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  long n = 0;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+    if (n < 1000000) n = n * 10 + (*p - '0');
+  }
+  long code = (negative ? -n : n) + 100;
+  if (code < 1) code = 1;
+  if (code > CODE_MAX) code = CODE_MAX;
+  return static_cast<int16_t>(code);
+}
+
+// The value of up to n characters of `text` as hex_value sees them.
+int16_t hex_of(const char* text, int n) {
+  char part[5];
+  copy_limited(part, sizeof part, text, static_cast<int16_t>(n));
+  return hex_value(part);
+}
+
+void mark(uint8_t* map, int address) { map[address / 8] |= static_cast<uint8_t>(0x80 >> (address % 8)); }
+
+// The fixed-width header field: up to 4 characters, then zeros.
+void set_header_field(char* field, const char* text) {
+  std::memset(field, 0, 8);
+  copy_limited(field, 8, text, 4);
+}
+
+void normalise(CloneImage* image) {
+  CloneImage* const was = current_image;
+  current_image = image;
+  image_normalise();
+  current_image = was;
+}
+
+// Steps 6 to 9 of a read: the lines of an open file into `target`.
+int16_t read_lines(platform::DosStream* stream, CloneImage* target, uint8_t* seen) {
+  char line[DATA_LINE_SIZE];
+  if (stream->read_line(line, FIRST_LINE_SIZE) == nullptr) line[0] = '\0';
+  const size_t first_len = std::strlen(line);
+  if (line[0] == '*') {
+    link_error_code = report_code(line + 1, line + first_len);
+    return ICF_ERROR_REPORT;
+  }
+  line[8 < first_len ? 8 : first_len] = '\0';
+  for (char* p = line; *p != '\0'; ++p) {
+    if (*p == '\r' || *p == '\n') *p = '\0';
+  }
+  set_header_field(target->model, line);
+  const size_t cut_len = std::strlen(line);
+  set_header_field(target->revision, line + (cut_len < 4 ? cut_len : 4));
+
+  stream->read_line(line, sizeof line);   // the comment line, not looked at
+
+  while (stream->read_line(line, sizeof line) != nullptr) {
+    if (line[0] == '#') continue;
+    const size_t len = std::strlen(line);
+    if (len < 7) return ICF_BAD_FORMAT;
+    for (size_t i = 0; i + 1 < len; ++i) {
+      if (!is_hex(line[i])) return ICF_BAD_FORMAT;
+    }
+    int16_t a = hex_of(line, 4);
+    const int16_t c = hex_of(line + 4, 2);
+    if (len != static_cast<size_t>(2 * c + 7)) return ICF_BAD_FORMAT;
+    for (int16_t i = 0; i < c; ++i) {
+      if (a < 0 || a >= RADIO_MEMORY_SIZE) return ICF_OUTSIDE_MAP;
+      target->radio_memory[a] = static_cast<uint8_t>(hex_of(line + 6 + 2 * i, 2));
+      mark(seen, a);
+      ++a;
+    }
+    // An address of 0x8000 or above with no bytes ends the data.
+    if (a < 0) break;
+  }
+  return 0;
+}
+
+bool write_text(platform::DosStream* stream, const char* text) {
+  return stream->write(text, std::strlen(text));
+}
+
+}  // namespace
+
+int16_t file_missing(const char* name) { return platform::dos().exists(name) ? 0 : 1; }
+
+int16_t hex_value(const char* text) {
+  uint16_t value = 0;
+  for (; *text != '\0'; ++text) {
+    const char c = *text;
+    int digit;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else return -1;
+    value = static_cast<uint16_t>((value << 4) | digit);
+  }
+  return static_cast<int16_t>(value);
+}
+
+const char* hex_text(uint16_t value, int16_t n) {
+  static char text[5];
+  if (n < 1) n = 1;
+  if (n > 4) n = 4;
+  for (int16_t i = n - 1; i >= 0; --i) {
+    text[i] = "0123456789ABCDEF"[value & 0x0F];
+    value = static_cast<uint16_t>(value >> 4);
+  }
+  text[n] = '\0';
+  return text;
+}
+
+int16_t icf_read(const char* name, CloneImage* target, int16_t mode) {
+  uint8_t seen[REFERENCE_MAP_SIZE] = {};
+  const bool is_reference = target == reference_image;
+  platform::DosStream* stream = nullptr;
+  int16_t result = 0;
+
+  if (is_reference) {
+    enter_dir(program_dir);
+  } else {
+    std::memcpy(saved_image, main_image, sizeof(CloneImage));
+    std::memset(main_image->radio_memory, 0, RADIO_MEMORY_SIZE);
+  }
+
+  if (file_missing(name) != 0) {
+    result = ICF_MISSING;
+  } else if (CloneInfo info{}; mode == ICF_MODE_CLONE && !is_reference &&
+                                icf_header(name, info, ICF_MODE_CLONE) != 0) {
+    result = ICF_BAD_FORMAT;
+  } else if ((stream = platform::dos().open(name, "rt")) == nullptr) {
+    result = ICF_CANNOT_OPEN;
+  } else {
+    result = read_lines(stream, target, seen);
+    platform::dos().close(stream);
+    stream = nullptr;
+    if (result == 0) {
+      if (is_reference) {
+        std::memcpy(reference_map, seen, sizeof reference_map);
+      } else {
+        read_initial_image();
+        if (std::strcmp(target->model, model_code) != 0) {
+          result = ICF_OTHER_MODEL;
+        } else if (std::memcmp(&target->radio_memory[ADDR_FORMAT_TAG], FORMAT_TAG,
+                               FORMAT_TAG_SIZE) != 0) {
+          result = ICF_BAD_TAG;
+        } else {
+          bool extra = false, differs = false;
+          for (int i = 0; i < REFERENCE_MAP_SIZE; ++i) {
+            extra = extra || (seen[i] & ~reference_map[i]) != 0;
+            differs = differs || seen[i] != reference_map[i];
+          }
+          if (extra) result = ICF_OUTSIDE_MAP;
+          else if (differs) result = ICF_MAP_MISSING;
+          else normalise(target);
+        }
+      }
+    }
+  }
+
+  if (stream != nullptr) platform::dos().close(stream);
+  if (result != 0 && !is_reference) {
+    std::memcpy(main_image, saved_image, sizeof(CloneImage));
+    read_initial_image();
+  }
+  return result;
+}
+
+int16_t icf_write(const char* name, const CloneImage* source, int16_t mode, int16_t revision,
+                  int16_t zero_revision) {
+  disk_error_flag = 0;
+  platform::DosStream* stream = platform::dos().open_replacing(name, true);
+  if (stream == nullptr) return 1;
+  bool ok = disk_error_flag == 0;
+
+  char line[2 * BYTES_PER_LINE + 8];
+  static_assert(sizeof line >= 4 + 2 + 2 * BYTES_PER_LINE + 1 + 1, "a data line and its terminator");
+  if (ok) {
+    std::snprintf(line, sizeof line, "%.4s%04d\n", model_code, zero_revision != 0 ? 0 : revision);
+    ok = write_text(stream, line);
+  }
+  if (ok) {
+    line[0] = '#';
+    for (int i = 0; i < COMMENT_SIZE; ++i) {
+      const uint8_t c = current_image->radio_memory[ADDR_COMMENT + i];
+      line[1 + i] = c >= 0x20 && c <= 0x7F ? static_cast<char>(c) : ' ';
+    }
+    line[1 + COMMENT_SIZE] = '\n';
+    line[2 + COMMENT_SIZE] = '\0';
+    ok = write_text(stream, line);
+  }
+  if (ok) image_normalise();
+
+  const AddressRange* range = mode != 0 ? clone_file_ranges : exchange_file_ranges;
+  for (; ok && range->first >= 0; ++range) {
+    for (int a = range->first; ok && a <= range->last; a += BYTES_PER_LINE) {
+      const int count = range->last - a + 1 < BYTES_PER_LINE ? range->last - a + 1 : BYTES_PER_LINE;
+      size_t len = 0;
+      auto append = [&](const char* text) {
+        const size_t n = std::strlen(text);
+        std::memcpy(line + len, text, n);
+        len += n;
+      };
+      append(hex_text(static_cast<uint16_t>(a), 4));
+      append(hex_text(static_cast<uint16_t>(count), 2));
+      for (int i = 0; i < count; ++i) append(hex_text(source->radio_memory[a + i], 2));
+      append("\n");
+      line[len] = '\0';
+      ok = write_text(stream, line);
+    }
+  }
+
+  // Only a completely written file replaces the old one; closing an
+  // uncommitted stream removes the partial file.
+  if (ok) ok = disk_error_flag == 0 && platform::dos().commit(stream);
+  const bool closed = platform::dos().close(stream);
+  return ok && closed ? 0 : 1;
+}
+
+int16_t icf_header(const char* name, CloneInfo& info, int16_t mode) {
+  platform::DosStream* stream = platform::dos().open(name, "rb");
+  if (stream == nullptr) return HEADER_CANNOT_OPEN;
+  info.revision_number = 1;
+  const size_t comment_at = mode == ICF_MODE_EXCHANGE ? 13 : 11;
+  const size_t total = comment_at + COMMENT_SIZE;
+  char bytes[13 + COMMENT_SIZE + 1] = {};
+  const size_t got = stream->read(bytes, total);
+  platform::dos().close(stream);
+
+  if (bytes[0] == '*') {
+    link_error_code = report_code(bytes + 1, bytes + (got < total ? got : total));
+    return HEADER_ERROR_REPORT;
+  }
+  if (mode != ICF_MODE_EXCHANGE && got < total) return HEADER_BAD_FORMAT;
+  if (bytes[8] != '\r' || bytes[9] != '\n' || bytes[10] != '#') return HEADER_BAD_FORMAT;
+  for (int i = 0; i < 8; ++i) {
+    if (!is_hex(bytes[i])) return HEADER_BAD_FORMAT;
+  }
+  copy_limited(info.model, sizeof info.model, bytes, 4);
+  copy_limited(info.revision, sizeof info.revision, bytes + 4, 4);
+  uint16_t revision = 0;
+  for (int i = 4; i < 8 && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
+    revision = static_cast<uint16_t>(revision * 10 + (bytes[i] - '0'));
+  }
+  info.revision_number = revision;
+  if (std::strncmp(info.model, model_code, 4) != 0) return HEADER_OTHER_MODEL;
+  if (info.revision_number != 1) return HEADER_REVISION;
+  for (int i = 0; i < COMMENT_SIZE; ++i) {
+    const uint8_t c = static_cast<uint8_t>(bytes[comment_at + i]);
+    info.comment[i] = c >= 0x20 && c <= 0x7F ? static_cast<char>(c) : ' ';
+  }
+  info.comment[COMMENT_SIZE] = '\0';
+  if (mode == ICF_MODE_EXCHANGE) {
+    const uint8_t b11 = static_cast<uint8_t>(bytes[11]);
+    info.band_plan = b11 & 3;
+    info.spacing_833 = (b11 >> 2) & 1;
+    info.edges_settable = static_cast<uint8_t>(bytes[12]) & 1;
+  }
+  return 0;
+}
+
+int16_t read_initial_image() {
+  if (reference_loaded) {
+    std::memcpy(&kept_reference, reference_image, sizeof(CloneImage));
+    std::memcpy(kept_map, reference_map, sizeof kept_map);
+  }
+  std::memset(reference_image, 0, sizeof(CloneImage));
+  char name[INITIAL_NAME_MAX + 1];
+  copy_limited(name, sizeof name, text_line("Bfini"), INITIAL_NAME_MAX);
+  trim_text(name);
+  const int16_t result = icf_read(name, reference_image, ICF_MODE_CLONE);
+  if (result == 0) {
+    reference_loaded = true;
+    return 0;
+  }
+  if (!reference_loaded) fatal_error("Cannot read initialize file.", 1);
+  std::memcpy(reference_image, &kept_reference, sizeof(CloneImage));
+  std::memcpy(reference_map, kept_map, sizeof reference_map);
+  return result;
+}
+
+void load_start_image() {
+  copy_limited(model_code, sizeof model_code, "2078", 4);
+  copy_limited(model_revision, sizeof model_revision, "0001", 4);
+  read_initial_image();
+  std::memcpy(main_image, reference_image, sizeof(CloneImage));
+  normalise(main_image);
+}

@@ -1,0 +1,236 @@
+#include "image/clone_image.h"
+
+#include <cstring>
+
+#include "app/settings.h"
+#include "commands/cell_choices.h"
+#include "commands/dispatcher_cache.h"
+#include "commands/screen_order.h"
+#include "image/freq_codec.h"
+#include "image/name_codec.h"
+#include "image/text_fields.h"
+#include "screen/services.h"
+#include "sheets/char_allowed.h"
+#include "sheets/choices.h"
+#include "text/text_resources.h"
+
+CloneImage* main_image = nullptr;
+CloneImage* reference_image = nullptr;
+CloneImage* saved_image = nullptr;
+CloneImage* current_image = nullptr;
+int16_t modified = 0;
+
+namespace {
+
+constexpr int BAND_PLAN_COUNT = 4;
+constexpr int TEDGE_DEFAULT_FIELD = 4;
+
+bool is_channel(int16_t index) { return index >= 0 && index < CHANNEL_COUNT; }
+
+uint8_t* freq_of(CloneImage& image, int index) { return &image.radio_memory[CHANNEL_STRIDE * index]; }
+uint8_t* edge_of(CloneImage& image, int edge) {
+  return &image.radio_memory[ADDR_BAND_EDGES + FREQ_BYTES * edge];
+}
+
+void put_flag(uint8_t* at, int bit, uint8_t value) {
+  *at = static_cast<uint8_t>((*at & ~(1u << bit)) | ((value & 1u) << bit));
+}
+
+// Each byte that is no name character becomes a blank; a name of blanks
+// only becomes no name.
+void normalise_name(uint8_t* name, const char* extra) {
+  for (int i = 0; i < NAME_BYTES; ++i) {
+    const uint8_t b = name[i];
+    const bool glyph = b >= 0x10 && b <= 0x1F;
+    if (!glyph && char_allowed(b, CHARS_ALNUM, extra) == 0) name[i] = ' ';
+  }
+  char text[NAME_BYTES + 1];
+  std::memcpy(text, name, NAME_BYTES);
+  text[NAME_BYTES] = '\0';
+  if (trim_text(text)[0] == '\0') std::memset(name, 0, NAME_BYTES);
+}
+
+}  // namespace
+
+void images_allocate() {
+  main_image = static_cast<CloneImage*>(mem_alloc(sizeof(CloneImage)));
+  reference_image = static_cast<CloneImage*>(mem_alloc(sizeof(CloneImage)));
+  saved_image = static_cast<CloneImage*>(mem_alloc(sizeof(CloneImage)));
+  current_image = main_image;
+}
+
+void channel_get(int16_t /*kind*/, int16_t index, ChannelView& view) {
+  view = ChannelView{};
+  if (!is_channel(index)) return;
+  uint8_t* mem = current_image->radio_memory;
+  uint8_t* flags = &mem[ADDR_FLAGS + index];
+  view.freq_at = &mem[CHANNEL_STRIDE * index];
+  view.name_at = view.freq_at + CHANNEL_NAME_OFFSET;
+  view.blank_at = flags;
+  view.tinh_at = flags;
+  view.tskip_at = flags;
+  std::memcpy(view.freq, view.freq_at, FREQ_BYTES);
+  std::memcpy(view.name, view.name_at, NAME_BYTES);
+  view.blank = (*flags >> FLAG_BIT_BLANK) & 1;
+  view.tinh = (*flags >> FLAG_BIT_TINH) & 1;
+  view.tskip = (*flags >> FLAG_BIT_TSKIP) & 1;
+}
+
+void channel_put(int16_t kind, int16_t index, ChannelView& view) {
+  if (kind == CHANNEL_KIND_NONE || !is_channel(index)) return;
+  uint8_t* mem = current_image->radio_memory;
+  uint8_t* freq = &mem[CHANNEL_STRIDE * index];
+  uint8_t* flags = &mem[ADDR_FLAGS + index];
+  if (view.freq_at != nullptr) {
+    view.freq_at = freq;
+    std::memcpy(freq, view.freq, FREQ_BYTES);
+  }
+  if (view.name_at != nullptr) {
+    view.name_at = freq + CHANNEL_NAME_OFFSET;
+    std::memcpy(view.name_at, view.name, NAME_BYTES);
+  }
+  if (view.blank_at != nullptr) {
+    view.blank_at = flags;
+    put_flag(flags, FLAG_BIT_BLANK, view.blank);
+  }
+  if (view.tinh_at != nullptr) {
+    view.tinh_at = flags;
+    put_flag(flags, FLAG_BIT_TINH, view.tinh);
+  }
+  if (view.tskip_at != nullptr) {
+    view.tskip_at = flags;
+    put_flag(flags, FLAG_BIT_TSKIP, view.tskip);
+  }
+}
+
+void channel_from_reference(int16_t kind, int16_t index, ChannelView& view) {
+  CloneImage* const was = current_image;
+  current_image = reference_image;
+  channel_get(kind, index, view);
+  current_image = main_image;
+  channel_put(kind, index, view);
+  current_image = was;
+}
+
+int16_t channel_in_use(int16_t kind, int16_t index) {
+  if (!is_channel(index)) return 0;
+  ChannelView view;
+  channel_get(kind, index, view);
+  return view.blank == 0 ? 1 : 0;
+}
+
+int16_t is_first_channel(int16_t kind, int16_t index) {
+  return kind == CHANNEL_KIND_MEMORY && index == 0 ? 1 : 0;
+}
+
+int16_t channel_of_row(int16_t sheet, int16_t row, int16_t& kind, int16_t& index) {
+  if (sheet == CHANNEL_PANE_LOW) {
+    kind = CHANNEL_KIND_MEMORY;
+    index = row;
+  } else if (sheet == CHANNEL_PANE_HIGH) {
+    kind = CHANNEL_KIND_MEMORY;
+    index = static_cast<int16_t>(row + 10);
+  } else {
+    kind = CHANNEL_KIND_NONE;
+    index = 0;
+  }
+  return kind;
+}
+
+void flag_choice_apply() {
+  ChannelView view;
+  channel_get(choice_kind, choice_index, view);
+  const uint8_t value = static_cast<uint8_t>(choice_value & 0xFF);
+  if (choice_mode == 0) view.tskip = value;
+  if (choice_mode == 1) view.tinh = value;
+  channel_put(choice_kind, choice_index, view);
+}
+
+void band_edge_default(int16_t band_plan, int16_t flag_833, int16_t field, uint8_t* where) {
+  if (field < 0) return;
+  // A band plan that no radio reports (a damaged settings file) takes the
+  // first plan's line rather than some other section's.
+  if (band_plan < 0 || band_plan >= BAND_PLAN_COUNT) band_plan = 0;
+  const int16_t flag = flag_833 != 0 ? 1 : 0;
+  const char* line = text_line_n("tedge", static_cast<int16_t>(2 * band_plan + flag));
+  char value[FREQ_TEXT_SIZE * 2];
+  text_field(line, field, value, sizeof value, FIELD_SEPARATOR);
+  if (value[0] == '\0') return;
+  uint8_t bytes[FREQ_BYTES];
+  std::memcpy(bytes, where, FREQ_BYTES);
+  if (freq_field(bytes, value, sizeof value, flag)[0] == '\0') return;
+  std::memcpy(where, bytes, FREQ_BYTES);
+}
+
+int16_t off_raster_scan(int16_t flag_833, int16_t fix) {
+  int16_t r = 0;
+  auto step = [&](uint8_t* bytes) {
+    if (floor_to_25k(bytes, flag_833, fix) >= r) r = floor_to_25k(bytes, flag_833, fix);
+  };
+  for (int i = 0; i < CHANNEL_COUNT; ++i) step(freq_of(*current_image, i));
+  for (int e = 0; e < BAND_EDGE_COUNT; ++e) step(edge_of(*current_image, e));
+  return r;
+}
+
+void image_normalise() {
+  CloneImage& image = *current_image;
+  uint8_t* const mem = image.radio_memory;
+  const int16_t plan = static_cast<int16_t>(settings.band_plan);
+  const int16_t flag_833 = settings.spacing_833 != 0 ? 1 : 0;
+
+  cached_kind = -1;
+
+  char extra[TEXT_RESULT_SIZE];
+  copy_limited(extra, sizeof extra, text_line("Dchr"), TEXT_RESULT_SIZE - 1);
+  for (int i = 0; i < CHANNEL_COUNT; ++i) {
+    floor_to_25k(freq_of(image, i), flag_833, 1);
+    normalise_name(freq_of(image, i) + CHANNEL_NAME_OFFSET, extra);
+  }
+
+  for (int s = 0; s < SETTINGS_COUNT; ++s) mem[ADDR_SETTINGS + s] &= 1;
+
+  // From the first edge that fails, that edge and all later ones take their
+  // defaults. An edge whose digits are not all decimal fails too: it would
+  // format as 0.00000 and pass the raster test.
+  bool reset = false;
+  for (int e = 0; e < BAND_EDGE_COUNT; ++e) {
+    uint8_t* edge = edge_of(image, e);
+    if (settings.edges_settable == 0) {
+      reset = true;
+    } else {
+      char text[FREQ_TEXT_SIZE];
+      freq_format(edge, text, sizeof text, flag_833);
+      if (std::strchr(text, '*') != nullptr || freq_decode(edge) < 0) reset = true;
+    }
+    if (reset) band_edge_default(plan, flag_833, static_cast<int16_t>(e), edge);
+  }
+  if (band_too_narrow(edge_of(image, 0), edge_of(image, 1)) != 0 ||
+      band_too_narrow(edge_of(image, 2), edge_of(image, 3)) != 0) {
+    for (int e = 0; e < BAND_EDGE_COUNT; ++e) {
+      band_edge_default(plan, flag_833, static_cast<int16_t>(e), edge_of(image, e));
+    }
+  }
+
+  uint8_t* const deflt = &mem[ADDR_DEFAULT_FREQ];
+  band_edge_default(plan, flag_833, TEDGE_DEFAULT_FIELD, deflt);
+  if (std::memcmp(deflt, edge_of(image, 0), FREQ_BYTES) < 0 ||
+      std::memcmp(edge_of(image, 1), deflt, FREQ_BYTES) < 0) {
+    std::memcpy(deflt, edge_of(image, 0), FREQ_BYTES);
+  }
+
+  for (int i = 0; i < COMMENT_SIZE; ++i) {
+    uint8_t& c = mem[ADDR_COMMENT + i];
+    if (c < 0x20 || c > 0x7F) c = ' ';
+  }
+
+  const uint8_t* const ref = reference_image->radio_memory;
+  constexpr int fixed[] = {ADDR_FIXED_9B, ADDR_FIXED_9D, ADDR_FIXED_9F, ADDR_FIXED_A7};
+  for (int addr : fixed) mem[addr] = ref[addr];
+  mem[ADDR_BIT7_SET] |= 0x80;
+  mem[ADDR_FIXED_BITS_A8] = static_cast<uint8_t>((ref[ADDR_FIXED_BITS_A8] & 0xC0) |
+                                                 (mem[ADDR_FIXED_BITS_A8] & 0x3F));
+
+  std::memcpy(&mem[ADDR_FORMAT_TAG], FORMAT_TAG, FORMAT_TAG_SIZE);
+
+  screen_order_reset();
+}

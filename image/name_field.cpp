@@ -1,0 +1,31 @@
+// Kept apart from the name codec: editing needs the text entry field.
+#include "app/text_utils.h"
+#include "image/name_codec.h"
+#include "image/text_fields.h"
+#include "sheets/char_allowed.h"
+#include "text/text_resources.h"
+
+// The text entry field of the sheets (sheets/text_entry.h).
+char* edit_cell(Sheet* sheet, int16_t max_len, int16_t start, int16_t char_class, const char* extra,
+                const char* initial, uint16_t first_key);
+
+char* name_field(Sheet* sheet, char* text, size_t size, uint8_t* name, int16_t& has_name,
+                 int16_t& changed, uint16_t key) {
+  name_cell_text(text, size, name, has_name);
+  if (key == 0 || size == 0) return text;
+
+  char extra[TEXT_RESULT_SIZE];
+  copy_limited(extra, sizeof extra, text_line("Dchr"), TEXT_RESULT_SIZE - 1);
+  if (key != 13 && char_allowed(key, CHARS_ALNUM, extra) == 0) return text;
+
+  // The editor gets the raw bytes when there is a name (it shows them
+  // itself), else the blank cell.
+  char initial[NAME_DISPLAY_SIZE];
+  if (has_name != 0) {
+    copy_limited(initial, sizeof initial, reinterpret_cast<const char*>(name), NAME_BYTES);
+  } else {
+    copy_limited(initial, sizeof initial, text, NAME_DISPLAY_SIZE - 1);
+  }
+  const char* result = edit_cell(sheet, NAME_BYTES, 0, CHARS_ALNUM, extra, initial, key);
+  return name_store_edit(text, size, result, name, has_name, changed);
+}

@@ -1,0 +1,42 @@
+#include "sheets/char_allowed.h"
+
+#include "app/text_utils.h"
+
+namespace {
+
+bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool is_letter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_one_of(uint8_t c, const char* set) {
+  for (; *set != '\0'; ++set) {
+    if (static_cast<uint8_t>(*set) == c) return true;
+  }
+  return false;
+}
+
+int16_t class_test(uint16_t key, int16_t char_class) {
+  const uint8_t c = static_cast<uint8_t>(key & 0xFF);
+  switch (char_class) {
+    case CHARS_ALNUM: return is_digit(c) || is_letter(c);
+    case CHARS_DIGITS: return is_digit(c);
+    case CHARS_PATH: return is_digit(c) || is_letter(c) || is_one_of(c, ":.\\_");
+    case CHARS_NONE: return 0;
+    case CHARS_DECIMAL: return is_digit(c) || c == '.';
+    case CHARS_IDENT: return is_digit(c) || is_letter(c) || c == '_';
+    case CHARS_PRINTABLE: return c >= 0x20 && c <= 0x7F;
+    case KEYS_CONTROL:
+      return static_cast<int16_t>((c == 13) + (c == 27) + (key == 0x4D00) + (key == 0x4B00) +
+                                  (key == 0x4700));
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+int16_t char_allowed(uint16_t key, int16_t char_class, const char* extra) {
+  const int16_t result = class_test(key, char_class);
+  if (result != 0) return result;
+  const uint8_t c = static_cast<uint8_t>(key & 0xFF);
+  if (extra == nullptr || extra[0] == '\0' || c == 0) return 0;
+  const uint8_t upper = static_cast<uint8_t>(upcase_char(static_cast<char>(c)));
+  return is_one_of(upper, extra) ? 1 : 0;
+}

@@ -1,0 +1,67 @@
+// Any file content through the header check and the reader, as a clone
+// data file and as an exchange file: no fault, and a failed read leaves
+// the edited image and the reference image as they were.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "files/clone_file.h"
+#include "image/clone_image.h"
+#include "unit/files/clone_fixture.h"
+
+namespace {
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+bool terminated(const char* text, size_t size) { return std::memchr(text, '\0', size) != nullptr; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static clone_fixture::Folder& folder = clone_fixture::setup();
+  static const CloneImage start = *main_image;
+  static const CloneImage reference = *reference_image;
+  static uint8_t map[REFERENCE_MAP_SIZE];
+  static const bool map_kept = (std::memcpy(map, reference_map, sizeof map), true);
+  (void)map_kept;
+
+  folder.write("FUZZ.ICF", std::string(reinterpret_cast<const char*>(data), size));
+  // The settings vary with the input, band plans no radio reports included.
+  settings.spacing_833 = size & 1;
+  settings.edges_settable = (size >> 1) & 1;
+  settings.band_plan = (size >> 2) & 7;
+
+  for (int16_t mode : {ICF_MODE_CLONE, ICF_MODE_EXCHANGE}) {
+    CloneInfo info;
+    std::memset(&info, 0x7E, sizeof info);
+    const int16_t header = icf_header("FUZZ.ICF", info, mode);
+    check(header == 0 || header == HEADER_CANNOT_OPEN || header == HEADER_ERROR_REPORT ||
+          header == HEADER_BAD_FORMAT || header == HEADER_OTHER_MODEL || header == HEADER_REVISION);
+    if (header == HEADER_ERROR_REPORT) check(link_error_code >= 1);
+    if (header == 0) {
+      check(terminated(info.model, sizeof info.model) && terminated(info.revision, sizeof info.revision));
+      check(std::strlen(info.comment) == 16);
+    }
+
+    std::memcpy(main_image, &start, sizeof start);
+    main_image->radio_memory[0x40] ^= 0xA5;   // an unsaved edit
+    const CloneImage before = *main_image;
+    const int16_t result = icf_read("FUZZ.ICF", main_image, mode);
+    check(std::memcmp(reference_image, &reference, sizeof reference) == 0);
+    check(std::memcmp(reference_map, map, sizeof map) == 0);
+    check(std::memcmp(saved_image, &before, sizeof before) == 0);
+    if (result != 0) {
+      check(std::memcmp(main_image, &before, sizeof before) == 0);
+    } else {
+      // A loaded image is normalised: normalising again changes nothing.
+      const CloneImage loaded = *main_image;
+      image_normalise();
+      check(std::memcmp(main_image, &loaded, sizeof loaded) == 0);
+      check(terminated(main_image->model, sizeof main_image->model));
+    }
+  }
+  return 0;
+}
