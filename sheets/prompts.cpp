@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/settings.h"
-#include "image/codecs.h"
+#include "image/text_fields.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"
 #include "sheets/sheet_contents.h"
@@ -21,7 +21,6 @@ constexpr int16_t BOX_IDLE = 0;
 constexpr int16_t BOX_SHOWING = 1;
 constexpr int16_t BOX_CLOSING = 998;
 constexpr int16_t POPUP_MAX_ROWS = 255;
-constexpr char FIELD_SEPARATOR = '@';
 
 Window* message_window = nullptr;
 bool message_is_waiting = false;
@@ -60,7 +59,7 @@ void show_message(const char* text) {
     for (const char* p = text + 1; *p && n < MESSAGE_MAX; ++p) shown[n++] = static_cast<char>(*p - 1);
     shown[n] = '\0';
   } else {
-    copy_limited(shown, text, MESSAGE_MAX);
+    copy_limited(shown, sizeof shown, text, MESSAGE_MAX);
   }
   if (shown[0] != '\0' && std::strcmp(shown, last_message) == 0) return;
   std::memcpy(last_message, shown, sizeof last_message);
@@ -74,7 +73,7 @@ void show_message(const char* text) {
     return;
   }
   char version[TEXT_RESULT_SIZE];
-  copy_limited(version, text_line_n("version", 3), TEXT_RESULT_SIZE - 1);
+  copy_limited(version, sizeof version, text_line_n("version", 3), TEXT_RESULT_SIZE - 1);
   set_text_attr(message_window->attr);
   const int version_width = visible_width(version);
   if (message_window->width - version_width >= visible_width(last_message) + 2)
@@ -130,7 +129,7 @@ void ask_question(const char* key, Action yes, Action no) {
 }
 
 Window* show_text_box(const char* key) {
-  copy_limited(text_box_key, key ? key : "", TEXT_KEY_SIZE - 1);
+  copy_limited(text_box_key, sizeof text_box_key, key ? key : "", TEXT_KEY_SIZE - 1);
   if (!find_section(text_box_key)) return nullptr;
   if (text_box) return text_box;
   text_box = text_box_open(text_box_key, 0);
@@ -265,7 +264,7 @@ void popup_choice(const char* choices, int16_t initial_row, int16_t min_width, i
   int measured = 0;
   if (min_width <= 0)
     for (int i = 0; i < rows; ++i)
-      measured = std::max<int>(measured, visible_width(text_field(line, static_cast<int16_t>(i), field, FIELD_SEPARATOR)));
+      measured = std::max<int>(measured, visible_width(text_field(line, static_cast<int16_t>(i), field, sizeof field, FIELD_SEPARATOR)));
   // Never 0 wide (a free window record) and within the 8 bits of the width.
   column_kinds[COLUMN_KIND_POPUP].width = static_cast<uint8_t>(std::clamp<int>(std::max<int>(min_width, measured), 1, 255));
 
@@ -279,7 +278,7 @@ void popup_choice(const char* choices, int16_t initial_row, int16_t min_width, i
   popup->wrap = !w->vbar && !w->hbar ? 1 : 0;
   set_text_attr(w->attr);
   for (int i = 0; i < rows; ++i)
-    window_put_at(w, 0, static_cast<int16_t>(i), text_field(line, static_cast<int16_t>(i), field, FIELD_SEPARATOR));
+    window_put_at(w, 0, static_cast<int16_t>(i), text_field(line, static_cast<int16_t>(i), field, sizeof field, FIELD_SEPARATOR));
   if (current_sheet && current_sheet->window) sheet_place_beside(popup, current_sheet);
   popup->cur_row = 0;
   sheet_move_cursor(popup, popup->cur_col, initial_row);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "commands/dispatcher.h"
-#include "image/codecs.h"
+#include "image/text_fields.h"
 #include "screen/formatted_text.h"
 #include "screen/services.h"
 #include "screen/windows.h"
@@ -393,7 +393,7 @@ void build_column_headings(Sheet* sheet) {
           }
           for (int16_t i = 0; i < sheet->heading_lines; ++i) {
             char field[sizeof line];
-            text_field(text, i, field, '@');
+            text_field(text, i, field, sizeof field, FIELD_SEPARATOR);
             window_put_at(heading, static_cast<int16_t>(std::max(0, x + shift - dx)), i, field);
           }
         }

@@ -6,7 +6,7 @@
 
 #include "app/settings.h"
 #include "commands/screen_order.h"
-#include "image/codecs.h"
+#include "image/text_fields.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
 #include "sheets/sheet_contents.h"

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "app/panels.h"
-#include "image/codecs.h"
+#include "image/name_codec.h"
+#include "image/text_fields.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
 #include "screen/windows.h"
@@ -57,7 +58,7 @@ bool any_window_dirty() {
 // Shows `length` characters of `text` in the field, control characters and
 // backquotes made visible.
 void put_field(Window* w, int16_t x, int16_t y, const char* text, int16_t length) {
-  name_display(display_text, reinterpret_cast<const uint8_t*>(text), length);
+  name_display(display_text, sizeof display_text, reinterpret_cast<const uint8_t*>(text), length);
   window_put_at(w, x, y, display_text);
 }
 
@@ -77,7 +78,7 @@ char* edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16_t st
 
   // The initial text may be the result of the previous edit.
   char initial_copy[EDIT_MAX_LEN + 1];
-  copy_limited(initial_copy, initial ? initial : "", max_len);
+  copy_limited(initial_copy, sizeof initial_copy, initial ? initial : "", max_len);
   std::memcpy(edit_buffer, initial_copy, sizeof edit_buffer);
 
   line_hold = 1;
@@ -216,8 +217,8 @@ char* edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16_t st
 char* edit_cell(Sheet* sheet, int16_t max_len, int16_t start, int16_t char_class,
                 const char* extra, const char* initial, uint16_t first_key) {
   // Copied first: rendering the row below reuses the buffers they may live in.
-  copy_limited(cell_extra, extra ? extra : "", EXTRA_COPY);
-  copy_limited(cell_initial, initial ? initial : "", EXTRA_COPY);
+  copy_limited(cell_extra, sizeof cell_extra, extra ? extra : "", EXTRA_COPY);
+  copy_limited(cell_initial, sizeof cell_initial, initial ? initial : "", EXTRA_COPY);
   if (!sheet || !sheet->window) sheet_without_window();
   sheet_render_rows(sheet, sheet->cur_row, 1);
   sheet_move_cursor(sheet, sheet->cur_col, sheet->cur_row);
