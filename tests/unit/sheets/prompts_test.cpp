@@ -147,6 +147,37 @@ TEST_F(TallDisplay, MessageLineStaysWithinThePlanes) {
   EXPECT_EQ(box->row, (60 - 30) / 2);
 }
 
+class TinyDisplay : public Prompts {
+ protected:
+  TinyDisplay() : Prompts(80, 4) {}
+};
+
+TEST_F(TinyDisplay, TextBoxWithoutRowsIsNotOpened) {
+  const int windows = open_windows();
+  Window* box = reinterpret_cast<Window*>(1);
+  in_screen([&] { box = show_text_box("Eshort"); });
+  EXPECT_EQ(box, nullptr);
+  EXPECT_EQ(open_windows(), windows);
+  EXPECT_TRUE(on_stack(test_screen));
+}
+
+TEST_F(Prompts, NoWindowLeftMeansNothingShownAndNothingWaits) {
+  WindowDef def;
+  window_define(def, 0, 0, 1, 1, 0, 0, 1, 1, 2);
+  while (window_open(def, &settings.palette_0)) {
+  }
+  Window* box = reinterpret_cast<Window*>(1);
+  in_screen([&] {
+    show_message("Lost");
+    box = show_text_box("Eshort");
+  });
+  EXPECT_FALSE(message_waiting());
+  EXPECT_EQ(box, nullptr);
+  EXPECT_TRUE(on_stack(test_screen));
+  EXPECT_FALSE(on_stack(message_wait));
+  EXPECT_FALSE(on_stack(text_box_handler));
+}
+
 void yes_one() {}
 void no_one() {}
 void yes_two() {}

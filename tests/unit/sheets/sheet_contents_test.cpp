@@ -114,6 +114,17 @@ TEST_F(SheetContents, ModeTableRowsDrawRuleAndCellOverTheLabels) {
   EXPECT_EQ(buffer_text(s->heading_window, 0, 0, 14, 1), "Mode settings ");
 }
 
+TEST_F(SheetContents, RenderedRowsOfACleanWindowShowAtOnce) {
+  Sheet* s = sheet(3);   // Clone menu at (17, 2), 3 rows
+  sheet_set_state(s, SHEET_SHOWN);
+  screen_refresh();
+  ASSERT_EQ(s->window->dirty, 0);
+  cell_text_hook = [](Sheet*, int16_t, int16_t row, uint16_t) { return "new " + std::to_string(row); };
+  sheet_render_rows(s, 0, 3);
+  EXPECT_EQ(s->window->dirty, 0);
+  EXPECT_EQ(grid::plane_text(17, 2, 6, 3), "new 0 \nnew 1 \nnew 2 ");
+}
+
 TEST_F(SheetContents, RulesAndJunctionsOfAListWithHeading) {
   Sheet* s = sheet(9);
   sheet_set_state(s, SHEET_SHOWN);
