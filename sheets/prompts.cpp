@@ -9,6 +9,7 @@
 #include "screen/windows.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
+#include "text/resource_keys.h"
 #include "text/text_resources.h"
 
 char last_message[MESSAGE_MAX + 1] = "";
@@ -73,7 +74,7 @@ void show_message(const char* text) {
     return;
   }
   char version[TEXT_RESULT_SIZE];
-  copy_limited(version, sizeof version, text_line_n("version", 3), TEXT_RESULT_SIZE - 1);
+  copy_limited(version, sizeof version, text_line_n(keys::version, 3), TEXT_RESULT_SIZE - 1);
   set_text_attr(message_window->attr);
   const int version_width = visible_width(version);
   if (message_window->width - version_width >= visible_width(last_message) + 2)

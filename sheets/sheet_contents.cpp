@@ -10,6 +10,7 @@
 #include "screen/services.h"
 #include "screen/windows.h"
 #include "sheets/sheet_table.h"
+#include "text/resource_keys.h"
 #include "text/text_resources.h"
 
 // Widths in screen columns. The mode table's kinds (6 to 21) carry the
@@ -380,7 +381,7 @@ void build_column_headings(Sheet* sheet) {
     const int16_t code = sheet->columns[k];
     if (code > 0) {
       char key[TEXT_KEY_SIZE];
-      std::snprintf(key, sizeof key, "T%03d", code);
+      std::snprintf(key, sizeof key, keys::heading_format, code);
       if (platform::DosStream* stream = find_section(key)) {
         char line[67];
         if (read_text_line(line, sizeof line, stream)) {

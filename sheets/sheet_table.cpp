@@ -10,6 +10,7 @@
 #include "screen/main_loop.h"
 #include "screen/services.h"
 #include "sheets/sheet_contents.h"
+#include "text/resource_keys.h"
 #include "text/text_resources.h"
 
 SheetTable sheet_table;
@@ -104,7 +105,7 @@ int16_t screen_number(const Sheet* sheet) {
 int16_t shown_cols() { return std::min(screen_cols, plane_cols); }
 int16_t shown_rows() { return std::min(screen_rows, plane_rows); }
 
-void sheet_without_window() { fatal_error(text_line("e_nw"), 1); }
+void sheet_without_window() { fatal_error(text_line(keys::no_window), 1); }
 
 Sheet* sheet_at(int16_t index) {
   if (index < 0 || index >= SHEET_COUNT) return nullptr;
@@ -262,7 +263,7 @@ bool sheet_build(Sheet* sheet) {
 
   const char* section = nullptr;
   if (number == SHEET_MODE_TABLE) {
-    section = "Scomm0";
+    section = keys::mode_labels;
   } else if (number == SHEET_FILE_LINE) {
     // Name the File menu entry that opened the line.
     char* entry = scratch_text + 32;

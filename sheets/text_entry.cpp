@@ -12,6 +12,7 @@
 #include "sheets/char_allowed.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
+#include "text/resource_keys.h"
 #include "text/text_resources.h"
 
 int16_t insert_mode = 1;
@@ -37,7 +38,7 @@ int16_t shape_digit(char c) { return static_cast<int16_t>(std::clamp(c - '0', 1,
 
 void load_shapes() {
   if (shapes_loaded) return;
-  const char* text = text_line("Bcursor");
+  const char* text = text_line(keys::cursor_shapes);
   const size_t n = std::strlen(text);
   insert_shape = shape_digit(n > 0 ? text[0] : '1');
   overwrite_shape = shape_digit(n > 2 ? text[2] : '2');
