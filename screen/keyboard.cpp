@@ -1,0 +1,86 @@
+// Keys: the BIOS keyboard services and the non-blocking key read.
+#include "platform/platform.h"
+#include "screen/main_loop.h"
+#include "text/text_resources.h"
+
+uint16_t pushed_key = 0;
+int16_t shift_down = 0;
+int16_t ctrl_down = 0;
+int16_t alt_pressed = 0;
+int16_t alt_latch = 0;
+int16_t step_dir = 0;
+
+namespace {
+
+constexpr uint16_t CTRL_D = 0x04;
+constexpr uint16_t CTRL_E = 0x05;
+constexpr uint16_t CTRL_S = 0x13;
+constexpr uint16_t CTRL_X = 0x18;
+
+uint16_t translate_control(uint16_t key) {
+  switch (key) {
+    case CTRL_D: return KEY_RIGHT;
+    case CTRL_E: return KEY_UP;
+    case CTRL_S: return KEY_LEFT;
+    case CTRL_X: return KEY_DOWN;
+    default: return key;
+  }
+}
+
+}  // namespace
+
+int16_t key_service(int16_t service) {
+  platform::Keyboard& keyboard = platform::keyboard();
+  switch (service) {
+    case 1: {
+      uint16_t word = 0;
+      if (!keyboard.peek_key(word)) return 0;
+      return word == 0 ? -1 : static_cast<int16_t>(word);
+    }
+    case 2: return static_cast<int16_t>(keyboard.take_key());
+    case 3: return keyboard.shift_flags();
+    default: return 0;
+  }
+}
+
+void flush_keys() {
+  while (key_service(1) != 0) key_service(2);
+  pushed_key = 0;
+}
+
+uint16_t read_key() {
+  uint16_t key = 0;
+  bool taken = false;
+  if (pushed_key != 0) {
+    key = pushed_key;
+    pushed_key = 0;
+    taken = true;
+  } else if (key_service(1) != 0) {
+    key = static_cast<uint16_t>(key_service(2));
+    taken = true;
+  }
+  if ((key & 0xFF) != 0) key &= 0xFF;
+
+  const int flags = key_service(3);
+  shift_down = (flags & (platform::SHIFT_RIGHT | platform::SHIFT_LEFT)) != 0 ? 1 : 0;
+  ctrl_down = (flags & platform::SHIFT_CTRL) != 0 ? 1 : 0;
+  const int16_t alt = (flags & platform::SHIFT_ALT) != 0 ? 1 : 0;
+  alt_pressed = alt != 0 && alt_latch == 0 ? 1 : 0;
+  alt_latch = alt;
+
+  if (taken) {
+    index_pause = 2;
+    flush_keys();
+  }
+
+  key = translate_control(key);
+  if ((shift_down != 0 && key == KEY_SPACE) || key == KEY_LEFT)
+    step_dir = -1;
+  else if (key == KEY_SPACE || key == KEY_RIGHT)
+    step_dir = 1;
+  else
+    step_dir = 0;
+  return key;
+}
+
+void wait_for_input(int ms) { platform::keyboard().poll(ms < 0 ? 0 : ms); }

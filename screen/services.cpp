@@ -1,0 +1,75 @@
+// Memory, the hardware cursor, console output, the current drive and the
+// end of the program on an internal fault.
+#include "screen/services.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+namespace {
+
+long long mem_budget = -1;   // negative: no limit
+
+// Every block stays linked from here, so that blocks a caller no longer
+// refers to are still held by the program (they live until it ends).
+struct alignas(std::max_align_t) BlockHeader {
+  BlockHeader* previous;
+};
+BlockHeader* last_block = nullptr;
+
+}  // namespace
+
+void mem_set_budget(long long bytes) { mem_budget = bytes; }
+
+void* mem_alloc(size_t size) {
+  if (mem_budget >= 0) {
+    if (static_cast<unsigned long long>(mem_budget) < size)
+      fatal_error("cannot allocate memory.", 1);
+    mem_budget -= static_cast<long long>(size);
+  }
+  if (size > SIZE_MAX - sizeof(BlockHeader)) fatal_error("cannot allocate memory.", 1);
+  auto* header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + size));
+  if (header == nullptr) fatal_error("cannot allocate memory.", 1);
+  header->previous = last_block;
+  last_block = header;
+  return header + 1;
+}
+
+// The terminal is given back first so that the message lands on the
+// normal screen and stays there after the program has ended. Any message
+// prints whole.
+void fatal_error(const char* message, int code) {
+  if (platform::Terminal* terminal = platform::installed().terminal; terminal != nullptr)
+    terminal->restore();
+  std::fflush(stdout);
+  std::fputs("*Error: ", stdout);
+  std::fputs(message != nullptr ? message : "", stdout);
+  std::fputs("\n\n", stdout);
+  std::fflush(stdout);
+  std::exit(code);
+}
+
+void clear_display() { platform::display().console_clear(); }
+
+void set_cursor_type(int16_t type) {
+  platform::Display& display = platform::display();
+  switch (type) {
+    case 0: display.set_cursor_shape(platform::CursorShape::hidden); break;
+    case 1: display.set_cursor_shape(platform::CursorShape::underline); break;
+    case 2: display.set_cursor_shape(platform::CursorShape::block); break;
+    default: break;
+  }
+}
+
+void set_cursor_pos(int16_t col, int16_t row) { platform::display().set_cursor_position(col, row); }
+
+void put_text(const char* text) {
+  if (text != nullptr) platform::display().console_write(text);
+}
+
+int16_t get_drive() { return static_cast<int16_t>(platform::dos().current_drive()); }
+
+void set_drive(int16_t drive) { platform::dos().select_drive(drive); }

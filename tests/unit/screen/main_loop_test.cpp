@@ -1,0 +1,210 @@
+// The handler stack and the passes of the main loop.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen_fixture.h"
+
+namespace {
+
+std::string calls;
+int a_calls = 0;
+
+void handler_a() {
+  calls += 'A';
+  ++a_calls;
+}
+void handler_b() {
+  calls += 'B';
+  handler_remove(handler_stack.current_handler);
+}
+void handler_c() { calls += 'C'; }
+void handler_e() { calls += 'E'; }
+void handler_d() {
+  calls += 'D';
+  handler_resume();
+}
+void handler_a_suspends_once() {
+  calls += 'A';
+  if (++a_calls == 1) handler_suspend(handler_d);
+}
+void handler_a_pushes_once() {
+  calls += 'A';
+  if (++a_calls == 1) handler_push(handler_e);
+}
+
+// Records the timeout of every poll.
+class RecordingKeyboard : public platform::FakeKeyboard {
+ public:
+  void poll(int timeout_ms) override {
+    timeouts.push_back(timeout_ms);
+    FakeKeyboard::poll(timeout_ms);
+  }
+  std::vector<int> timeouts;
+};
+
+class MainLoopTest : public ScreenTest {
+ protected:
+  MainLoopTest() {
+    calls.clear();
+    a_calls = 0;
+    platform::Services s;
+    s.keyboard = &keyboard;
+    platform::install(s);
+  }
+  std::string pass() {
+    calls.clear();
+    main_loop_step();
+    return calls;
+  }
+  RecordingKeyboard keyboard;
+};
+
+TEST_F(MainLoopTest, HandlerRemovingItselfLetsTheLastTakeItsSlotFromTheNextPass) {
+  handler_push(handler_a);
+  handler_push(handler_b);
+  handler_push(handler_c);
+  EXPECT_EQ(pass(), "AB");
+  EXPECT_EQ(handler_stack.handlers[1], handler_c);
+  EXPECT_EQ(pass(), "AC");
+}
+
+TEST_F(MainLoopTest, SuspendedHandlerComesBackInTheSameSlot) {
+  handler_push(handler_a_suspends_once);
+  handler_push(handler_c);
+  EXPECT_EQ(pass(), "AC");
+  EXPECT_EQ(handler_stack.handlers[0], handler_d);
+  EXPECT_EQ(handler_stack.suspended_top, HANDLER_SLOTS - 1);
+  EXPECT_EQ(pass(), "DC");
+  EXPECT_EQ(handler_stack.handlers[0], handler_a_suspends_once);
+  EXPECT_EQ(handler_stack.suspended_top, HANDLER_SLOTS);
+  EXPECT_EQ(handler_stack.handler_count, 2);
+  EXPECT_EQ(pass(), "AC");
+}
+
+TEST_F(MainLoopTest, HandlerPushedDuringAPassRunsInThatPass) {
+  handler_push(handler_a_pushes_once);
+  EXPECT_EQ(pass(), "AE");
+  EXPECT_EQ(pass(), "AE");
+}
+
+TEST_F(MainLoopTest, FullTableRefusesPushesButStillSwapsOnSuspend) {
+  for (int i = 0; i < HANDLER_SLOTS; ++i) EXPECT_EQ(handler_push(handler_c), i);
+  EXPECT_EQ(handler_push(handler_a), -1);
+  EXPECT_EQ(handler_stack.handler_count, HANDLER_SLOTS);
+  handler_stack.handlers[0] = handler_a_suspends_once;
+  pass();
+  EXPECT_EQ(handler_stack.handlers[0], handler_d);
+  EXPECT_EQ(handler_stack.handler_count, HANDLER_SLOTS);
+  pass();
+  EXPECT_EQ(handler_stack.handlers[0], handler_a_suspends_once);
+  EXPECT_EQ(handler_stack.suspended_top, HANDLER_SLOTS);
+}
+
+TEST_F(MainLoopTest, OutOfRangeRequestsChangeNothing) {
+  handler_push(handler_a);
+  handler_remove(5);
+  handler_remove(-1);
+  handler_stack.current_handler = 0;
+  handler_resume();   // nothing suspended
+  EXPECT_EQ(handler_stack.handler_count, 1);
+  EXPECT_EQ(handler_stack.handlers[0], handler_a);
+  EXPECT_EQ(handler_stack.suspended_top, HANDLER_SLOTS);
+}
+
+TEST_F(MainLoopTest, QuitRequestClosesEveryWindowAndEmptiesTheTable) {
+  Window* w = open(5, 5, 10, 3, 0, 10, 30);
+  window_add_scrollbar(w, 0);
+  open(30, 5, 10, 3);
+  handler_push(handler_a);
+  handler_push(handler_c);
+  handler_stack.quit_request = 1;
+  keyboard.timeouts.clear();
+  EXPECT_EQ(pass(), "AC");
+  EXPECT_EQ(handler_stack.handler_count, 0);
+  EXPECT_EQ(desktop->below, desktop);
+  EXPECT_EQ(open_records(), 0);
+  EXPECT_EQ(buffer_pool_used, 1);
+  EXPECT_TRUE(keyboard.timeouts.empty());
+}
+
+Window* ticker = nullptr;
+int pass_number = 0;
+void tick_handler() {
+  ++pass_number;
+  ticker->chars[0] = static_cast<uint8_t>('0' + pass_number);
+  ticker->dirty = 1;
+}
+
+TEST_F(MainLoopTest, RefreshDelayOfThreeUpdatesTheDisplayEveryThirdPass) {
+  ticker = open(0, 0, 1, 1);
+  pass_number = 0;
+  refresh_delay = 3;
+  handler_push(tick_handler);
+  std::string seen;
+  for (int i = 0; i < 9; ++i) {
+    const size_t before = fake.display.updates.size();
+    main_loop_step();
+    if (fake.display.updates.size() != before) seen += static_cast<char>(fake.display.shown_char(0, 0));
+  }
+  EXPECT_EQ(seen, "147");
+}
+
+TEST_F(MainLoopTest, IdlePassesWaitForInputButNotWhileAnUpdateIsWaiting) {
+  handler_push(handler_c);
+  keyboard.timeouts.clear();
+  main_loop_step();
+  main_loop_step();
+  EXPECT_EQ(keyboard.timeouts, (std::vector<int>{10, 10}));
+
+  ticker = open(0, 0, 1, 1);
+  pass_number = 0;
+  refresh_delay = 3;
+  flush_hold = 3;
+  handler_stack.handlers[0] = tick_handler;
+  keyboard.timeouts.clear();
+  main_loop_step();
+  main_loop_step();
+  EXPECT_EQ(keyboard.timeouts, (std::vector<int>{0, 0}));
+}
+
+TEST_F(MainLoopTest, TypedKeysArriveThroughThePasses) {
+  keyboard.type('q');
+  handler_push(handler_c);
+  main_loop_step();
+  EXPECT_EQ(read_key(), 'q');
+}
+
+TEST_F(MainLoopTest, ResizedTerminalShowsThePlanesClippedAndWholeAgain) {
+  Window* w = open(70, 20, 8, 3, 0);
+  fill(w, "resized!");
+  screen_refresh();
+  handler_push(handler_c);
+  const std::string picture = shown(0, 0, 80, 25);
+
+  fake.display.set_size(100, 30, true);
+  main_loop_step();
+  EXPECT_EQ(screen_cols, 100);
+  EXPECT_EQ(screen_rows, 30);
+  EXPECT_EQ(plane_cols, 80);
+  EXPECT_EQ(plane_rows, 25);
+  EXPECT_EQ(shown(0, 0, 80, 25), picture);
+  EXPECT_EQ(shown(80, 0, 20, 1), std::string(20, ' '));
+  EXPECT_EQ(shown(0, 25, 100, 1), std::string(100, ' '));
+
+  fake.display.set_size(40, 10, true);
+  main_loop_step();
+  EXPECT_EQ(screen_cols, 40);
+  EXPECT_EQ(shown(0, 0, 40, 10), grid::plane_text(0, 0, 40, 10));
+  w->chars[0] = 'R';   // changes while small stay in the planes
+  w->dirty = 1;
+  main_loop_step();
+
+  fake.display.set_size(80, 25, true);
+  main_loop_step();
+  EXPECT_EQ(shown(0, 0, 80, 25), grid::plane_text(0, 0, 80, 25));
+  EXPECT_EQ(shown(70, 20, 8, 1), "Resized!");
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// Ticks, waiting and tone sequences.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "platform/fake/fake_platform.h"
+#include "screen/main_loop.h"
+
+namespace {
+
+using Tones = std::vector<std::pair<int, uint32_t>>;
+
+TEST(Timing, WaitTicksSleepsUntilEnoughTicksPassed) {
+  platform::FakePlatform fake;
+  fake.clock.tick = 100;
+  wait_ticks(0);
+  EXPECT_EQ(fake.clock.sleeps, 0);
+  EXPECT_EQ(fake.clock.tick, 100u);
+  wait_ticks(3);
+  EXPECT_EQ(fake.clock.tick, 103u);
+  EXPECT_GT(fake.clock.sleeps, 0);
+  wait_ticks(-4);
+  EXPECT_EQ(fake.clock.tick, 103u);
+  EXPECT_EQ(bios_ticks(), 103u);
+}
+
+TEST(Timing, WaitTicksSurvivesTheCounterWrapping) {
+  platform::FakePlatform fake;
+  fake.clock.tick = 0xFFFFFFFFu;
+  wait_ticks(2);
+  EXPECT_EQ(fake.clock.tick, 1u);
+}
+
+TEST(Timing, SecondsComeFromTheTimeOfDay) {
+  platform::FakePlatform fake;
+  fake.clock.fixed_seconds = 42;
+  EXPECT_EQ(seconds_now(), 42);
+}
+
+TEST(Timing, ToneSequencesPlayPairsAndEndSilent) {
+  struct Case {
+    const char* text;
+    Tones tones;
+  };
+  const Case cases[] = {
+      {"440,2,0,1,880,3", {{440, 2}, {0, 1}, {880, 3}}},
+      {"440,2,660", {{440, 2}}},   // a frequency without a comma is not played
+      {"440,2,", {{440, 2}}},
+      {" 300 , 1 ,", {{300, 1}}},
+      {"", {}},
+      {"500", {}},
+      {"99999999999,1", {{32767, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    platform::FakePlatform fake;
+    play_tones(c.text);
+    EXPECT_EQ(fake.speaker.sequences, 1);
+    EXPECT_EQ(fake.speaker.tones(), c.tones);
+    ASSERT_FALSE(fake.speaker.events.empty());
+    EXPECT_EQ(fake.speaker.events.back().first, 0);
+    EXPECT_GE(fake.speaker.events.front().second, 1u);   // starts on a tick
+  }
+}
+
+}  // namespace
