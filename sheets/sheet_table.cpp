@@ -454,6 +454,11 @@ int16_t sheet_refresh_step(Sheet* skip, int16_t skip_flag) {
   Sheet* s = slot.sheet;
   // A sheet closed while queued is dropped before anything touches it.
   bool done = !s->window || s->rows <= 0;
+  if (!done && slot.start_row >= s->rows) {
+    // Redefined with fewer rows while queued: the slot would never come round.
+    slot.start_row = 0;
+    slot.next_row = 0;
+  }
   if (!done) {
     if (slot.next_row < s->rows && !(skip_flag && s == skip && slot.next_row == s->cur_row))
       sheet_render_rows(s, slot.next_row, 1);
