@@ -57,7 +57,8 @@ void show_message(const char* text) {
   char shown[MESSAGE_MAX + 1];
   int n = 0;
   if (text[0] == '^') {
-    for (const char* p = text + 1; *p && n < MESSAGE_MAX; ++p) shown[n++] = static_cast<char>(*p - 1);
+    for (const char* p = text + 1; *p && n < MESSAGE_MAX; ++p)
+      shown[n++] = static_cast<char>(*p - 1);
     shown[n] = '\0';
   } else {
     copy_limited(shown, sizeof shown, text, MESSAGE_MAX);
@@ -70,7 +71,7 @@ void show_message(const char* text) {
   message_window = open_window(0, static_cast<int16_t>(shown_rows() - 1), width, 1,
                                static_cast<int16_t>(width + 1), 2, 2, &settings.palette_2);
   if (!message_window) {
-    last_message[0] = '\0';   // not shown, so nothing may wait for it
+    last_message[0] = '\0';  // not shown, so nothing may wait for it
     return;
   }
   char version[TEXT_RESULT_SIZE];
@@ -138,7 +139,7 @@ Window* show_text_box(const char* key) {
   flush_keys();
   alt_latch = 1;
   if (!suspend_running(text_box_handler)) {
-    window_close(text_box);   // nothing would ever close it
+    window_close(text_box);  // nothing would ever close it
     return nullptr;
   }
   text_box_state = BOX_IDLE;
@@ -153,12 +154,13 @@ Window* text_box_open(const char* key, int16_t frame_index) {
   const int width = std::min<int>(widest, sw - 4);
   const int height = std::min<int>(lines, sh - 4);
   // An empty section gets no window: width 0 marks a free record.
-  Window* box = width > 0 && height > 0 && lines < INT16_MAX
-                    ? open_window(static_cast<int16_t>((sw - width) / 2),
-                                  static_cast<int16_t>((sh - height) / 2), static_cast<int16_t>(width),
-                                  static_cast<int16_t>(height), static_cast<int16_t>(widest + 1),
-                                  static_cast<int16_t>(lines + 1), frame_index, &settings.palette_1)
-                    : nullptr;
+  Window* box =
+      width > 0 && height > 0 && lines < INT16_MAX
+          ? open_window(static_cast<int16_t>((sw - width) / 2),
+                        static_cast<int16_t>((sh - height) / 2), static_cast<int16_t>(width),
+                        static_cast<int16_t>(height), static_cast<int16_t>(widest + 1),
+                        static_cast<int16_t>(lines + 1), frame_index, &settings.palette_1)
+          : nullptr;
   if (!box) {
     set_text_attr(saved_attr);
     return nullptr;
@@ -166,7 +168,8 @@ Window* text_box_open(const char* key, int16_t frame_index) {
   set_text_attr(box->attr);
   if (box->height < box->buf_rows - 1) {
     const uint8_t attr = box->attr;
-    box->attr = static_cast<uint8_t>(settings.palette_1.entry[1] * 16 + settings.palette_0.entry[3]);
+    box->attr =
+        static_cast<uint8_t>(settings.palette_1.entry[1] * 16 + settings.palette_0.entry[3]);
     window_add_scrollbar(box, 0);
     box->attr = attr;
   }
@@ -175,7 +178,7 @@ Window* text_box_open(const char* key, int16_t frame_index) {
   while (read_text_line(line, TEXT_RESULT_SIZE - 1, stream) && line[0] != '#') {
     const size_t n = std::strlen(line);
     if (n == 0 || line[n - 1] != '\n') {
-      line[n] = '\n';   // every line gets its own row
+      line[n] = '\n';  // every line gets its own row
       line[n + 1] = '\0';
     }
     window_print(box, line);
@@ -224,7 +227,7 @@ void text_box_handler() {
           window_scroll_to(text_box, text_box->origin_col, static_cast<int16_t>(row));
         }
       } else if (key != 0) {
-        text_box_state = BOX_CLOSING;   // any other key closes the box and is used up
+        text_box_state = BOX_CLOSING;  // any other key closes the box and is used up
       }
       break;
     }
@@ -265,21 +268,25 @@ void popup_choice(const char* choices, int16_t initial_row, int16_t min_width, i
   int measured = 0;
   if (min_width <= 0)
     for (int i = 0; i < rows; ++i)
-      measured = std::max<int>(measured, visible_width(text_field(line, static_cast<int16_t>(i), field, sizeof field, FIELD_SEPARATOR)));
+      measured =
+          std::max<int>(measured, visible_width(text_field(line, static_cast<int16_t>(i), field,
+                                                           sizeof field, FIELD_SEPARATOR)));
   // Never 0 wide (a free window record) and within the 8 bits of the width.
-  column_kinds[COLUMN_KIND_POPUP].width = static_cast<uint8_t>(std::clamp<int>(std::max<int>(min_width, measured), 1, 255));
+  column_kinds[COLUMN_KIND_POPUP].width =
+      static_cast<uint8_t>(std::clamp<int>(std::max<int>(min_width, measured), 1, 255));
 
   Sheet* popup = sheet_at(SHEET_POPUP);
-  if (popup->window) sheet_set_state(popup, SHEET_CLOSED);   // its window must not be lost
+  if (popup->window) sheet_set_state(popup, SHEET_CLOSED);  // its window must not be lost
   sheet_templates[SHEET_POPUP].rows = static_cast<int16_t>(rows);
   sheet_define(SHEET_POPUP, &sheet_templates[SHEET_POPUP], 1, 1, &settings.palette_0, 4);
   sheet_set_state(popup, SHEET_ACTIVE);
   Window* w = popup->window;
-  if (!w) return;   // no room: not shown
+  if (!w) return;  // no room: not shown
   popup->wrap = !w->vbar && !w->hbar ? 1 : 0;
   set_text_attr(w->attr);
   for (int i = 0; i < rows; ++i)
-    window_put_at(w, 0, static_cast<int16_t>(i), text_field(line, static_cast<int16_t>(i), field, sizeof field, FIELD_SEPARATOR));
+    window_put_at(w, 0, static_cast<int16_t>(i),
+                  text_field(line, static_cast<int16_t>(i), field, sizeof field, FIELD_SEPARATOR));
   if (current_sheet && current_sheet->window) sheet_place_beside(popup, current_sheet);
   popup->cur_row = 0;
   sheet_move_cursor(popup, popup->cur_col, initial_row);

@@ -28,12 +28,12 @@ ColumnKind column_kinds[COLUMN_KIND_COUNT] = {
 
 namespace {
 
-constexpr uint8_t RULE_VERTICAL = 0xB3;   // │
-constexpr uint8_t RULE_SINGLE = 0xC4;     // ─
-constexpr uint8_t RULE_DOUBLE = 0xCD;     // ═
-constexpr uint8_t JUNCTION_DOWN = 0xC2;   // ┬
-constexpr uint8_t JUNCTION_DOUBLE = 0xD1; // ╤
-constexpr uint8_t JUNCTION_UP = 0xCF;     // ╧
+constexpr uint8_t RULE_VERTICAL = 0xB3;    // │
+constexpr uint8_t RULE_SINGLE = 0xC4;      // ─
+constexpr uint8_t RULE_DOUBLE = 0xCD;      // ═
+constexpr uint8_t JUNCTION_DOWN = 0xC2;    // ┬
+constexpr uint8_t JUNCTION_DOUBLE = 0xD1;  // ╤
+constexpr uint8_t JUNCTION_UP = 0xCF;      // ╧
 
 // Prints `count` copies of a character at the window's text cursor.
 void print_run(Window* w, uint8_t ch, int count) {
@@ -227,13 +227,15 @@ void sheet_move_cursor(Sheet* sheet, int16_t c, int16_t r) {
   if (gutter) window_scroll_to(gutter, 0, static_cast<int16_t>(oy));
 
   const bool active = sheet->state == SHEET_ACTIVE;
-  if (active) highlight_cells(w, static_cast<int16_t>(x), sheet->cur_row, static_cast<int16_t>(cw), 1);
+  if (active)
+    highlight_cells(w, static_cast<int16_t>(x), sheet->cur_row, static_cast<int16_t>(cw), 1);
   if (!w->dirty) {
     draw_line(w, sheet->cur_row);
     if (orow != sheet->cur_row) draw_line(w, orow);
   }
   if (gutter) {
-    if (active) highlight_cells(gutter, 0, sheet->cur_row, static_cast<int16_t>(gutter->width - 1), 1);
+    if (active)
+      highlight_cells(gutter, 0, sheet->cur_row, static_cast<int16_t>(gutter->width - 1), 1);
     if (!gutter->dirty && orow != sheet->cur_row) {
       draw_line(gutter, sheet->cur_row);
       draw_line(gutter, orow);
@@ -257,7 +259,7 @@ void sheet_render_rows(Sheet* sheet, int16_t first, int16_t count) {
       if (code > 0) {
         const char* text = cell_text(sheet, code, row, 0);
         const uint8_t dirty = w->dirty;
-        w->dirty = 1;   // keeps window_print from drawing the line half done
+        w->dirty = 1;  // keeps window_print from drawing the line half done
         window_put_at(w, static_cast<int16_t>(x), row, text);
         w->dirty = dirty;
         x += column_kind(code).width;
@@ -288,8 +290,10 @@ void build_heading(Sheet* sheet) {
   const int16_t h = n == 0 ? y : static_cast<int16_t>(y - n - 1);
   set_text_attr(main->attr);
   const Palette* p = sheet->palette;
-  Window* lower = open_window(x, static_cast<int16_t>(h + n), v, 1, o, 0, static_cast<int16_t>(b + 2), 1, 8, p);
-  Window* upper = open_window(x, static_cast<int16_t>(h - 1), v, 1, o, 0, static_cast<int16_t>(b + 2), 1, 9, p);
+  Window* lower =
+      open_window(x, static_cast<int16_t>(h + n), v, 1, o, 0, static_cast<int16_t>(b + 2), 1, 8, p);
+  Window* upper =
+      open_window(x, static_cast<int16_t>(h - 1), v, 1, o, 0, static_cast<int16_t>(b + 2), 1, 9, p);
   Window* heading = open_window(x, h, v, std::max<int16_t>(n, 1), o, 0, static_cast<int16_t>(b + 2),
                                 std::max<int16_t>(static_cast<int16_t>(n + 1), 2), 7, p);
   if (heading) {
@@ -310,13 +314,12 @@ void build_heading(Sheet* sheet) {
   for (int16_t k = 0; k < count; ++k) {
     const int16_t w = column_width(sheet, k);
     const bool more = k + 1 < count;
-    for (int16_t i = 0; i < n; ++i)
-      window_put_at(heading, static_cast<int16_t>(cx + w), i, " ");
+    for (int16_t i = 0; i < n; ++i) window_put_at(heading, static_cast<int16_t>(cx + w), i, " ");
     cx = static_cast<int16_t>(cx + w);
     print_run(lower, RULE_SINGLE, more ? w - 1 : w);
     print_run(upper, RULE_DOUBLE, more ? w - 1 : w);
     print_run(lower, sheet->layout == 1 ? JUNCTION_DOWN : RULE_SINGLE, 1);
-    const int at = upper->cursor;   // the junction's column in row 0
+    const int at = upper->cursor;  // the junction's column in row 0
     const bool rule_below = at < heading->buf_cols && heading->chars[at] == RULE_VERTICAL;
     print_run(upper, rule_below || n == 0 ? JUNCTION_DOUBLE : RULE_DOUBLE, 1);
   }
@@ -327,10 +330,10 @@ void build_footer(Sheet* sheet) {
   sheet->footer_window = nullptr;
   if (main->frame->bottom > 0) return;
   const int16_t b = static_cast<int16_t>(main->buf_cols);
-  Window* footer = open_window(main->col, static_cast<int16_t>(main->row + main->height),
-                               static_cast<int16_t>(main->width), 1, main->origin_col, 0,
-                               static_cast<int16_t>(b + 2), 1, sheet->gutter_window ? 10 : 5,
-                               sheet->palette);
+  Window* footer =
+      open_window(main->col, static_cast<int16_t>(main->row + main->height),
+                  static_cast<int16_t>(main->width), 1, main->origin_col, 0,
+                  static_cast<int16_t>(b + 2), 1, sheet->gutter_window ? 10 : 5, sheet->palette);
   if (!footer) return;
   attach_at_end(main, footer);
   sheet->footer_window = footer;
@@ -355,8 +358,9 @@ void build_table(Sheet* sheet) {
                                 static_cast<int16_t>(b + 2), static_cast<int16_t>(n + 1), 12, p);
   Window* corner = open_window(static_cast<int16_t>(x - 4), heading_row, 3, n, 0, 0, 4,
                                static_cast<int16_t>(n + 1), 11, p);
-  Window* gutter = open_window(static_cast<int16_t>(x - 4), y, 4, static_cast<int16_t>(main->height), 0,
-                               main->origin_row, 5, static_cast<int16_t>(main->buf_rows), 6, p);
+  Window* gutter =
+      open_window(static_cast<int16_t>(x - 4), y, 4, static_cast<int16_t>(main->height), 0,
+                  main->origin_row, 5, static_cast<int16_t>(main->buf_rows), 6, p);
   sheet->footer_window = nullptr;
   sheet->heading_window = heading;
   sheet->gutter_window = gutter;
@@ -412,8 +416,8 @@ void build_centred_box(Sheet* sheet) {
   sheet->footer_window = nullptr;
   sheet->gutter_window = nullptr;
   Window* heading = open_window(main->col, static_cast<int16_t>(main->row - 1 - n), v,
-                                static_cast<int16_t>(n + 2), 0, 0, b, static_cast<int16_t>(n + 3), 0,
-                                sheet->palette);
+                                static_cast<int16_t>(n + 2), 0, 0, b, static_cast<int16_t>(n + 3),
+                                0, sheet->palette);
   sheet->heading_window = heading;
   if (heading) attach_at_end(main, heading);
   const int sw = shown_cols(), sh = shown_rows();

@@ -9,12 +9,12 @@ struct Window;
 
 struct ColumnKind {
   uint8_t width;
-  uint8_t flags;    // for on/off settings of the mode table: the bit number
-  uint16_t value;   // for the mode table: the radio memory address
+  uint8_t flags;   // for on/off settings of the mode table: the bit number
+  uint16_t value;  // for the mode table: the radio memory address
 };
 
 constexpr int COLUMN_KIND_COUNT = 41;
-constexpr int16_t COLUMN_KIND_POPUP = 40;   // its width is set by every pop-up
+constexpr int16_t COLUMN_KIND_POPUP = 40;  // its width is set by every pop-up
 // Writable: the pop-up choice list sets the width of kind 40.
 extern ColumnKind column_kinds[COLUMN_KIND_COUNT];
 

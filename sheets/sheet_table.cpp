@@ -52,8 +52,8 @@ struct StartupPlace {
   int16_t x, y, help_panel;
 };
 constexpr StartupPlace startup_places[] = {
-    {0, 0, 4},  {1, 2, 4},  {8, 2, 4},   {17, 2, 4}, {25, 2, 4}, {33, 2, 4}, {41, 2, 4},
-    {7, 8, 1},  {45, 8, 1}, {22, 7, 0},  {10, 11, 4}, {1, 6, 4}, {8, 9, 4},
+    {0, 0, 4}, {1, 2, 4},  {8, 2, 4},  {17, 2, 4},  {25, 2, 4}, {33, 2, 4}, {41, 2, 4},
+    {7, 8, 1}, {45, 8, 1}, {22, 7, 0}, {10, 11, 4}, {1, 6, 4},  {8, 9, 4},
 };
 constexpr int16_t STARTUP_SHEETS = sizeof startup_places / sizeof startup_places[0];
 
@@ -77,10 +77,14 @@ void refresh_clear_once() {
 
 int16_t frame_of_layout(uint8_t layout) {
   switch (layout) {
-    case 0: return 0;
-    case 1: return 3;
-    case 6: return 2;
-    default: return 4;   // 3 and 7
+    case 0:
+      return 0;
+    case 1:
+      return 3;
+    case 6:
+      return 2;
+    default:
+      return 4;  // 3 and 7
   }
 }
 
@@ -121,7 +125,8 @@ void sheets_define_startup() {
   for (int16_t i = 0; i < STARTUP_SHEETS; ++i) {
     const StartupPlace& place = startup_places[i];
     sheet_define(i, &sheet_templates[i], place.x, place.y, &settings.palette_0, place.help_panel);
-    if (i == SHEET_RIGHT_PANE) sheet_link_right(sheet_at(SHEET_RIGHT_PANE), sheet_at(SHEET_LEFT_PANE));
+    if (i == SHEET_RIGHT_PANE)
+      sheet_link_right(sheet_at(SHEET_RIGHT_PANE), sheet_at(SHEET_LEFT_PANE));
   }
 }
 
@@ -170,7 +175,7 @@ void sheet_save_geometry(Sheet* sheet) {
 void sheet_set_state(Sheet* sheet, int16_t state) {
   if (!sheet || sheet->state == state) return;
   if (state != SHEET_CLOSED && !sheet->window) {
-    if (!sheet_build(sheet)) return;   // a pop-up without room stays closed
+    if (!sheet_build(sheet)) return;  // a pop-up without room stays closed
     sheet_move_cursor(sheet, sheet->cur_col, sheet->cur_row);
   }
   Window* w = sheet->window;
@@ -270,8 +275,8 @@ bool sheet_build(Sheet* sheet) {
     entry[0] = '\0';
     const Sheet* menu = sheet_at(SHEET_FILE_MENU);
     if (menu->window) {
-      const int16_t n = static_cast<int16_t>(
-          std::min<int>(menu->window->width, SCRATCH_TEXT_SIZE - 32 - 1));
+      const int16_t n =
+          static_cast<int16_t>(std::min<int>(menu->window->width, SCRATCH_TEXT_SIZE - 32 - 1));
       window_read_text(menu->window, 0, menu->cur_row, n, entry);
       trim_text(entry);
     }

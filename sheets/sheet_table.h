@@ -49,7 +49,7 @@ struct Sheet {
   int16_t screen_x, screen_y;
   int16_t origin_x, origin_y;
   int16_t cur_col, cur_row;
-  const int16_t* columns;   // column codes ending with 0
+  const int16_t* columns;  // column codes ending with 0
   int16_t rows;
   int16_t heading_lines;
   Window* heading_window;
@@ -60,7 +60,7 @@ struct Sheet {
   Sheet* parent;
   Sheet* left_link;
   Sheet* right_link;
-  int16_t focus;            // 0 this sheet, -1 look left, 1 look right
+  int16_t focus;  // 0 this sheet, -1 look left, 1 look right
   const Palette* palette;
   int16_t help_panel;
 };

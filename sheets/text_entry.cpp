@@ -98,7 +98,7 @@ char* edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16_t st
     pending = 0;
   } else if (edit_buffer[0] != '\0') {
     if (char_allowed(pending, char_class, extra))
-      edit_buffer[0] = '\0';   // the typed character replaces the old value
+      edit_buffer[0] = '\0';  // the typed character replaces the old value
     else
       pending = 0;
   }
@@ -142,7 +142,8 @@ char* edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16_t st
       switch (key) {
         case KEY_BACKSPACE:
           if (pos > 0) {
-            std::memmove(edit_buffer + pos - 1, edit_buffer + pos, static_cast<size_t>(len - pos + 1));
+            std::memmove(edit_buffer + pos - 1, edit_buffer + pos,
+                         static_cast<size_t>(len - pos + 1));
             edit_buffer[len - 1] = ' ';
             --pos;
             redraw = true;
@@ -197,7 +198,7 @@ char* edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16_t st
     if (done) break;
     if (redraw) {
       const uint8_t saved = w->attr;
-      w->attr = field_attr;   // reset codes in the text fall back to the field colour
+      w->attr = field_attr;  // reset codes in the text fall back to the field colour
       set_text_attr(field_attr);
       put_field(w, x, y, edit_buffer, static_cast<int16_t>(len));
       w->attr = saved;
@@ -215,8 +216,8 @@ char* edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16_t st
   return edit_buffer;
 }
 
-char* edit_cell(Sheet* sheet, int16_t max_len, int16_t start, int16_t char_class,
-                const char* extra, const char* initial, uint16_t first_key) {
+char* edit_cell(Sheet* sheet, int16_t max_len, int16_t start, int16_t char_class, const char* extra,
+                const char* initial, uint16_t first_key) {
   // Copied first: rendering the row below reuses the buffers they may live in.
   copy_limited(cell_extra, sizeof cell_extra, extra ? extra : "", EXTRA_COPY);
   copy_limited(cell_initial, sizeof cell_initial, initial ? initial : "", EXTRA_COPY);

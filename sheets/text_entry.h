@@ -18,5 +18,5 @@ extern int16_t insert_mode;
 char* edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16_t start,
                  int16_t char_class, const char* extra, const char* initial, uint16_t first_key);
 // The same at the sheet's current cell.
-char* edit_cell(Sheet* sheet, int16_t max_len, int16_t start, int16_t char_class,
-                const char* extra, const char* initial, uint16_t first_key);
+char* edit_cell(Sheet* sheet, int16_t max_len, int16_t start, int16_t char_class, const char* extra,
+                const char* initial, uint16_t first_key);

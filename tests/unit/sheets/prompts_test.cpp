@@ -1,6 +1,7 @@
+#include "sheets/prompts.h"
+
 #include <cstring>
 
-#include "sheets/prompts.h"
 #include "sheets_fixture.h"
 
 namespace {
@@ -72,10 +73,10 @@ TEST_F(Prompts, VersionNeedsRoomForTwoBlanks) {
     std::string row = text.substr(0, 80);
     row.resize(80, ' ');
     EXPECT_EQ(message_row(), c.version ? padded(text, "V1.0") : row);
-    passes(2);   // nothing typed: still waiting
+    passes(2);  // nothing typed: still waiting
     EXPECT_TRUE(message_waiting());
     fake.keyboard.press('x');
-    passes(2);   // the key ends the wait; the screen takes it
+    passes(2);  // the key ends the wait; the screen takes it
     EXPECT_FALSE(message_waiting());
   }
 }
@@ -131,7 +132,7 @@ TEST_F(Prompts, MessageLineFollowsAShrunkenDisplay) {
 
 class TallDisplay : public Prompts {
  protected:
-  TallDisplay() : Prompts(80, 70) {}   // taller than the planes
+  TallDisplay() : Prompts(80, 70) {}  // taller than the planes
 };
 
 TEST_F(TallDisplay, MessageLineStaysWithinThePlanes) {
@@ -196,7 +197,7 @@ TEST_F(Prompts, QuestionBoxAsksAndANestedQuestionReplacesIt) {
   EXPECT_EQ(buffer_text(box->heading_window, 0, 0, 12, 4),
             "Really quit?\nAll is lost.\nThird line  \n            ");
 
-  current_sheet = box;   // the screen handler made the box current
+  current_sheet = box;  // the screen handler made the box current
   ask_question("Adel", yes_two, no_one);
   EXPECT_EQ(posted_command, POST_REPLACE);
   EXPECT_EQ(box->parent, screen);
@@ -218,18 +219,18 @@ TEST_F(Prompts, LongTextBoxScrollsByLinePageAndShiftRepeat) {
   struct Step {
     uint16_t key;
     uint8_t flags;
-    uint32_t ticks;   // clock ticks before the pass
+    uint32_t ticks;  // clock ticks before the pass
     int origin;
   };
   const Step steps[] = {
-      {KEY_PGDN, 0, 0, 9},              // 10 down, but no further than the last line
+      {KEY_PGDN, 0, 0, 9},  // 10 down, but no further than the last line
       {KEY_PGUP, 0, 0, 0},
       {KEY_DOWN, 0, 0, 1},
-      {KEY_DOWN, platform::SHIFT_LEFT, 1, 3},   // the step and its repeat
-      {0, platform::SHIFT_LEFT, 0, 3},          // same tick: no repeat
-      {0, platform::SHIFT_LEFT, 1, 4},          // next tick: one more line
+      {KEY_DOWN, platform::SHIFT_LEFT, 1, 3},  // the step and its repeat
+      {0, platform::SHIFT_LEFT, 0, 3},         // same tick: no repeat
+      {0, platform::SHIFT_LEFT, 1, 4},         // next tick: one more line
       {0, 0, 1, 4},
-      {0, platform::SHIFT_LEFT, 1, 4},          // the repeat ended with Shift
+      {0, platform::SHIFT_LEFT, 1, 4},  // the repeat ended with Shift
       {KEY_UP, 0, 0, 3},
   };
   for (const Step& s : steps) {
@@ -246,7 +247,7 @@ TEST_F(Prompts, LongTextBoxScrollsByLinePageAndShiftRepeat) {
   EXPECT_EQ(text_box_window(), nullptr);
   EXPECT_TRUE(on_stack(test_screen));
   passes(1);
-  EXPECT_TRUE(screen_keys.empty());   // the closing key was used up
+  EXPECT_TRUE(screen_keys.empty());  // the closing key was used up
 }
 
 TEST_F(Prompts, FittingTextBoxIgnoresArrows) {
@@ -257,7 +258,7 @@ TEST_F(Prompts, FittingTextBoxIgnoresArrows) {
   EXPECT_EQ(box->width, 5);
   EXPECT_EQ(box->height, 2);
   EXPECT_EQ(box->attr, 0x3F);
-  EXPECT_EQ(show_text_box("Elong"), box);   // one box at a time
+  EXPECT_EQ(show_text_box("Elong"), box);  // one box at a time
   fake.keyboard.press(KEY_DOWN);
   passes(3);
   EXPECT_EQ(text_box_window(), box);
@@ -292,9 +293,9 @@ TEST_F(Prompts, PopupIsSizedByItsChoicesAndPlacedBesideTheCell) {
       {"a@bb@ccc\nnext line", 0, 0, 3, 3, "a  \nbb \nccc"},
       {"a@bb@ccc", 8, 0, 8, 3, "a       \nbb      \nccc     "},
       {"a@bb@ccc", -1, 2, 2, 2, "a \nbb"},
-      {"@@", 0, 0, 1, 3, " \n \n "},   // empty choices still make a window
+      {"@@", 0, 0, 1, 3, " \n \n "},  // empty choices still make a window
   };
-  Sheet* pane = open_current(7);   // current cell: screen column 7, row 8, 9 wide
+  Sheet* pane = open_current(7);  // current cell: screen column 7, row 8, 9 wide
   uint8_t setting = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choices);
@@ -330,7 +331,7 @@ TEST_F(Prompts, PopupWithMoreChoicesThanRowsScrollsOnTheScreen) {
   EXPECT_NE(w->vbar, nullptr);
   EXPECT_EQ(pop->wrap, 0);
   EXPECT_GE(w->row, 1);
-  EXPECT_LE(w->row + w->height + 1, 24);   // the frame ends above the message line
+  EXPECT_LE(w->row + w->height + 1, 24);  // the frame ends above the message line
   EXPECT_EQ(pop->cur_row, 39);
   EXPECT_EQ(w->origin_row + w->height - 1, 39);
 }

@@ -7,12 +7,13 @@ class SheetContents : public SheetsTest {};
 struct Move {
   const char* what;
   int sheet;
-  int from_col, from_row, origin_row;   // before the move
-  int to_col, to_row;                   // asked for
-  int col, row;                         // where the cursor lands
-  int new_origin_row;                   // -1: not checked
+  int from_col, from_row, origin_row;  // before the move
+  int to_col, to_row;                  // asked for
+  int col, row;                        // where the cursor lands
+  int new_origin_row;                  // -1: not checked
 };
 
+// clang-format off
 const Move kMoves[] = {
     // Question box: -12, 36, -2, 37, -13, wrapping.
     {"right onto the gap between the answers", 10, 1, 0, 0, 2, 0, 3, 0, -1},
@@ -37,6 +38,7 @@ const Move kMoves[] = {
     {"jump to the end shows the last rows", 12, 0, 0, 0, 0, 99, 0, 99, 86},
     {"move within the view does not scroll", 12, 0, 20, 15, 0, 21, 0, 21, 15},
 };
+// clang-format on
 
 TEST_F(SheetContents, CursorMoves) {
   for (const Move& m : kMoves) {
@@ -67,18 +69,18 @@ TEST_F(NarrowScreen, SidewaysMovesKeepMarginsInView) {
   sheet_set_state(bar, SHEET_ACTIVE);
   ASSERT_EQ(bar->window->width, 40);
   bar->cur_col = 3;
-  sheet_move_cursor(bar, 4, 0);   // x 32: keep 16 columns from its start visible
+  sheet_move_cursor(bar, 4, 0);  // x 32: keep 16 columns from its start visible
   EXPECT_EQ(bar->window->origin_col, 32 + 16 - 40 + 1);
   window_scroll_to(bar->window, 40, 0);
   bar->cur_col = 5;
-  sheet_move_cursor(bar, 4, 0);   // keep 12 columns left of it visible
+  sheet_move_cursor(bar, 4, 0);  // keep 12 columns left of it visible
   EXPECT_EQ(bar->window->origin_col, 32 - 12);
 }
 
 TEST_F(SheetContents, CursorBarMarksForeignColoursByBit7) {
   struct Case {
     uint8_t background;
-    uint8_t plain, barred;   // cells in the window's colours
+    uint8_t plain, barred;  // cells in the window's colours
   };
   // Grey bar on a blue window; black bar on a grey window.
   const Case cases[] = {{1, 0x1E, 0x71}, {7, 0x7E, 0x0E}};
@@ -89,9 +91,11 @@ TEST_F(SheetContents, CursorBarMarksForeignColoursByBit7) {
     Sheet* s = sheet(3);
     sheet_set_state(s, SHEET_SHOWN);
     Window* w = s->window;
-    const uint8_t foreign = static_cast<uint8_t>(0x40 | (c.plain & 0x0F));   // background K = 4
-    const std::map<uint8_t, char> legend = {
-        {c.plain, '.'}, {c.barred, '#'}, {foreign, 'f'}, {static_cast<uint8_t>(foreign | 0x80), 'F'}};
+    const uint8_t foreign = static_cast<uint8_t>(0x40 | (c.plain & 0x0F));  // background K = 4
+    const std::map<uint8_t, char> legend = {{c.plain, '.'},
+                                            {c.barred, '#'},
+                                            {foreign, 'f'},
+                                            {static_cast<uint8_t>(foreign | 0x80), 'F'}};
     EXPECT_EQ(buffer_attrs(w, 0, 0, 6, 1, legend), "ff....");
     sheet_set_state(s, SHEET_ACTIVE);
     EXPECT_EQ(buffer_attrs(w, 0, 0, 6, 1, legend), "FF####");
@@ -110,16 +114,18 @@ TEST_F(SheetContents, ModeTableRowsDrawRuleAndCellOverTheLabels) {
   EXPECT_EQ(buffer_text(w, 0, 0, 20, 2),
             "Comment        |0.6 \n"
             "               |1.6 ");
-  EXPECT_EQ(w->chars[31], ' ');   // no rule after the last column
+  EXPECT_EQ(w->chars[31], ' ');  // no rule after the last column
   EXPECT_EQ(buffer_text(s->heading_window, 0, 0, 14, 1), "Mode settings ");
 }
 
 TEST_F(SheetContents, RenderedRowsOfACleanWindowShowAtOnce) {
-  Sheet* s = sheet(3);   // Clone menu at (17, 2), 3 rows
+  Sheet* s = sheet(3);  // Clone menu at (17, 2), 3 rows
   sheet_set_state(s, SHEET_SHOWN);
   screen_refresh();
   ASSERT_EQ(s->window->dirty, 0);
-  cell_text_hook = [](Sheet*, int16_t, int16_t row, uint16_t) { return "new " + std::to_string(row); };
+  cell_text_hook = [](Sheet*, int16_t, int16_t row, uint16_t) {
+    return "new " + std::to_string(row);
+  };
   sheet_render_rows(s, 0, 3);
   EXPECT_EQ(s->window->dirty, 0);
   EXPECT_EQ(grid::plane_text(17, 2, 6, 3), "new 0 \nnew 1 \nnew 2 ");
@@ -161,7 +167,7 @@ TEST_F(SheetContents, ColumnHeadingsShiftLeftButNotPastTheStart) {
 TEST_F(SheetContents, LabelSectionMustFitTheBuffer) {
   Sheet* s = sheet(9);
   sheet_set_state(s, SHEET_SHOWN);
-  sheet_fill_from_section(s, "Sfull");   // exactly rows + 1 lines
+  sheet_fill_from_section(s, "Sfull");  // exactly rows + 1 lines
   EXPECT_EQ(s->window->chars[16 * s->window->buf_cols], 'q');
   EXPECT_FATAL(sheet_fill_from_section(s, "Sover"), "Overflow w_gtex\\.");
 }

@@ -13,6 +13,7 @@ struct Geometry {
 
 // Where every start-up sheet lands on an 80 x 25 display, and what is
 // built around it.
+// clang-format off
 const Geometry kStartupGeometry[] = {
     {0, 0, 0, 80, 1, false, false, false, false},
     {1, 1, 2, 8, 5, false, false, false, false},
@@ -28,6 +29,7 @@ const Geometry kStartupGeometry[] = {
     {11, 1, 6, 78, 1, true, true, false, false},
     {12, 8, 9, 28, 14, false, false, false, true},   // 100 rows, shortened to the screen
 };
+// clang-format on
 
 class SheetTable : public SheetsTest {};
 
@@ -94,7 +96,7 @@ TEST_F(SheetTable, SettingTheSameStateChangesNothing) {
 
 TEST_F(SheetTable, StatesDrawTheBarDimAndClose) {
   const int before = open_windows();
-  Sheet* s = sheet(3);   // Clone menu: 15 wide, 3 rows, boxed
+  Sheet* s = sheet(3);  // Clone menu: 15 wide, 3 rows, boxed
   s->cur_row = 1;
   sheet_set_state(s, SHEET_ACTIVE);
   Window* w = s->window;
@@ -109,7 +111,7 @@ TEST_F(SheetTable, StatesDrawTheBarDimAndClose) {
   EXPECT_EQ(buffer_attrs(w, 0, 1, 15, 1, legend), "...............");
   window_move(w, 30, 4);
   sheet_set_state(s, SHEET_DIMMED);
-  EXPECT_EQ(w->attr_override, 0x87);   // palette entry 0 x 16 + entry 2
+  EXPECT_EQ(w->attr_override, 0x87);  // palette entry 0 x 16 + entry 2
   EXPECT_EQ(s->screen_x, 30);
   sheet_set_state(s, SHEET_CLOSED);
   EXPECT_EQ(s->window, nullptr);
@@ -135,9 +137,10 @@ TEST_F(SheetTable, ReopenedListKeepsItsScrollOrigin) {
 TEST_F(SheetTable, TooWideWindowEndsAtTheScreenEdge) {
   column_kinds[COLUMN_KIND_POPUP].width = 40;
   sheet_templates[SHEET_POPUP].rows = 2;
-  Sheet* s = sheet_define(SHEET_POPUP, &sheet_templates[SHEET_POPUP], 60, 1, &settings.palette_0, 4);
+  Sheet* s =
+      sheet_define(SHEET_POPUP, &sheet_templates[SHEET_POPUP], 60, 1, &settings.palette_0, 4);
   sheet_set_state(s, SHEET_SHOWN);
-  EXPECT_EQ(s->window->width, 80 - 1 - 60);   // screen width - right frame side - column
+  EXPECT_EQ(s->window->width, 80 - 1 - 60);  // screen width - right frame side - column
   EXPECT_EQ(s->window->buf_cols, 40);
 }
 
@@ -151,11 +154,11 @@ TEST_F(SheetTable, RequestsAdjustParentLinks) {
   current_sheet = bar;
   sheet_post(menu, POST_CHILD, 3);
   current_sheet = menu;
-  sheet_post(sheet(2), POST_REPLACE, 0);   // another menu takes this one's place
+  sheet_post(sheet(2), POST_REPLACE, 0);  // another menu takes this one's place
   EXPECT_EQ(sheet(2)->parent, bar);
   EXPECT_EQ(menu->parent, nullptr);
   current_sheet = sheet(2);
-  sheet_post(sheet(2), POST_REPLACE, 0);   // onto itself: links stay
+  sheet_post(sheet(2), POST_REPLACE, 0);  // onto itself: links stay
   EXPECT_EQ(sheet(2)->parent, bar);
   sheet_post(nullptr, POST_BACK, 0);
   EXPECT_EQ(posted_target, bar);
@@ -166,7 +169,7 @@ TEST_F(SheetTable, RequestsAdjustParentLinks) {
   sheet_post(screen, POST_HOME, 2);
   EXPECT_EQ(root_sheet, screen);
   EXPECT_EQ(posted_value, 2);
-  EXPECT_EQ(bar->parent, screen);   // only the target's link changes
+  EXPECT_EQ(bar->parent, screen);  // only the target's link changes
 }
 
 TEST_F(SheetTable, KindStateClosesTablesButTheCurrentOne) {
@@ -179,7 +182,7 @@ TEST_F(SheetTable, KindStateClosesTablesButTheCurrentOne) {
   EXPECT_EQ(sheet(1)->state, SHEET_SHOWN);
   sheets_set_kind_state(KIND_TABLE, SHEET_DIMMED);
   EXPECT_EQ(sheet(8)->state, SHEET_DIMMED);
-  EXPECT_EQ(sheet(7)->state, SHEET_CLOSED);   // closed sheets are left alone
+  EXPECT_EQ(sheet(7)->state, SHEET_CLOSED);  // closed sheets are left alone
 }
 
 TEST_F(SheetTable, CloseOthersSparesCurrentPostedRootAndMenuBar) {
@@ -194,7 +197,7 @@ TEST_F(SheetTable, CloseOthersSparesCurrentPostedRootAndMenuBar) {
 
 TEST_F(SheetTable, RebuiltTablesKeepTheirPlaceInTheStack) {
   sheet_set_state(sheet(7), SHEET_SHOWN);
-  sheet_set_state(sheet(3), SHEET_SHOWN);   // a menu opened over the table
+  sheet_set_state(sheet(3), SHEET_SHOWN);  // a menu opened over the table
   current_sheet = sheet(3);
   sheets_rebuild_tables();
   ASSERT_NE(sheet(7)->window, nullptr);
@@ -215,8 +218,7 @@ TEST_F(SheetTable, GutterNumbersTheChannelRows) {
   const Window* left = sheet(7)->gutter_window;
   const Window* right = sheet(8)->gutter_window;
   EXPECT_EQ(buffer_text(left, 0, 0, 3, 10), "  1\n  2\n  3\n  4\n  5\n  6\n  7\n  8\n  9\n 10");
-  EXPECT_EQ(buffer_text(right, 0, 0, 3, 10),
-            " 11\n 12\n 13\n 14\n 15\n 16\n 17\n 18\n 19\n --");
+  EXPECT_EQ(buffer_text(right, 0, 0, 3, 10), " 11\n 12\n 13\n 14\n 15\n 16\n 17\n 18\n 19\n --");
   EXPECT_EQ(buffer_text(left->attached, 0, 0, 3, 2), "CH \nNo.");
 }
 
@@ -236,14 +238,14 @@ TEST_F(SheetTable, FileNameLineNamesTheMenuEntry) {
 
 TEST_F(SheetTable, PopupIsPlacedBesideTheCell) {
   struct Case {
-    int cell_col, cell_row;   // the parent cell's screen position (sheet 12 moved there)
+    int cell_col, cell_row;  // the parent cell's screen position (sheet 12 moved there)
     int x, y;
   };
   // The pop-up is 5 wide and 2 high; the parent cell 28 wide.
   const Case cases[] = {
-      {2, 5, 31, 5},    // to the right
-      {50, 5, 43, 5},   // no room right: to the left (+1 without a scroll bar)
-      {50, 22, 43, 21}, // the row is pulled up so the box ends above the status lines
+      {2, 5, 31, 5},     // to the right
+      {50, 5, 43, 5},    // no room right: to the left (+1 without a scroll bar)
+      {50, 22, 43, 21},  // the row is pulled up so the box ends above the status lines
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cell_col);
@@ -252,7 +254,8 @@ TEST_F(SheetTable, PopupIsPlacedBesideTheCell) {
     window_move(parent->window, static_cast<int16_t>(c.cell_col), static_cast<int16_t>(c.cell_row));
     column_kinds[COLUMN_KIND_POPUP].width = 5;
     sheet_templates[SHEET_POPUP].rows = 2;
-    Sheet* pop = sheet_define(SHEET_POPUP, &sheet_templates[SHEET_POPUP], 1, 1, &settings.palette_0, 4);
+    Sheet* pop =
+        sheet_define(SHEET_POPUP, &sheet_templates[SHEET_POPUP], 1, 1, &settings.palette_0, 4);
     sheet_set_state(pop, SHEET_ACTIVE);
     sheet_place_beside(pop, parent);
     EXPECT_EQ(pop->window->col, c.x);
@@ -278,7 +281,7 @@ TEST_F(SheetTable, TablesAreRenderedRowByRowInIdlePasses) {
   EXPECT_TRUE(on_stack(sheet_refresh_idle));
   passes(3);
   EXPECT_EQ(rows_rendered(9), (std::vector<int>{0, 1, 2}));
-  posted_command = POST_CHILD;   // a pending request holds the queue
+  posted_command = POST_CHILD;  // a pending request holds the queue
   passes(2);
   EXPECT_EQ(rows_rendered(9).size(), 3u);
   posted_command = 0;
@@ -290,11 +293,11 @@ TEST_F(SheetTable, TablesAreRenderedRowByRowInIdlePasses) {
 
 TEST_F(SheetTable, RequeuedSheetStartsOverAndAFifthWaitsForASlot) {
   for (int i : {7, 8, 9}) sheet_set_state(sheet(i), SHEET_SHOWN);
-  sheet_set_state(sheet(5), SHEET_SHOWN);   // a one-row menu, rendered at once
+  sheet_set_state(sheet(5), SHEET_SHOWN);  // a one-row menu, rendered at once
   sheet_queue_refresh(sheet(5));
-  EXPECT_EQ(sheet_refresh_step(nullptr, 0), 0);   // row 0 of sheet 7
+  EXPECT_EQ(sheet_refresh_step(nullptr, 0), 0);  // row 0 of sheet 7
   cell_calls.clear();
-  sheet_queue_refresh(sheet(7));                  // already queued: starts over
+  sheet_queue_refresh(sheet(7));  // already queued: starts over
   sheet_set_state(sheet(1), SHEET_SHOWN);
   cell_calls.clear();
   // Four slots are taken: queuing a fifth works rows off until one is free.
@@ -324,7 +327,7 @@ TEST_F(SheetTable, RefreshNowRendersTheVisibleRows) {
   sheet_queue_refresh(sheet(12));
   cell_calls.clear();
   sheet_refresh_now();
-  EXPECT_EQ(rows_rendered(12).size(), 14u);   // its visible height
+  EXPECT_EQ(rows_rendered(12).size(), 14u);  // its visible height
   EXPECT_TRUE(sheet_refresh_installed());
 }
 

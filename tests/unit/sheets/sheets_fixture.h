@@ -103,7 +103,7 @@ inline Palette make_palette(uint8_t background, uint8_t foreground, uint8_t dim_
 class ScriptKeyboard : public platform::Keyboard {
  public:
   struct Step {
-    uint16_t word;   // 0: only the flags change
+    uint16_t word;  // 0: only the flags change
     uint8_t flags;
   };
   struct Seen {
@@ -252,11 +252,11 @@ inline void remove_folder_at_exit(const std::string& folder) {
 }
 
 // fatal_error writes to standard output; death tests read standard error.
-#define EXPECT_FATAL(statement, message)                                     \
-  EXPECT_EXIT(                                                               \
-      {                                                                      \
-        remove_folder_at_exit(disk.root());                                  \
-        dup2(2, 1);                                                          \
-        statement;                                                           \
-      },                                                                     \
+#define EXPECT_FATAL(statement, message)    \
+  EXPECT_EXIT(                              \
+      {                                     \
+        remove_folder_at_exit(disk.root()); \
+        dup2(2, 1);                         \
+        statement;                          \
+      },                                    \
       ::testing::ExitedWithCode(1), message)

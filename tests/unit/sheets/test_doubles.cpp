@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "commands/dispatcher.h"
 #include "app/panels.h"
+#include "commands/dispatcher.h"
 #include "sheets_fixture.h"
 
 CellTextHook cell_text_hook;

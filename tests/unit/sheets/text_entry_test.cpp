@@ -1,6 +1,7 @@
+#include "sheets/text_entry.h"
+
 #include "commands/dispatcher.h"
 #include "sheets/char_allowed.h"
-#include "sheets/text_entry.h"
 #include "sheets_fixture.h"
 
 namespace {
@@ -36,9 +37,10 @@ struct Session {
   const char* extra;
   std::vector<Step> keys;
   const char* result;
-  int cursor;   // field position of the cursor when the last key came
+  int cursor;  // field position of the cursor when the last key came
 };
 
+// clang-format off
 const Session kSessions[] = {
     {"a typed first key replaces the old value", "ABCDE", 'X', 0, 1, CHARS_ALNUM, "", {{KEY_ENTER, 0}},
      "X       ", 1},
@@ -84,9 +86,10 @@ const Session kSessions[] = {
     {"an initial text longer than the field is cut", "ABCDEFGHIJK", KEY_ENTER, 0, 1, CHARS_ALNUM, "",
      {{KEY_ENTER, 0}}, "ABCDEFGH", 0},
 };
+// clang-format on
 
 TEST_F(TextEntry, EditSessions) {
-  Sheet* s = open_current(3);   // field at screen column 17, row 2
+  Sheet* s = open_current(3);  // field at screen column 17, row 2
   for (const Session& session : kSessions) {
     SCOPED_TRACE(session.what);
     insert_mode = session.insert;
@@ -146,8 +149,8 @@ TEST_F(OddCursorShapes, DigitsOutsideTheRangeGiveTheNearestShape) {
   insert_mode = 1;
   edit(s, 0, 0, 4, 0, CHARS_ALNUM, "", "", 0, {{KEY_INS, 0}, {KEY_ENTER, 0}});
   ASSERT_EQ(script.seen.size(), 2u);
-  EXPECT_EQ(script.seen[0].shape, platform::CursorShape::block);       // 9 -> 2
-  EXPECT_EQ(script.seen[1].shape, platform::CursorShape::underline);   // 0 -> 1
+  EXPECT_EQ(script.seen[0].shape, platform::CursorShape::block);      // 9 -> 2
+  EXPECT_EQ(script.seen[1].shape, platform::CursorShape::underline);  // 0 -> 1
 }
 
 std::vector<int> rows_of(int sheet_index) {
@@ -158,7 +161,7 @@ std::vector<int> rows_of(int sheet_index) {
 }
 
 TEST_F(TextEntry, RowRefreshAndPanelsGoOnButSpareTheEditedRow) {
-  Sheet* s = open_current(9);   // a table: its rows are queued
+  Sheet* s = open_current(9);  // a table: its rows are queued
   s->cur_row = 3;
   version_calls = keyhelp_calls = 0;
   std::vector<Step> idle(5, Step{0, 0});
@@ -170,7 +173,7 @@ TEST_F(TextEntry, RowRefreshAndPanelsGoOnButSpareTheEditedRow) {
   EXPECT_EQ(rows_of(9), expected);
   EXPECT_GE(version_calls, 16);
   EXPECT_EQ(keyhelp_calls, version_calls);
-  EXPECT_LT(script.polls, 100);   // waited for keys instead of spinning
+  EXPECT_LT(script.polls, 100);  // waited for keys instead of spinning
 }
 
 TEST_F(TextEntry, EditCellTakesItsTextsBeforeRedrawingTheRow) {
@@ -187,7 +190,7 @@ TEST_F(TextEntry, EditCellTakesItsTextsBeforeRedrawingTheRow) {
   const std::string result = edit_cell(pane, 5, 0, CHARS_ALNUM, "", initial, KEY_ENTER);
   EXPECT_EQ(result, "ABCDE");
   ASSERT_FALSE(script.seen.empty());
-  EXPECT_EQ(script.seen.back().col, 7 + 10);   // the name cell of row 4
+  EXPECT_EQ(script.seen.back().col, 7 + 10);  // the name cell of row 4
   EXPECT_EQ(script.seen.back().row, 8 + 4);
 }
 
