@@ -129,7 +129,17 @@ class ScriptKeyboard : public platform::Keyboard {
   uint8_t shift_flags() override { return flags; }
   void poll(int) override {
     ++polls;
-    if (waiting_ || steps_.empty()) return;
+    if (waiting_) return;
+    if (steps_.empty()) {
+      // A loop still waiting long after the script ended gets an Esc, so
+      // that a broken edit fails instead of hanging.
+      if (++idle_polls_ > 1000) {
+        ran_out = true;
+        steps_.push_back({0x1B, 0});
+      }
+      return;
+    }
+    idle_polls_ = 0;
     const Step s = steps_.front();
     steps_.pop_front();
     seen.push_back({display_.cursor_column, display_.cursor_row, display_.cursor_shape});
@@ -141,6 +151,7 @@ class ScriptKeyboard : public platform::Keyboard {
 
   uint8_t flags = 0;
   int polls = 0;
+  bool ran_out = false;
   std::vector<Seen> seen;
 
  private:
@@ -148,6 +159,7 @@ class ScriptKeyboard : public platform::Keyboard {
   std::deque<Step> steps_;
   uint16_t key_ = 0;
   bool waiting_ = false;
+  int idle_polls_ = 0;
 };
 
 class SheetsTest : public ::testing::Test {

@@ -23,6 +23,7 @@ class TextEntry : public SheetsTest {
     script.script(std::move(keys));
     const std::string result = edit_field(s, x, y, max_len, start, cls, extra, initial, first);
     EXPECT_TRUE(script.done()) << "the edit ended before its keys did";
+    EXPECT_FALSE(script.ran_out) << "the edit outlived its keys";
     return result;
   }
 };
