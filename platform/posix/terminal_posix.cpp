@@ -1,0 +1,718 @@
+// The terminal services on a POSIX tty: raw mode, the alternate screen,
+// the frame writer, the key decoder, signals, tones and the clock.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#ifdef __linux__
+#include <linux/kd.h>
+#include <linux/tiocl.h>
+#endif
+
+#include "platform/platform.h"
+#include "platform/posix/posix_platform.h"
+#include "platform/posix/terminal_cp437.h"
+#include "platform/posix/terminal_keyboard.h"
+#include "platform/posix/terminal_output.h"
+#include "platform/posix/terminal_settings.h"
+
+namespace platform {
+namespace {
+
+using namespace term;
+
+enum class State : uint8_t { off, active, suspended, restored };
+
+constexpr int INPUT_SIZE = 4096;
+constexpr int PROBE_MS = 300;
+constexpr int DRAIN_MS = 200;
+
+struct Tty {
+  int in_fd = -1;
+  int out_fd = STDOUT_FILENO;
+  bool own_fd = false;
+  bool have_saved = false;
+  termios saved{};
+  volatile State state = State::off;
+  volatile bool on_alt = false;
+
+  TerminalSettings settings;
+  bool kitty = false;         // the terminal answered the kitty query
+  bool kitty_pushed = false;
+  bool linux_console = false;   // TIOCLINUX works: live shift state
+  bool tones = false;           // KIOCSOUND works
+
+  int wake[2] = {-1, -1};       // self-pipe of the signal handlers
+  volatile sig_atomic_t resized = 0;
+
+  uint8_t in[INPUT_SIZE];
+  int in_len = 0;
+  long long last_byte_ms = 0;
+
+  FrameWriter writer;
+  KeyboardState keys;
+  std::string out;
+
+  bool console_clear_pending = false;
+  int console_lowest = -1;   // lowest row console text reached since the last clear
+
+  char exit_seq[160] = {};
+  size_t exit_len = 0;
+  long long clock_origin_ns = 0;
+};
+
+Tty tty;
+
+long long now_ns() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+long long now_ms() { return now_ns() / 1000000; }
+
+void write_all(int fd, const char* data, size_t len) {
+  while (len > 0) {
+    const ssize_t n = ::write(fd, data, len);
+    if (n > 0) {
+      data += n;
+      len -= static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, 100);
+    } else {
+      return;   // the terminal is gone
+    }
+  }
+}
+
+void flush_out() {
+  if (tty.out.empty()) return;
+  write_all(tty.out_fd, tty.out.data(), tty.out.size());
+  tty.out.clear();
+}
+
+void speaker_off() {
+#ifdef __linux__
+  if (tty.tones) ioctl(tty.out_fd, KIOCSOUND, 0);
+#endif
+}
+
+void append_exit_part(const char* s) {
+  const size_t len = std::strlen(s);
+  if (tty.exit_len + len >= sizeof tty.exit_seq) return;
+  std::memcpy(tty.exit_seq + tty.exit_len, s, len);
+  tty.exit_len += len;
+}
+
+// What a signal handler writes: everything that start-up changed, undone.
+void build_exit_sequence() {
+  tty.exit_len = 0;
+  if (tty.kitty) append_exit_part("\x1b[<u");
+  append_exit_part("\x1b[?1004l");
+  if (!tty.kitty && tty.settings.modify_other_keys) append_exit_part("\x1b[>4m");
+  append_exit_part("\x1b[?7h\x1b[0m");
+  append_exit_part(tty.settings.style.linux_cursor ? "\x1b[?0c" : "\x1b[0 q");
+  append_exit_part("\x1b[?25h\x1b[?1049l");
+}
+
+// Only async-signal-safe calls: the terminal as it was, at once.
+void emergency_restore() {
+  if (tty.state != State::active) return;
+  tty.state = State::restored;
+  speaker_off();
+  const bool was_alt = tty.on_alt;
+  if (tty.exit_len > 0) (void)!::write(tty.out_fd, tty.exit_seq, tty.exit_len);
+  // Consoles without an alternate screen keep our picture: clear it.
+  if (was_alt && tty.settings.linux_term) (void)!::write(tty.out_fd, "\x1b[H\x1b[2J", 7);
+  if (tty.have_saved) tcsetattr(tty.in_fd, TCSADRAIN, &tty.saved);
+}
+
+struct sigaction previous_crash[32];
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int end_signals[] = {SIGHUP, SIGTERM, SIGQUIT};
+
+void on_end_signal(int sig) {
+  emergency_restore();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void on_crash_signal(int sig, siginfo_t* info, void*) {
+  const int saved_errno = errno;
+  emergency_restore();
+  if (sig > 0 && sig < 32) sigaction(sig, &previous_crash[sig], nullptr);
+  errno = saved_errno;
+  // A fault comes back when the instruction runs again; a sent signal not.
+  if (sig == SIGABRT || info == nullptr || info->si_code <= 0) raise(sig);
+}
+
+void on_winch(int) {
+  const int saved_errno = errno;
+  tty.resized = 1;
+  if (tty.wake[1] >= 0) (void)!::write(tty.wake[1], "w", 1);
+  errno = saved_errno;
+}
+
+void install_signal_handlers() {
+  signal(SIGINT, SIG_IGN);   // Ctrl-C is a key; a sent SIGINT is harmless too
+  for (int sig : end_signals) {
+    struct sigaction sa {};
+    sa.sa_handler = on_end_signal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+  }
+  for (int sig : crash_signals) {
+    struct sigaction sa {};
+    sa.sa_sigaction = on_crash_signal;
+    sa.sa_flags = SA_SIGINFO;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, &previous_crash[sig]);
+  }
+  struct sigaction sa {};
+  sa.sa_handler = on_winch;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGWINCH, &sa, nullptr);
+}
+
+void raw_mode() {
+  if (tty.in_fd < 0 || tcgetattr(tty.in_fd, &tty.saved) != 0) {
+    tty.have_saved = false;
+    return;
+  }
+  tty.have_saved = true;
+  termios raw = tty.saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(tty.in_fd, TCSADRAIN, &raw);
+}
+
+void read_size(int& cols, int& rows) {
+  winsize ws{};
+  if (ioctl(tty.out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    cols = ws.ws_col;
+    rows = ws.ws_row;
+  } else {
+    cols = 80;
+    rows = 25;
+  }
+}
+
+void update_size() {
+  int cols = 0, rows = 0;
+  read_size(cols, rows);
+  if (cols != tty.writer.columns() || rows != tty.writer.rows()) tty.writer.resize(cols, rows);
+}
+
+void enter_alternate() {
+  if (tty.on_alt) return;
+  tty.out += "\x1b[?1049h";
+  if (tty.kitty) {
+    tty.out += "\x1b[>31u";
+    tty.kitty_pushed = true;
+  }
+  tty.out += "\x1b[?7l";
+  tty.on_alt = true;
+  tty.writer.invalidate();
+}
+
+void leave_alternate() {
+  if (!tty.on_alt) return;
+  if (tty.kitty_pushed) tty.out += "\x1b[<u";
+  tty.kitty_pushed = false;
+  tty.out += "\x1b[?7h\x1b[0m";
+  if (tty.settings.linux_term) tty.out += "\x1b[H\x1b[2J";
+  tty.out += "\x1b[?1049l";
+  tty.on_alt = false;
+  tty.writer.forget_terminal_state();
+}
+
+void global_modes_on() {
+  tty.out += "\x1b[?1036h\x1b[?1004h";
+  if (!tty.kitty && tty.settings.modify_other_keys) tty.out += "\x1b[>4;1m";
+}
+
+void global_modes_off() {
+  tty.out += "\x1b[?1004l";
+  if (!tty.kitty && tty.settings.modify_other_keys) tty.out += "\x1b[>4m";
+  tty.out += tty.settings.style.linux_cursor ? "\x1b[?0c" : "\x1b[0 q";
+  tty.out += "\x1b[?25h";
+}
+
+void handle_reply(const InputEvent& e) {
+  if (e.kind == EventKind::kitty_flags && tty.kitty_pushed)
+    tty.keys.set_source((e.a & 2) ? ModifierSource::kitty : ModifierSource::derived);
+}
+
+bool is_reply(const InputEvent& e) {
+  return e.kind == EventKind::cursor_report || e.kind == EventKind::device_attributes ||
+         e.kind == EventKind::kitty_flags || e.kind == EventKind::mode_report;
+}
+
+// Decodes what the buffer holds into events; replies go to `on_reply`.
+template <typename OnReply>
+void decode_buffer(bool timed_out, bool awaiting_report, OnReply on_reply) {
+  int pos = 0;
+  while (pos < tty.in_len) {
+    if (tty.keys.pending() + MAX_EVENTS_PER_SEQUENCE > KeyboardState::CAPACITY) break;
+    const DecodeResult r = decode_input(tty.in + pos, tty.in_len - pos, timed_out, awaiting_report);
+    if (r.consumed == 0) break;
+    for (int i = 0; i < r.count; ++i) {
+      if (is_reply(r.events[i]))
+        on_reply(r.events[i]);
+      else
+        tty.keys.push(r.events[i]);
+    }
+    pos += r.consumed;
+  }
+  if (pos > 0) {
+    std::memmove(tty.in, tty.in + pos, static_cast<size_t>(tty.in_len - pos));
+    tty.in_len -= pos;
+  }
+}
+
+[[noreturn]] void end_on_hangup() {
+  tty.state = State::restored;
+  signal(SIGHUP, SIG_DFL);
+  raise(SIGHUP);
+  _exit(129);
+}
+
+// Reads what the terminal sent, waiting at most wait_ms; false on hangup.
+bool read_input(int wait_ms) {
+  pollfd fds[2];
+  int n = 0;
+  const bool room = tty.in_len < INPUT_SIZE;
+  if (tty.in_fd >= 0 && room) fds[n++] = {tty.in_fd, POLLIN, 0};
+  if (tty.wake[0] >= 0) fds[n++] = {tty.wake[0], POLLIN, 0};
+  if (n == 0) {
+    if (wait_ms > 0) {
+      timespec ts{wait_ms / 1000, (wait_ms % 1000) * 1000000L};
+      nanosleep(&ts, nullptr);
+    }
+    return true;
+  }
+  const int ready = ::poll(fds, static_cast<nfds_t>(n), wait_ms);
+  if (ready <= 0) return true;
+  for (int i = 0; i < n; ++i) {
+    if (fds[i].fd == tty.wake[0] && (fds[i].revents & POLLIN)) {
+      char sink[64];
+      while (::read(tty.wake[0], sink, sizeof sink) > 0) {
+      }
+    }
+    if (fds[i].fd != tty.in_fd || fds[i].revents == 0) continue;
+    const ssize_t got = ::read(tty.in_fd, tty.in + tty.in_len, static_cast<size_t>(INPUT_SIZE - tty.in_len));
+    if (got > 0) {
+      tty.in_len += static_cast<int>(got);
+      tty.last_byte_ms = now_ms();
+    } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+      if (fds[i].revents & (POLLHUP | POLLERR)) return false;
+    }
+  }
+  return true;
+}
+
+// Discards what the terminal still sends (key releases, replies) until it
+// answered a cursor position request, so that none of it reaches the shell.
+void drain_input() {
+  if (tty.in_fd < 0) return;
+  tty.out += "\x1b[6n";
+  flush_out();
+  const long long deadline = now_ms() + DRAIN_MS;
+  bool answered = false;
+  while (!answered) {
+    const long long left = deadline - now_ms();
+    if (left <= 0) break;
+    if (!read_input(static_cast<int>(left))) break;
+    int pos = 0;
+    while (pos < tty.in_len) {
+      const DecodeResult r = decode_input(tty.in + pos, tty.in_len - pos, false, true);
+      if (r.consumed == 0) break;
+      for (int i = 0; i < r.count; ++i)
+        if (r.events[i].kind == EventKind::cursor_report) answered = true;
+      pos += r.consumed;
+    }
+    std::memmove(tty.in, tty.in + pos, static_cast<size_t>(tty.in_len - pos));
+    tty.in_len -= pos;
+  }
+  tty.in_len = 0;
+}
+
+// Asks what the terminal can do, keeping whatever keys arrive meanwhile.
+void probe_terminal() {
+  if (tty.in_fd < 0 || !tty.have_saved) return;
+  const bool ask_kitty = tty.settings.probe_kitty && !tty.linux_console;
+  if (ask_kitty) tty.out += "\x1b[?u";
+  if (!tty.settings.linux_term) tty.out += "\x1b[?2026$p";
+  tty.out += "\x1b[c";
+  flush_out();
+  const long long deadline = now_ms() + PROBE_MS;
+  bool answered = false;
+  while (!answered) {
+    const long long left = deadline - now_ms();
+    if (left <= 0) break;
+    if (!read_input(static_cast<int>(left))) break;
+    decode_buffer(false, false, [&](const InputEvent& e) {
+      // A kitty reply counts only before the device attributes: the
+      // sentinel that every terminal answers.
+      if (e.kind == EventKind::kitty_flags && ask_kitty) tty.kitty = true;
+      if (e.kind == EventKind::mode_report && e.a == 2026 && (e.b == 1 || e.b == 2))
+        tty.settings.style.sync_known = true;
+      if (e.kind == EventKind::device_attributes) answered = true;
+    });
+  }
+}
+
+void take_over() {
+  raw_mode();
+  global_modes_on();
+  enter_alternate();
+  update_size();
+  tty.writer.invalidate();
+  flush_out();
+}
+
+void give_back() {
+  speaker_off();
+  leave_alternate();
+  if (tty.console_clear_pending) {
+    tty.out += "\x1b[0m\x1b[H\x1b[2J";
+    tty.console_clear_pending = false;
+  } else if (tty.console_lowest >= 0) {
+    // Console text stays in sight: the shell's prompt comes below it.
+    char at[24];
+    std::snprintf(at, sizeof at, "\x1b[%d;1H\r\n", tty.console_lowest + 1);
+    tty.out += at;
+  }
+  tty.console_lowest = -1;
+  global_modes_off();
+  flush_out();
+  drain_input();
+  if (tty.have_saved) tcsetattr(tty.in_fd, TCSADRAIN, &tty.saved);
+}
+
+void restore_terminal() {
+  if (tty.state == State::active) {
+    give_back();
+    tty.state = State::restored;
+  } else if (tty.state == State::suspended) {
+    tty.state = State::restored;
+  }
+}
+
+void flush_cursor() {
+  if (tty.state != State::active || !tty.writer.cursor_pending()) return;
+  tty.writer.render_cursor(tty.out);
+  flush_out();
+}
+
+class PosixDisplay : public Display {
+ public:
+  void read_size(int& columns, int& rows) override {
+    update_size();
+    columns = tty.writer.columns();
+    rows = tty.writer.rows();
+  }
+  void store_cells(int column, int row, const uint8_t* chars, const uint8_t* attrs,
+                   int count) override {
+    tty.writer.store(column, row, chars, attrs, count);
+  }
+  void show_rows(int first_row, int row_count) override {
+    if (tty.state != State::active) return;
+    enter_alternate();
+    tty.writer.render(first_row, row_count, tty.out);
+    flush_out();
+  }
+  void set_cursor_shape(CursorShape shape) override { tty.writer.set_cursor_shape(shape); }
+  void set_cursor_position(int column, int row) override {
+    tty.writer.set_cursor_position(column, row);
+  }
+  void console_clear() override {
+    tty.console_clear_pending = true;
+    tty.console_lowest = -1;
+    tty.writer.invalidate();
+    tty.writer.set_cursor_position(0, 0);
+  }
+  void console_write(const char* text) override;
+  bool take_resize() override {
+    if (!tty.resized) return false;
+    tty.resized = 0;
+    update_size();
+    tty.writer.invalidate();
+    return true;
+  }
+};
+
+void PosixDisplay::console_write(const char* text) {
+  if (text == nullptr) return;
+  const bool live = tty.state == State::active;
+  if (live) {
+    leave_alternate();
+    if (tty.console_clear_pending) {
+      tty.out += "\x1b[0m\x1b[H\x1b[2J";
+      tty.console_clear_pending = false;
+    }
+  }
+  // The console writes at the hardware cursor.
+  int col = tty.writer.want_column();
+  int row = tty.writer.want_row();
+  if (live) {
+    char at[32];
+    std::snprintf(at, sizeof at, "\x1b[%d;%dH\x1b[0m", row + 1, col + 1);
+    tty.out += at;
+  }
+  const int cols = std::max(tty.writer.columns(), 1);
+  const int rows = std::max(tty.writer.rows(), 1);
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    const unsigned char c = *p;
+    if (c == '\n') {
+      tty.out += live ? "\r\n" : "\n";
+      col = 0;
+      row = std::min(row + 1, rows - 1);
+    } else if (c == '\r') {
+      tty.out += '\r';
+      col = 0;
+    } else if (c == 0x07) {
+      tty.out += '\a';
+    } else if (c == 0x08) {
+      if (col > 0) {
+        tty.out += '\b';
+        --col;
+      }
+    } else {
+      char glyph[4];
+      tty.out.append(glyph, static_cast<size_t>(cp437_utf8(c, glyph)));
+      tty.console_lowest = std::max(tty.console_lowest, row);
+      if (++col >= cols) {
+        col = 0;
+        row = std::min(row + 1, rows - 1);
+      }
+    }
+  }
+  tty.writer.invalidate();
+  tty.writer.set_cursor_position(col, row);
+  if (live) tty.writer.note_cursor(col, row);
+  flush_out();
+}
+
+class PosixKeyboard : public Keyboard {
+ public:
+  bool peek_key(uint16_t& word) override { return tty.keys.peek(word); }
+  uint16_t take_key() override {
+    uint16_t word = 0;
+    while (!tty.keys.take(word)) {
+      if (tty.state != State::active || tty.in_fd < 0) return 0;
+      poll(50);
+    }
+    return word;
+  }
+  uint8_t shift_flags() override { return tty.keys.flags(); }
+  void poll(int timeout_ms) override;
+};
+
+void PosixKeyboard::poll(int timeout_ms) {
+  if (tty.state != State::active) return;
+  flush_cursor();
+#ifdef __linux__
+  if (tty.linux_console) {
+    char state = TIOCL_GETSHIFTSTATE;
+    if (ioctl(tty.in_fd, TIOCLINUX, &state) == 0)
+      tty.keys.set_live_flags(linux_shift_state_to_bios(static_cast<uint8_t>(state)));
+  }
+#endif
+  int wait = tty.keys.ready() ? 0 : std::max(timeout_ms, 0);
+  // Bytes left over wait for the Esc timeout, unless they wait for room.
+  const bool room = tty.keys.pending() + MAX_EVENTS_PER_SEQUENCE <= KeyboardState::CAPACITY;
+  if (tty.in_len > 0 && room) {
+    const long long left = tty.last_byte_ms + tty.settings.esc_ms - now_ms();
+    wait = std::min(wait, static_cast<int>(std::max(left, 0LL)));
+  }
+  if (!read_input(wait)) end_on_hangup();
+  decode_buffer(false, false, handle_reply);
+  if (tty.in_len > 0 &&
+      (now_ms() - tty.last_byte_ms >= tty.settings.esc_ms || tty.in_len >= INPUT_SIZE))
+    decode_buffer(true, false, handle_reply);
+  tty.keys.step();
+}
+
+class PosixClock : public Clock {
+ public:
+  uint32_t ticks() override {
+    const double seconds = static_cast<double>(now_ns() - tty.clock_origin_ns) / 1e9;
+    return static_cast<uint32_t>(static_cast<unsigned long long>(seconds * 18.2065));
+  }
+  int seconds_of_minute() override {
+    const time_t t = time(nullptr);
+    tm local{};
+    if (localtime_r(&t, &local) == nullptr) return 0;
+    return std::clamp(local.tm_sec, 0, 59);
+  }
+  void sleep_ms(int ms) override {
+    if (ms <= 0) return;
+    timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+  }
+};
+
+class PosixSpeaker : public Speaker {
+ public:
+  void begin_sequence() override {
+    if (!tty.settings.sound || tty.tones || tty.state != State::active) return;
+    tty.out += '\a';
+    flush_out();
+  }
+  void tone(int hertz) override {
+    if (!tty.settings.sound) return;
+#ifdef __linux__
+    if (tty.tones) ioctl(tty.out_fd, KIOCSOUND, hertz > 18 ? 1193182 / hertz : 0);
+#else
+    (void)hertz;
+#endif
+  }
+};
+
+class PosixTerminal : public Terminal {
+ public:
+  void suspend() override {
+    if (tty.state != State::active) return;
+    give_back();
+    tty.state = State::suspended;
+    signal(SIGQUIT, SIG_IGN);   // Ctrl-\ in the child must not end us
+  }
+  void resume() override {
+    if (tty.state != State::suspended) return;
+    struct sigaction sa {};
+    sa.sa_handler = on_end_signal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGQUIT, &sa, nullptr);
+    tty.state = State::active;
+    const int cols = tty.writer.columns(), rows = tty.writer.rows();
+    take_over();
+    if (cols != tty.writer.columns() || rows != tty.writer.rows()) tty.resized = 1;
+  }
+  void restore() override { restore_terminal(); }
+};
+
+PosixDisplay display_service;
+PosixKeyboard keyboard_service;
+PosixClock clock_service;
+PosixSpeaker speaker_service;
+PosixTerminal terminal_service;
+
+void restore_at_exit() { restore_terminal(); }
+
+void on_terminate() {
+  restore_terminal();
+  std::abort();
+}
+
+void write_log_line() {
+  if (tty.settings.log_path == nullptr || *tty.settings.log_path == 0) return;
+  FILE* log = std::fopen(tty.settings.log_path, "a");
+  if (log == nullptr) return;
+  const char* keyboard = tty.keys.source() == ModifierSource::kitty           ? "kitty"
+                         : tty.keys.source() == ModifierSource::linux_console ? "linux-console"
+                                                                              : "derived";
+  const char* colours = tty.settings.style.colours == ColourMode::linux_console ? "linux"
+                        : tty.settings.style.colours == ColourMode::ansi8       ? "8"
+                                                                                : "16";
+  std::fprintf(log, "terminal: TERM=%s keyboard=%s colours=%s sync=%s tones=%s menu-key=%s esc-ms=%d\n",
+               tty.settings.term_name, keyboard, colours,
+               tty.settings.style.sync_known ? "yes" : "no", tty.tones ? "console" : "bell",
+               menu_key_name(tty.settings.menu_key), tty.settings.esc_ms);
+  std::fclose(log);
+}
+
+}  // namespace
+
+void install_posix_terminal_services(int, char**) {
+  if (tty.state != State::off) return;
+  tty.settings = read_terminal_settings(std::getenv);
+  tty.clock_origin_ns = now_ns();
+
+  const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0) {
+    tty.in_fd = tty.out_fd = fd;
+    tty.own_fd = true;
+  } else {
+    tty.out_fd = STDOUT_FILENO;
+    tty.in_fd = isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
+  }
+#ifdef __linux__
+  if (tty.in_fd >= 0) {
+    char state = TIOCL_GETSHIFTSTATE;
+    tty.linux_console = ioctl(tty.in_fd, TIOCLINUX, &state) == 0;
+    tty.tones = tty.linux_console && ioctl(tty.out_fd, KIOCSOUND, 0) == 0;
+  }
+#endif
+  if (tty.linux_console) {
+    tty.settings.linux_term = true;
+    if (!tty.settings.colours_forced) tty.settings.style.colours = ColourMode::linux_console;
+    tty.settings.style.linux_cursor = true;
+  }
+  if (pipe(tty.wake) == 0) {
+    for (int end : tty.wake) {
+      fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+      fcntl(end, F_SETFD, FD_CLOEXEC);
+    }
+  } else {
+    tty.wake[0] = tty.wake[1] = -1;
+  }
+
+  tty.keys.set_menu_key(tty.settings.menu_key);
+  tty.keys.set_source(tty.linux_console ? ModifierSource::linux_console : ModifierSource::derived);
+
+  raw_mode();
+  tty.state = State::active;
+  install_signal_handlers();
+  std::atexit(restore_at_exit);
+  std::set_terminate(on_terminate);
+
+  tty.out += "\x1b[?1049h";
+  tty.on_alt = true;
+  probe_terminal();
+  if (tty.kitty) {
+    tty.keys.set_source(ModifierSource::kitty);
+    tty.out += "\x1b[>31u\x1b[?u";   // the answer tells which flags took
+    tty.kitty_pushed = true;
+  }
+  global_modes_on();
+  tty.out += "\x1b[?7l";
+  tty.writer.set_style(tty.settings.style);
+  update_size();
+  tty.writer.invalidate();
+  build_exit_sequence();
+  flush_out();
+  write_log_line();
+
+  Services s;
+  s.display = &display_service;
+  s.keyboard = &keyboard_service;
+  s.clock = &clock_service;
+  s.speaker = &speaker_service;
+  s.terminal = &terminal_service;
+  install(s);
+}
+
+}  // namespace platform
