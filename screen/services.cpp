@@ -38,10 +38,14 @@ void* mem_alloc(size_t size) {
   return header + 1;
 }
 
-// The terminal is given back first so that the message lands on the
-// normal screen and stays there after the program has ended. Any message
-// prints whole.
+// The message goes onto a cleared normal screen with the cursor shown, and
+// the terminal is given back before it is printed, so that it stays in
+// sight after the program has ended. Any message prints whole.
 void fatal_error(const char* message, int code) {
+  if (platform::Display* display = platform::installed().display; display != nullptr) {
+    display->console_clear();
+    display->set_cursor_shape(platform::CursorShape::underline);
+  }
   if (platform::Terminal* terminal = platform::installed().terminal; terminal != nullptr)
     terminal->restore();
   std::fflush(stdout);

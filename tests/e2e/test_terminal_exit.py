@@ -32,7 +32,9 @@ class WaysOut(unittest.TestCase):
             t.key("Ctrl+f")
             self.assertEqual(t.wait_exit(), 1)
             self.assert_restored(t)
-            self.assertIn("*Error: termtest fatal.", t.normal_text())
+            # The line stands on a cleared screen, followed by an empty line.
+            self.assertEqual(t.row_text(0, "normal").rstrip(), "*Error: termtest fatal.")
+            self.assertEqual(t.row_text(1, "normal").rstrip(), "")
         finally:
             t.close()
 

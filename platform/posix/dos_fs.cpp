@@ -1,0 +1,986 @@
+#include "platform/posix/dos_fs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/posix/dos_stream.h"
+
+extern char** environ;
+
+namespace platform {
+
+using namespace dosnames;
+
+namespace {
+
+constexpr int DOS_INVALID_ACCESS = 12;
+constexpr int DOS_NOT_SAME_DEVICE = 17;
+
+bool readable_mode(const char* mode) { return mode[0] == 'r' || std::strchr(mode, '+') != nullptr; }
+
+timespec modified_time(const struct stat& st) {
+#ifdef __APPLE__
+  return st.st_mtimespec;
+#else
+  return st.st_mtim;
+#endif
+}
+
+timespec changed_time(const struct stat& st) {
+#ifdef __APPLE__
+  return st.st_ctimespec;
+#else
+  return st.st_ctim;
+#endif
+}
+
+bool same_time(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+std::string parent_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string real_path(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string out(real);
+  std::free(real);
+  return out;
+}
+
+std::string strip_slashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+bool under(const std::string& path, const std::string& root) {
+  if (root == "/") return !path.empty() && path[0] == '/';
+  return path.compare(0, root.size(), root) == 0 &&
+         (path.size() == root.size() || path[root.size()] == '/');
+}
+
+size_t text_length(const std::vector<std::string>& parts) {
+  size_t n = 0;
+  for (const std::string& p : parts) n += p.size() + 1;
+  return n > 0 ? n - 1 : 0;
+}
+
+bool copy_text(char* out, size_t size, const std::string& text) {
+  if (out == nullptr || text.size() + 1 > size) return false;
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return true;
+}
+
+// A folder that cannot be read: "path not found" unless the host says more.
+int folder_error(int e) {
+  if (e == ENOENT || e == ENOTDIR) return DOS_PATH_NOT_FOUND;
+  return report_host_error(e, false);
+}
+
+bool is_read_only_file(const struct stat& st, const std::string& path, bool volume_read_only) {
+  if (S_ISDIR(st.st_mode)) return false;
+  // No write bits at all counts even for root, who could write anyway.
+  return volume_read_only || (st.st_mode & 0222) == 0 ||
+         faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+bool volume_is_read_only(const std::string& folder) {
+  struct statvfs vfs {};
+  return statvfs(folder.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
+}
+
+// Attribute bits that Wine, Samba and others keep in an extended attribute.
+uint8_t stored_attributes(const std::string& path) {
+#ifdef __linux__
+  char value[32];
+  const ssize_t n = getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value - 1);
+  if (n > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) {
+    value[n] = '\0';
+    return static_cast<uint8_t>(std::strtoul(value + 2, nullptr, 16) &
+                                (ATTR_READ_ONLY | ATTR_HIDDEN | ATTR_SYSTEM));
+  }
+#else
+  (void)path;
+#endif
+  return 0;
+}
+
+FindEntry make_entry(const std::string& name, uint8_t attributes, const struct stat* st) {
+  FindEntry e{};
+  copy_text(e.name, sizeof e.name, name);
+  e.attributes = attributes;
+  const PackedTime t = pack_host_time(st != nullptr ? modified_time(*st).tv_sec : std::time(nullptr));
+  e.date = t.date;
+  e.time = t.time;
+  if (st != nullptr && S_ISREG(st->st_mode))
+    e.size = st->st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(st->st_size);
+  return e;
+}
+
+}  // namespace
+
+bool find_host_program(const char* name, std::string& out) {
+  if (name == nullptr || *name == '\0') return false;
+  if (std::strchr(name, '/') != nullptr) {
+    out = name;
+    return access(name, X_OK) == 0;
+  }
+  const char* path = std::getenv("PATH");
+  const std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+    const std::string candidate = join(dir, name);
+    struct stat st {};
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0) {
+      out = candidate;
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+std::string Resolved::host() const { return join(dir_host, host_name); }
+
+PosixDosFs::PosixDosFs(const PosixDosConfig& config) {
+  std::string home;
+  if (config.home != nullptr) home = config.home;
+  else if (const char* h = std::getenv("HOME"); h != nullptr && h[0] == '/') home = h;
+  else if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) home = pw->pw_dir;
+  if (home.empty() || home[0] != '/') home = "/";
+
+  auto map_drive = [this](int letter, const std::string& folder) {
+    Drive& d = drives_[letter];
+    d.mapped = true;
+    d.root = strip_slashes(folder);
+    d.real_root = real_path(d.root);
+    d.cwd.clear();
+  };
+  map_drive('C' - 'A', home);
+  map_drive('Z' - 'A', "/");
+
+  const char* table = config.drives != nullptr ? config.drives : std::getenv("KP5730_DRIVES");
+  if (table != nullptr) {
+    const std::string text = table;
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find(';', start);
+      if (end == std::string::npos) end = text.size();
+      const std::string item = text.substr(start, end - start);
+      if (item.size() >= 3 && item[1] == '=' && item[2] == '/') {
+        const char letter = upcase(item[0]);
+        if (letter >= 'A' && letter <= 'Z') map_drive(letter - 'A', item.substr(2));
+      }
+      start = end + 1;
+    }
+  }
+
+  std::string start;
+  if (config.start != nullptr) {
+    start = config.start;
+  } else if (char* cwd = getcwd(nullptr, 0); cwd != nullptr) {
+    start = cwd;
+    std::free(cwd);
+  }
+  // A start folder that DOS cannot show (too deep) leaves the root of C:.
+  drive_ = 3;
+  std::string dos;
+  if (!start.empty() && host_to_dos(start, dos)) {
+    int drive = 0;
+    std::vector<std::string> parts;
+    if (parse(dos.c_str(), drive, parts) == 0) {
+      drive_ = drive;
+      drives_[drive - 1].cwd = parts;
+    }
+  }
+}
+
+int PosixDosFs::fail(int dos_error) {
+  error_ = dos_error;
+  return dos_error;
+}
+
+void PosixDosFs::select_drive(int drive) {
+  if (drive >= 1 && drive <= 26 && drives_[drive - 1].mapped) drive_ = drive;
+}
+
+DirTable* PosixDosFs::table_for(const std::string& host_dir, int& error) {
+  struct stat st {};
+  if (stat(host_dir.c_str(), &st) != 0) {
+    error = errno;
+    return nullptr;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    error = ENOTDIR;
+    return nullptr;
+  }
+  DirTable& table = tables_[{st.st_dev, st.st_ino}];
+  const timespec mtime = modified_time(st);
+  const timespec ctime = changed_time(st);
+  // A change within the folder's timestamp granularity after it was read
+  // would go unseen, so a folder changed shortly before is read again.
+  const bool fresh = table.built.tv_sec != 0 && same_time(table.mtime, mtime) &&
+                     same_time(table.ctime, ctime) && table.built.tv_sec > mtime.tv_sec + 1 &&
+                     table.built.tv_sec > ctime.tv_sec + 1;
+  if (!fresh) {
+    table.dev = st.st_dev;
+    table.ino = st.st_ino;
+    table.mtime = mtime;
+    table.ctime = ctime;
+    error = 0;
+    refresh(table, host_dir, error);
+    if (error != 0) {
+      table.built = {};
+      return nullptr;
+    }
+  }
+  return &table;
+}
+
+void PosixDosFs::refresh(DirTable& t, const std::string& host_dir, int& error) {
+  clock_gettime(CLOCK_REALTIME, &t.built);
+  DIR* dir = opendir(host_dir.c_str());
+  if (dir == nullptr) {
+    error = errno;
+    return;
+  }
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;
+    const dirent* d = readdir(dir);
+    if (d == nullptr) {
+      if (errno != 0) error = errno;
+      break;
+    }
+    if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+    names.emplace_back(d->d_name);
+  }
+  closedir(dir);
+  if (error != 0) return;
+  std::sort(names.begin(), names.end());
+  const std::set<std::string> present(names.begin(), names.end());
+
+  // A vanished file frees its plain name; its alias stays taken for the run.
+  for (auto it = t.dos_of.begin(); it != t.dos_of.end();) {
+    if (present.count(it->first) == 0 && t.aliases.count(it->second) == 0) it = t.dos_of.erase(it);
+    else ++it;
+  }
+  t.by_dos.clear();
+  for (const std::string& name : names) {
+    const auto known = t.dos_of.find(name);
+    if (known != t.dos_of.end()) t.by_dos[known->second] = name;
+  }
+  for (const std::string& name : names) {
+    if (t.dos_of.count(name) != 0) continue;
+    const std::string up = upcase(name);
+    if (!is_valid_83(up) || device_of(up) != DEVICE_NONE) continue;
+    if (t.by_dos.count(up) != 0 || t.aliases.count(up) != 0) continue;
+    t.by_dos[up] = name;
+    t.dos_of[name] = up;
+  }
+  std::map<std::string, int> next_tail;   // per stem: every lower number is taken
+  for (const std::string& name : names) {
+    if (t.dos_of.count(name) != 0) continue;
+    std::string base, ext;
+    if (!alias_stem(name, base, ext)) continue;   // left out rather than merged
+    const std::string stem = base + "." + ext;
+    for (int n = std::max(1, next_tail[stem]); n < 1000000; ++n) {
+      std::string alias = alias_name(base, ext, n);
+      if (t.by_dos.count(alias) != 0 || t.aliases.count(alias) != 0) continue;
+      t.by_dos[alias] = name;
+      t.dos_of[name] = alias;
+      t.aliases.insert(alias);
+      next_tail[stem] = n + 1;
+      break;
+    }
+  }
+}
+
+void PosixDosFs::forget(const std::string& host_dir) {
+  struct stat st {};
+  if (stat(host_dir.c_str(), &st) != 0) return;
+  const auto it = tables_.find({st.st_dev, st.st_ino});
+  if (it != tables_.end()) it->second.built = {};
+}
+
+std::string PosixDosFs::display_name(const DirTable& t, const std::string& host_name) const {
+  const std::string up = upcase(host_name);
+  const auto plain = t.by_dos.find(up);
+  if (plain != t.by_dos.end() && plain->second == host_name) return host_name;
+  const auto known = t.dos_of.find(host_name);
+  return known != t.dos_of.end() ? known->second : up;
+}
+
+int PosixDosFs::parse(const char* path, int& drive, std::vector<std::string>& parts, bool bare_drive) const {
+  if (path == nullptr) return DOS_PATH_NOT_FOUND;
+  const size_t length = strnlen(path, DOS_MAX_PATH + 1);
+  if (length > DOS_MAX_PATH) return DOS_PATH_NOT_FOUND;   // never cut to fit
+  const char* p = path;
+  drive = drive_;
+  if (length >= 2 && path[1] == ':') {
+    const char letter = upcase(path[0]);
+    if (letter < 'A' || letter > 'Z' || !drives_[letter - 'A'].mapped) return DOS_PATH_NOT_FOUND;
+    drive = letter - 'A' + 1;
+    p += 2;
+  }
+  if (*p == '\0' && !bare_drive) return DOS_PATH_NOT_FOUND;
+  parts.clear();
+  if (*p != '\\' && *p != '/') parts = drives_[drive - 1].cwd;
+  while (*p != '\0') {
+    while (*p == '\\' || *p == '/') ++p;
+    const char* end = p;
+    while (*end != '\0' && *end != '\\' && *end != '/') ++end;
+    std::string part(p, static_cast<size_t>(end - p));
+    p = end;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (parts.empty()) return DOS_PATH_NOT_FOUND;
+      parts.pop_back();
+      continue;
+    }
+    if (part.size() > 1 && part.back() == '.' && part.find_first_not_of('.') != std::string::npos)
+      part.pop_back();   // "NAME." is NAME with an empty extension
+    parts.push_back(std::move(part));
+  }
+  return DOS_OK;
+}
+
+int PosixDosFs::walk(int drive, const std::vector<std::string>& parts, size_t count, Resolved& out) {
+  const Drive& d = drives_[drive - 1];
+  out = Resolved{};
+  out.drive = drive;
+  out.dir_host = d.root;
+  out.parent_host = d.root;
+  size_t length = 0;
+  for (size_t i = 0; i < count && i < parts.size(); ++i) {
+    const std::string up = upcase(parts[i]);
+    if (!is_valid_83(up)) return DOS_PATH_NOT_FOUND;
+    length += (i > 0 ? 1 : 0) + up.size();
+    if (length > DOS_MAX_DIR) return DOS_PATH_NOT_FOUND;
+    int e = 0;
+    DirTable* t = table_for(out.dir_host, e);
+    if (t == nullptr) return folder_error(e);
+    const auto found = t->by_dos.find(up);
+    if (found == t->by_dos.end()) return DOS_PATH_NOT_FOUND;
+    const std::string child = join(out.dir_host, found->second);
+    struct stat st {};
+    if (stat(child.c_str(), &st) != 0) return folder_error(errno);
+    if (!S_ISDIR(st.st_mode)) return DOS_PATH_NOT_FOUND;
+    out.dir_text.push_back(display_name(*t, found->second));
+    out.parent_host = out.dir_host;
+    out.dir_host = child;
+  }
+  return DOS_OK;
+}
+
+int PosixDosFs::resolve(const char* path, Resolved& out) {
+  int drive = 0;
+  std::vector<std::string> parts;
+  if (const int e = parse(path, drive, parts); e != DOS_OK) return e;
+  if (parts.empty()) return walk(drive, parts, 0, out);
+  const std::string& last = parts.back();
+  const DeviceId device = device_of(last);
+  if (const int e = walk(drive, parts, parts.size() - 1, out); e != DOS_OK) {
+    // \DEV\NUL names the device wherever DEV is.
+    if (device == DEVICE_NONE || parts.size() < 2 || upcase(parts[parts.size() - 2]) != "DEV" ||
+        walk(drive, parts, parts.size() - 2, out) != DOS_OK)
+      return e;
+  }
+  out.name = last;
+  if (device != DEVICE_NONE) {
+    out.device = device;
+    return DOS_OK;
+  }
+  const std::string up = upcase(last);
+  if (!is_valid_83(up)) return DOS_FILE_NOT_FOUND;
+  const size_t dir_length = text_length(out.dir_text);
+  if (3 + dir_length + (dir_length > 0 ? 1 : 0) + up.size() > DOS_MAX_PATH) return DOS_PATH_NOT_FOUND;
+  int e = 0;
+  DirTable* t = table_for(out.dir_host, e);
+  if (t == nullptr) return folder_error(e);
+  const auto found = t->by_dos.find(up);
+  if (found != t->by_dos.end()) out.host_name = found->second;
+  return DOS_OK;
+}
+
+int PosixDosFs::current_directory(char* out, int size) {
+  if (const int e = take_injected_fault(DOS_FAULT_DIRECTORY)) return fail(report_host_error(e, false));
+  const Drive& d = drives_[drive_ - 1];
+  std::string text(1, static_cast<char>('A' + drive_ - 1));
+  text += ":\\";
+  for (size_t i = 0; i < d.cwd.size(); ++i) {
+    if (i > 0) text += '\\';
+    text += d.cwd[i];
+  }
+  // A medium that went away must show here, as it does under DOS.
+  Resolved r;
+  if (walk(drive_, d.cwd, d.cwd.size(), r) == DOS_NOT_READY) return fail(DOS_NOT_READY);
+  if (size <= 0 || !copy_text(out, static_cast<size_t>(size), text)) return fail(DOS_PATH_NOT_FOUND);
+  error_ = DOS_OK;
+  return DOS_OK;
+}
+
+int PosixDosFs::change_directory(const char* path) {
+  if (const int e = take_injected_fault(DOS_FAULT_DIRECTORY)) return fail(report_host_error(e, false));
+  int drive = 0;
+  std::vector<std::string> parts;
+  if (const int e = parse(path, drive, parts); e != DOS_OK) return fail(e);
+  Resolved r;
+  if (const int e = walk(drive, parts, parts.size(), r); e != DOS_OK) return fail(e);
+  drives_[drive - 1].cwd = r.dir_text;
+  error_ = DOS_OK;
+  return DOS_OK;
+}
+
+int PosixDosFs::make_directory(const char* path) {
+  if (const int e = take_injected_fault(DOS_FAULT_DIRECTORY)) return fail(report_host_error(e, true));
+  Resolved r;
+  if (const int e = resolve(path, r); e != DOS_OK)
+    return fail(e == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : e);
+  if (r.name.empty() || r.device != DEVICE_NONE || !r.host_name.empty()) return fail(DOS_ACCESS_DENIED);
+  const size_t dir_length = text_length(r.dir_text);
+  if (dir_length + (dir_length > 0 ? 1 : 0) + r.name.size() > DOS_MAX_DIR) return fail(DOS_PATH_NOT_FOUND);
+  if (mkdir(join(r.dir_host, r.name).c_str(), 0777) != 0) return fail(report_host_error(errno, true));
+  forget(r.dir_host);
+  error_ = DOS_OK;
+  return DOS_OK;
+}
+
+bool PosixDosFs::exists(const char* path) {
+  if (const int e = take_injected_fault(DOS_FAULT_DIRECTORY)) {
+    fail(report_host_error(e, false));
+    return false;
+  }
+  Resolved r;
+  if (const int e = resolve(path, r); e != DOS_OK) {
+    fail(e);
+    return false;
+  }
+  if (r.name.empty()) return true;
+  struct stat st {};
+  if (r.device != DEVICE_NONE || r.host_name.empty() || stat(r.host().c_str(), &st) != 0) {
+    fail(DOS_FILE_NOT_FOUND);
+    return false;
+  }
+  return true;
+}
+
+int PosixDosFs::remove_file(const char* path) {
+  if (const int e = take_injected_fault(DOS_FAULT_DIRECTORY)) return fail(report_host_error(e, true));
+  Resolved r;
+  if (const int e = resolve(path, r); e != DOS_OK) return fail(e);
+  if (r.name.empty() || r.device != DEVICE_NONE) return fail(DOS_ACCESS_DENIED);
+  if (r.host_name.empty()) return fail(DOS_FILE_NOT_FOUND);
+  const std::string host = r.host();
+  struct stat st {};
+  if (stat(host.c_str(), &st) != 0) return fail(DOS_FILE_NOT_FOUND);
+  // DOS deletes neither folders nor read-only files.
+  if (S_ISDIR(st.st_mode) || is_read_only_file(st, host, volume_is_read_only(r.dir_host)))
+    return fail(DOS_ACCESS_DENIED);
+  if (unlink(host.c_str()) != 0) return fail(report_host_error(errno, true));
+  forget(r.dir_host);
+  error_ = DOS_OK;
+  return DOS_OK;
+}
+
+int PosixDosFs::rename_file(const char* from, const char* to) {
+  if (const int e = take_injected_fault(DOS_FAULT_DIRECTORY)) return fail(report_host_error(e, true));
+  Resolved a, b;
+  if (const int e = resolve(from, a); e != DOS_OK) return fail(e);
+  if (a.name.empty()) return fail(DOS_ACCESS_DENIED);
+  if (a.device != DEVICE_NONE || a.host_name.empty()) return fail(DOS_FILE_NOT_FOUND);
+  if (const int e = resolve(to, b); e != DOS_OK)
+    return fail(e == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : e);
+  if (b.name.empty() || b.device != DEVICE_NONE || !b.host_name.empty()) return fail(DOS_ACCESS_DENIED);
+  if (a.drive != b.drive) return fail(DOS_NOT_SAME_DEVICE);
+  struct stat st {};
+  if (stat(a.host().c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    const size_t dir_length = text_length(b.dir_text);
+    if (dir_length + (dir_length > 0 ? 1 : 0) + b.name.size() > DOS_MAX_DIR) return fail(DOS_PATH_NOT_FOUND);
+  }
+  if (rename(a.host().c_str(), join(b.dir_host, b.name).c_str()) != 0)
+    return fail(report_host_error(errno, true));
+  forget(a.dir_host);
+  forget(b.dir_host);
+  error_ = DOS_OK;
+  return DOS_OK;
+}
+
+DosStream* PosixDosFs::open(const char* path, const char* mode) {
+  if (mode == nullptr || (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a')) {
+    fail(DOS_INVALID_ACCESS);
+    return nullptr;
+  }
+  for (const char* m = mode + 1; *m != '\0'; ++m) {
+    if (*m != 'b' && *m != 't' && *m != '+') {
+      fail(DOS_INVALID_ACCESS);
+      return nullptr;
+    }
+  }
+  const bool read_only = mode[0] == 'r' && std::strchr(mode, '+') == nullptr;
+  if (const int e = take_injected_fault(DOS_FAULT_OPEN)) {
+    fail(report_host_error(e, !read_only));
+    return nullptr;
+  }
+  Resolved r;
+  if (const int e = resolve(path, r); e != DOS_OK) {
+    fail(e);
+    return nullptr;
+  }
+  const bool text = std::strchr(mode, 'b') == nullptr;
+  if (r.device != DEVICE_NONE) return open_device(r.device, read_only, text);
+  if (r.name.empty()) {
+    fail(DOS_ACCESS_DENIED);
+    return nullptr;
+  }
+  return open_host(r, mode);
+}
+
+DosStream* PosixDosFs::open_host(const Resolved& r, const char* mode) {
+  const bool plus = std::strchr(mode, '+') != nullptr;
+  const bool text = std::strchr(mode, 'b') == nullptr;
+  int flags = 0;
+  switch (mode[0]) {
+    case 'r': flags = plus ? O_RDWR : O_RDONLY; break;
+    case 'w': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+    default: flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+  }
+  const bool writing = mode[0] != 'r' || plus;
+  std::string host;
+  if (!r.host_name.empty()) {
+    host = r.host();
+    struct stat st {};
+    if (stat(host.c_str(), &st) != 0) {
+      fail(folder_error(errno) == DOS_NOT_READY ? DOS_NOT_READY : DOS_FILE_NOT_FOUND);
+      return nullptr;
+    }
+    if (!S_ISREG(st.st_mode) || (writing && is_read_only_file(st, host, volume_is_read_only(r.dir_host)))) {
+      fail(DOS_ACCESS_DENIED);
+      return nullptr;
+    }
+  } else if (!writing) {
+    fail(DOS_FILE_NOT_FOUND);
+    return nullptr;
+  } else {
+    host = join(r.dir_host, r.name);   // created as the program spells it
+  }
+  // Non-blocking, so that a FIFO put there since the check cannot hang us.
+  const int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    fail(report_host_error(errno, writing));
+    return nullptr;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    fail(DOS_ACCESS_DENIED);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (mode[0] == 'a' && text) {
+    // DOS readers stop at a final Ctrl-Z and would never see the new text.
+    const off_t size = lseek(fd, 0, SEEK_END);
+    char last = 0;
+    if (size > 0 && !readable_mode(mode)) {
+      const int reader = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+      if (reader >= 0) {
+        if (pread(reader, &last, 1, size - 1) != 1) last = 0;
+        ::close(reader);
+      }
+    } else if (size > 0 && pread(fd, &last, 1, size - 1) != 1) {
+      last = 0;
+    }
+    if (last == 0x1A && ftruncate(fd, size - 1) != 0) {
+      const int e = errno;
+      ::close(fd);
+      fail(report_host_error(e, true));
+      return nullptr;
+    }
+  }
+  if (r.host_name.empty()) forget(r.dir_host);
+  StreamSetup s;
+  s.fd = fd;
+  s.readable = mode[0] == 'r' || plus;
+  s.writable = writing;
+  s.text = text;
+  error_ = DOS_OK;
+  return new PosixStream(s);
+}
+
+DosStream* PosixDosFs::open_device(DeviceId device, bool read_only, bool text) {
+  StreamSetup s;
+  s.kind = StreamKind::device;
+  s.readable = read_only;
+  s.writable = !read_only;
+  s.text = text;
+  switch (device) {
+    case DEVICE_NUL:
+      s.fd = ::open("/dev/null", (read_only ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+      break;
+    case DEVICE_CON:
+      s.fd = ::open("/dev/tty", (read_only ? O_RDONLY : O_RDWR) | O_NOCTTY | O_CLOEXEC);
+      break;
+    case DEVICE_CLOCK:
+      fail(DOS_ACCESS_DENIED);
+      return nullptr;
+    default:
+      break;
+  }
+  if (s.fd < 0 && read_only) {
+    s.kind = StreamKind::empty;   // opening for reading works as under DOS; there is nothing to read
+  } else if (s.fd < 0 && (device == DEVICE_PRN || device == DEVICE_LPT1)) {
+    std::string spooler;
+    int pair[2];
+    if ((!find_host_program("lpr", spooler) && !find_host_program("lp", spooler)) ||
+        socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) {
+      report_device_error();   // printer not ready
+      fail(DOS_NOT_READY);
+      return nullptr;
+    }
+    fcntl(pair[0], F_SETFD, FD_CLOEXEC);
+    fcntl(pair[1], F_SETFD, FD_CLOEXEC);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pair[1], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGQUIT);
+    sigaddset(&defaults, SIGPIPE);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    std::string arg0 = spooler.substr(spooler.rfind('/') + 1);
+    char* args[] = {arg0.data(), nullptr};
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, spooler.c_str(), &actions, &attr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    ::close(pair[1]);
+    if (spawned != 0) {
+      ::close(pair[0]);
+      report_device_error();
+      fail(DOS_NOT_READY);
+      return nullptr;
+    }
+    s.kind = StreamKind::printer;
+    s.fd = pair[0];
+    s.child = child;
+  } else if (s.fd < 0) {
+    report_device_error();   // no such port on this host: not ready
+    fail(DOS_NOT_READY);
+    return nullptr;
+  }
+  error_ = DOS_OK;
+  return new PosixStream(s);
+}
+
+DosStream* PosixDosFs::open_replacing(const char* path, bool text_mode) {
+  if (const int e = take_injected_fault(DOS_FAULT_OPEN)) {
+    fail(report_host_error(e, true));
+    return nullptr;
+  }
+  Resolved r;
+  if (const int e = resolve(path, r); e != DOS_OK) {
+    fail(e);
+    return nullptr;
+  }
+  if (r.device != DEVICE_NONE) return open_device(r.device, false, text_mode);
+  if (r.name.empty()) {
+    fail(DOS_ACCESS_DENIED);
+    return nullptr;
+  }
+  std::string target = join(r.dir_host, r.name);
+  mode_t keep_mode = 0;
+  if (!r.host_name.empty()) {
+    target = r.host();
+    struct stat st {};
+    if (stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        is_read_only_file(st, target, volume_is_read_only(r.dir_host))) {
+      fail(DOS_ACCESS_DENIED);
+      return nullptr;
+    }
+    keep_mode = st.st_mode & 07777;
+    struct stat link {};
+    if (lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) target = real_path(target);
+  }
+  const std::string folder = parent_of(target);
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = join(folder, ".~dos" + std::to_string(getpid()) + "-" + std::to_string(++temp_counter_) + ".tmp");
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    fail(report_host_error(errno, true));
+    return nullptr;
+  }
+  if (keep_mode != 0) fchmod(fd, keep_mode);
+  forget(folder);
+  StreamSetup s;
+  s.fd = fd;
+  s.writable = true;
+  s.text = text_mode;
+  s.temp_path = temp;
+  s.target_path = target;
+  s.directory = folder;
+  error_ = DOS_OK;
+  return new PosixStream(s);
+}
+
+bool PosixDosFs::commit(DosStream* stream) {
+  if (stream == nullptr) return false;
+  auto* s = static_cast<PosixStream*>(stream);
+  const bool ok = s->commit();
+  if (!s->setup().directory.empty()) forget(s->setup().directory);
+  if (!ok) fail(DOS_ACCESS_DENIED);
+  return ok;
+}
+
+bool PosixDosFs::close(DosStream* stream) {
+  if (stream == nullptr) return false;
+  auto* s = static_cast<PosixStream*>(stream);
+  const bool ok = s->finish();
+  if (!s->setup().directory.empty()) forget(s->setup().directory);
+  delete s;
+  return ok;
+}
+
+uint8_t PosixDosFs::attributes_of(const std::string& host_name, const struct stat& st,
+                                  bool volume_read_only, const std::string& host_path) const {
+  uint8_t a = S_ISDIR(st.st_mode) ? ATTR_DIRECTORY : ATTR_ARCHIVE;
+  if (is_read_only_file(st, host_path, volume_read_only)) a |= ATTR_READ_ONLY;
+  if (!host_name.empty() && host_name[0] == '.') a |= ATTR_HIDDEN;
+  uint8_t stored = stored_attributes(host_path);
+  if (S_ISDIR(st.st_mode)) stored &= static_cast<uint8_t>(~ATTR_READ_ONLY);
+  return static_cast<uint8_t>(a | stored);
+}
+
+int PosixDosFs::find_first(const char* pattern, uint8_t attributes, FindEntry& entry) {
+  if (const int e = take_injected_fault(DOS_FAULT_DIRECTORY)) return fail(report_host_error(e, false));
+  if (pattern == nullptr || strnlen(pattern, DOS_MAX_PATH + 1) > DOS_MAX_PATH) return fail(DOS_PATH_NOT_FOUND);
+  // Folder part and name pattern.
+  const std::string text = pattern;
+  size_t cut = text.find_last_of("\\/");
+  std::string folder, name;
+  if (cut != std::string::npos) {
+    folder = text.substr(0, cut + 1);
+    name = text.substr(cut + 1);
+  } else if (text.size() >= 2 && text[1] == ':') {
+    folder = text.substr(0, 2);
+    name = text.substr(2);
+  } else {
+    name = text;
+  }
+  int drive = drive_;
+  std::vector<std::string> parts = drives_[drive_ - 1].cwd;
+  if (!folder.empty()) {
+    if (const int e = parse(folder.c_str(), drive, parts, true); e != DOS_OK) return fail(e);
+  }
+  Resolved dir;
+  if (const int e = walk(drive, parts, parts.size(), dir); e != DOS_OK) return fail(e);
+  const uint8_t wanted = attributes & static_cast<uint8_t>(~(ATTR_READ_ONLY | ATTR_ARCHIVE | ATTR_DEVICE));
+  if (name.empty() || wanted == ATTR_VOLUME) return fail(DOS_NO_MORE_FILES);   // no volume labels here
+
+  std::vector<FindEntry> found;
+  const DeviceId device = device_of(name);
+  FcbPattern fcb{};
+  if (device != DEVICE_NONE && !has_wildcards(name)) {
+    found.push_back(make_entry(device_name(device), ATTR_DEVICE, nullptr));
+  } else if (make_fcb_pattern(upcase(name), fcb)) {
+    auto kind_ok = [wanted](uint8_t a) {
+      return (a & (ATTR_HIDDEN | ATTR_SYSTEM | ATTR_VOLUME | ATTR_DIRECTORY) & ~wanted) == 0;
+    };
+    if (!dir.dir_text.empty() && kind_ok(ATTR_DIRECTORY)) {
+      struct stat st {};
+      if (fcb_match(fcb, ".") && stat(dir.dir_host.c_str(), &st) == 0)
+        found.push_back(make_entry(".", ATTR_DIRECTORY, &st));
+      if (fcb_match(fcb, "..") && stat(dir.parent_host.c_str(), &st) == 0)
+        found.push_back(make_entry("..", ATTR_DIRECTORY, &st));
+    }
+    int e = 0;
+    DirTable* t = table_for(dir.dir_host, e);
+    if (t == nullptr) return fail(folder_error(e));
+    const bool volume_read_only = volume_is_read_only(dir.dir_host);
+    const size_t dir_length = text_length(dir.dir_text);
+    std::vector<FindEntry> files;
+    for (const auto& [dos, host] : t->by_dos) {
+      if (!fcb_match(fcb, dos)) continue;
+      const std::string path = join(dir.dir_host, host);
+      struct stat st {};
+      // FIFOs, sockets, device nodes and dangling links are not DOS files.
+      if (stat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) continue;
+      const uint8_t a = attributes_of(host, st, volume_read_only, path);
+      if (!kind_ok(a)) continue;
+      if (S_ISDIR(st.st_mode)) {
+        // A folder DOS could not enter is not listed.
+        if (dir_length + (dir_length > 0 ? 1 : 0) + dos.size() > DOS_MAX_DIR) continue;
+        found.push_back(make_entry(dos, a, &st));
+      } else {
+        files.push_back(make_entry(dos, a, &st));
+      }
+    }
+    found.insert(found.end(), files.begin(), files.end());
+  }
+  if (found.empty()) return fail(DOS_NO_MORE_FILES);
+
+  Search* slot = nullptr;
+  for (Search& s : searches_)
+    if (s.used != 0 && s.owner == &entry) slot = &s;
+  for (Search& s : searches_)
+    if (slot == nullptr && s.used == 0) slot = &s;
+  if (slot == nullptr) {
+    // Programs abandon searches without closing them: the oldest goes.
+    slot = &searches_[0];
+    for (Search& s : searches_)
+      if (s.used < slot->used) slot = &s;
+  }
+  slot->owner = &entry;
+  slot->entries = std::move(found);
+  slot->next = 1;
+  slot->used = ++search_clock_;
+  entry = slot->entries[0];
+  error_ = DOS_OK;
+  return DOS_OK;
+}
+
+int PosixDosFs::find_next(FindEntry& entry) {
+  Search* slot = nullptr;
+  for (Search& s : searches_)
+    if (s.used != 0 && s.owner == &entry) slot = &s;
+  if (slot == nullptr) {
+    // A copied entry: go on with the latest search.
+    for (Search& s : searches_)
+      if (s.used != 0 && (slot == nullptr || s.used > slot->used)) slot = &s;
+  }
+  if (slot == nullptr) return fail(DOS_NO_MORE_FILES);
+  if (slot->next >= slot->entries.size()) {
+    slot->used = 0;
+    slot->entries.clear();
+    return fail(DOS_NO_MORE_FILES);
+  }
+  entry = slot->entries[slot->next++];
+  slot->used = ++search_clock_;
+  error_ = DOS_OK;
+  return DOS_OK;
+}
+
+int PosixDosFs::current_host_folder(std::string& host) {
+  Resolved r;
+  const Drive& d = drives_[drive_ - 1];
+  if (const int e = walk(drive_, d.cwd, d.cwd.size(), r); e != DOS_OK) return e;
+  host = r.dir_host;
+  return DOS_OK;
+}
+
+int PosixDosFs::resolve_existing(const char* path, std::string& host, bool& is_directory) {
+  Resolved r;
+  if (const int e = resolve(path, r); e != DOS_OK) return e;
+  if (r.device != DEVICE_NONE || r.name.empty()) return DOS_ACCESS_DENIED;
+  if (r.host_name.empty()) return DOS_FILE_NOT_FOUND;
+  host = r.host();
+  struct stat st {};
+  if (stat(host.c_str(), &st) != 0) return DOS_FILE_NOT_FOUND;
+  is_directory = S_ISDIR(st.st_mode);
+  return DOS_OK;
+}
+
+bool PosixDosFs::host_to_dos(const std::string& host_path, std::string& dos) {
+  const std::string real = real_path(host_path);
+  int best = -1;
+  size_t best_length = 0;
+  std::string path;
+  std::string root;
+  for (int i = 0; i < 26; ++i) {
+    const Drive& d = drives_[i];
+    if (!d.mapped) continue;
+    for (const std::string* r : {&d.root, &d.real_root}) {
+      for (const std::string* p : {&host_path, &real}) {
+        if (!under(*p, *r)) continue;
+        const size_t length = *r == "/" ? 0 : r->size();
+        if (best < 0 || length > best_length) {
+          best = i;
+          best_length = length;
+          path = *p;
+          root = *r;
+        }
+      }
+    }
+  }
+  if (best < 0) return false;
+  std::vector<std::string> names;
+  std::string folder = drives_[best].root;
+  size_t start = root == "/" ? 0 : root.size();
+  bool is_directory = true;
+  while (start < path.size()) {
+    while (start < path.size() && path[start] == '/') ++start;
+    if (start >= path.size()) break;
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string host_name = path.substr(start, end - start);
+    start = end;
+    if (host_name == ".") continue;
+    int e = 0;
+    DirTable* t = table_for(folder, e);
+    if (t == nullptr) return false;
+    const auto known = t->dos_of.find(host_name);
+    if (known == t->dos_of.end()) return false;
+    const auto present = t->by_dos.find(known->second);
+    if (present == t->by_dos.end() || present->second != host_name) return false;
+    names.push_back(display_name(*t, host_name));
+    folder = join(folder, host_name);
+    struct stat st {};
+    is_directory = stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+  const size_t folder_names = is_directory ? names.size() : names.size() - 1;
+  size_t folder_length = 0;
+  for (size_t i = 0; i < folder_names; ++i) folder_length += names[i].size() + (i > 0 ? 1 : 0);
+  if (folder_length > DOS_MAX_DIR) return false;
+  dos = std::string(1, static_cast<char>('A' + best)) + ":\\";
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) dos += '\\';
+    dos += names[i];
+  }
+  return dos.size() <= DOS_MAX_PATH;
+}
+
+std::unique_ptr<DosFs> make_posix_dos_fs(const PosixDosConfig& config) {
+  return std::make_unique<PosixDosFs>(config);
+}
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+"""The terminal handed over to a child program and taken back.
+
+childtest runs a shell script through the Process service: while the
+script runs, the terminal is in its normal mode (normal screen, cooked
+input with echo, cursor shown); afterwards the program has it back (raw
+mode, alternate screen, every cell drawn again) and shows the exit status.
+"""
+import os
+import stat
+import sys
+import unittest
+
+import kp_terminal
+
+CHILDTEST = os.path.join(kp_terminal.TEST_PROGRAM_DIR, "childtest")
+
+# A lower-case host file without extension stands for the DOS name CHILD.
+SCRIPT = b"""#!/bin/sh
+echo "child says hello from $(basename "$PWD") with $1"
+read line
+echo "child got $line"
+exit 3
+"""
+
+
+class ChildProgram(unittest.TestCase):
+    def start(self):
+        t = kp_terminal.Terminal([CHILDTEST, "CHILD", "first arg"])
+        path = os.path.join(t.data_dir, "child")
+        with open(path, "wb") as f:
+            f.write(SCRIPT)
+        os.chmod(path, stat.S_IRWXU)
+        t.start()
+        self.addCleanup(t.close)
+        t.wait_for_text("Status: none", row=2)
+        return t
+
+    def test_terminal_goes_to_the_child_and_comes_back(self):
+        t = self.start()
+        self.assertTrue(t.on_alternate_screen)
+        self.assertEqual(t.tty_modes(), (False, False))
+
+        t.key("Enter")
+        t.wait_for(lambda: not t.on_alternate_screen and "child says hello" in t.normal_text(),
+                   message="the child's output on the normal screen")
+        self.assertIn("child says hello from data with first arg", t.normal_text())
+        t.wait_for(lambda: t.tty_modes() == (True, True), message="cooked mode with echo")
+        self.assertTrue(t.cursor("normal")[2], "cursor shown for the child")
+
+        t.type("typed text\r")
+        t.wait_for(lambda: "child got typed text" in t.normal_text(), message="the child's answer")
+        # The terminal echoed the line itself: the child read it in cooked mode.
+        self.assertIn("typed text", [row.rstrip() for row in t.normal_text().split("\n")])
+
+        t.wait_for(lambda: t.on_alternate_screen and "Status: 3 error 0" in t.row_text(2),
+                   message="the exit status on the program's screen")
+        # Every cell came back, not only the changed row.
+        t.wait_for_text("Child program test", row=0)
+        t.wait_for_text("bottom row", row=t.rows - 1)
+        self.assertEqual(t.tty_modes(), (False, False))
+        self.assertFalse(t.cursor()[2], "cursor hidden again")
+
+        t.type("q")
+        self.assertEqual(t.wait_exit(), 0)
+
+    def test_a_missing_program_reports_its_dos_error(self):
+        t = kp_terminal.Terminal([CHILDTEST, "NOSUCH"]).start()
+        self.addCleanup(t.close)
+        t.wait_for_text("Status: none", row=2)
+        t.key("Enter")
+        t.wait_for_text("Status: -1 error 2", row=2)
+        self.assertTrue(t.on_alternate_screen)
+        t.type("q")
+        self.assertEqual(t.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], "-v"])

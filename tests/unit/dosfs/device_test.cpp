@@ -1,0 +1,85 @@
+// DOS device names: found everywhere, never "existing", always openable.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/posix/dos_posix.h"
+#include "support/temp_dos.h"
+#include "unit/dosfs/dos_test_util.h"
+
+using dostest::read_all;
+using dostest::write_all;
+using testsupport::TempDos;
+
+namespace {
+int device_errors = 0;
+void count_device_error() { ++device_errors; }
+}  // namespace
+
+TEST(DosDevices, ExistenceFailsButOpeningWorks) {
+  TempDos disk;
+  disk.make_dir("D");
+  platform::DosFs& fs = disk.fs();
+  for (const char* name : {"NUL", "nul.lst", "C:\\D\\PRN.TXT", "prn", "CON", "COM1", "COM4.ICF", "AUX",
+                           "LPT3.X", "D\\LPT2", "C:\\DEV\\NUL"}) {
+    EXPECT_FALSE(fs.exists(name)) << name;
+    platform::DosStream* s = fs.open(name, "rb");
+    EXPECT_NE(s, nullptr) << name;
+    if (s != nullptr) fs.close(s);
+  }
+  // Only in folders that exist.
+  EXPECT_FALSE(fs.exists("C:\\NODIR\\NUL"));
+  EXPECT_EQ(fs.open("C:\\NODIR\\NUL", "rb"), nullptr);
+  EXPECT_EQ(fs.last_error(), platform::DOS_PATH_NOT_FOUND);
+  EXPECT_EQ(fs.open("CLOCK$", "rb"), nullptr);
+  EXPECT_EQ(fs.last_error(), platform::DOS_ACCESS_DENIED);
+
+  disk.write("A.TXT", "a");
+  EXPECT_EQ(fs.remove_file("NUL"), platform::DOS_ACCESS_DENIED);
+  EXPECT_EQ(fs.rename_file("A.TXT", "PRN.ICF"), platform::DOS_ACCESS_DENIED);
+  EXPECT_EQ(fs.rename_file("NUL", "B.TXT"), platform::DOS_FILE_NOT_FOUND);
+  EXPECT_EQ(fs.make_directory("NUL"), platform::DOS_ACCESS_DENIED);
+  EXPECT_NE(fs.change_directory("NUL"), 0);
+  EXPECT_FALSE(disk.exists("PRN.ICF"));
+}
+
+TEST(DosDevices, NulTakesWritesAndHidesAHostFileOfItsName) {
+  TempDos disk;
+  disk.write("D/nul", "host file");
+  platform::DosFs& fs = disk.fs();
+  ASSERT_TRUE(write_all(fs, "D\\NUL", "gone\n", "w"));
+  ASSERT_TRUE(write_all(fs, "D\\nul.icf", "gone\n", "wt"));
+  EXPECT_EQ(read_all(fs, "D\\NUL"), "");
+  EXPECT_EQ(disk.read("D/nul"), "host file");
+  EXPECT_EQ(read_all(fs, "D\\NUL~1"), "host file");
+  EXPECT_FALSE(disk.exists("D/nul.icf"));
+}
+
+TEST(DosDevices, PrinterOutputGoesToTheSpooler) {
+  TempDos disk;
+  platform::set_device_error_handler(count_device_error);
+  disk.write("bin/lpr", "#!/bin/sh\ncat >> \"$KP_TEST_SPOOL\"\n");
+  disk.set_mode("bin/lpr", 0755);
+  disk.make_dir("empty");
+  const std::string spool = disk.host("spool.out");
+  setenv("KP_TEST_SPOOL", spool.c_str(), 1);
+  setenv("PATH", (disk.host("bin") + ":/usr/bin:/bin").c_str(), 1);
+  platform::DosFs& fs = disk.fs();
+
+  ASSERT_TRUE(write_all(fs, "PRN", "line 1\n", "a"));
+  ASSERT_TRUE(write_all(fs, "LPT1.LST", "line 2\n\f", "a"));
+  EXPECT_EQ(disk.read("spool.out"), "line 1\r\nline 2\r\n\f");
+  EXPECT_EQ(device_errors, 0);
+
+  // No spooler: the printer is not ready, which is a device error.
+  setenv("PATH", disk.host("empty").c_str(), 1);
+  for (const char* name : {"PRN", "LPT1", "LPT2", "COM1"}) {
+    device_errors = 0;
+    EXPECT_EQ(fs.open(name, "a"), nullptr) << name;
+    EXPECT_EQ(fs.last_error(), platform::DOS_NOT_READY) << name;
+    EXPECT_EQ(device_errors, 1) << name;
+  }
+  platform::set_device_error_handler(nullptr);
+}
