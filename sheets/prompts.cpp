@@ -1,0 +1,294 @@
+#include "sheets/prompts.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/settings.h"
+#include "image/text_fields.h"
+#include "screen/main_loop.h"
+#include "screen/windows.h"
+#include "sheets/sheet_contents.h"
+#include "sheets/sheet_table.h"
+#include "text/resource_keys.h"
+#include "text/text_resources.h"
+
+char last_message[MESSAGE_MAX + 1] = "";
+Action yes_action = nullptr;
+Action no_action = nullptr;
+
+namespace {
+
+constexpr int16_t BOX_IDLE = 0;
+constexpr int16_t BOX_SHOWING = 1;
+constexpr int16_t BOX_CLOSING = 998;
+constexpr int16_t POPUP_MAX_ROWS = 255;
+
+Window* message_window = nullptr;
+bool message_is_waiting = false;
+int16_t first_pass = 0;
+
+Window* text_box = nullptr;
+char text_box_key[TEXT_KEY_SIZE] = "";
+int16_t text_box_state = BOX_IDLE;
+int16_t repeat_step = 0;
+uint32_t last_tick = 0;
+
+Window* open_window(int16_t col, int16_t row, int16_t width, int16_t height, int16_t buf_cols,
+                    int16_t buf_rows, int16_t frame, const Palette* palette) {
+  if (width <= 0 || height <= 0 || buf_cols <= 0 || buf_rows <= 0) return nullptr;
+  WindowDef def;
+  window_define(def, col, row, width, height, 0, 0, buf_cols, buf_rows, frame);
+  return window_open(def, palette);
+}
+
+// A modal prompt takes the slot of the handler that is running; outside
+// the main loop there is none to take.
+bool suspend_running(Handler handler) {
+  const HandlerStack& hs = handler_stack;
+  if (hs.current_handler < 0 || hs.current_handler >= hs.handler_count) return false;
+  return handler_suspend(handler) >= 0;
+}
+
+}  // namespace
+
+void show_message(const char* text) {
+  if (!text) text = "";
+  // Shifted texts are decoded into a copy: the caller's text may be constant.
+  char shown[MESSAGE_MAX + 1];
+  int n = 0;
+  if (text[0] == '^') {
+    for (const char* p = text + 1; *p && n < MESSAGE_MAX; ++p)
+      shown[n++] = static_cast<char>(*p - 1);
+    shown[n] = '\0';
+  } else {
+    copy_limited(shown, sizeof shown, text, MESSAGE_MAX);
+  }
+  if (shown[0] != '\0' && std::strcmp(shown, last_message) == 0) return;
+  std::memcpy(last_message, shown, sizeof last_message);
+
+  window_close(message_window);
+  const int16_t width = shown_cols();
+  message_window = open_window(0, static_cast<int16_t>(shown_rows() - 1), width, 1,
+                               static_cast<int16_t>(width + 1), 2, 2, &settings.palette_2);
+  if (!message_window) {
+    last_message[0] = '\0';  // not shown, so nothing may wait for it
+    return;
+  }
+  char version[TEXT_RESULT_SIZE];
+  copy_limited(version, sizeof version, text_line_n(keys::version, 3), TEXT_RESULT_SIZE - 1);
+  set_text_attr(message_window->attr);
+  const int version_width = visible_width(version);
+  if (message_window->width - version_width >= visible_width(last_message) + 2)
+    window_put_at(message_window, static_cast<int16_t>(message_window->width - version_width), 0,
+                  version);
+  set_text_attr(message_window->attr);
+  if (last_message[0] == '\0') return;
+  window_put_at(message_window, 0, 0, last_message);
+  if (!message_is_waiting && suspend_running(message_wait)) message_is_waiting = true;
+  first_pass = 1;
+}
+
+void message_wait() {
+  int16_t alt = (key_service(3) & 0x08) ? 1 : 0;
+  // An Alt held since the message came up does not count until released.
+  if (first_pass) {
+    first_pass = alt;
+    alt = 0;
+  }
+  if (key_service(1) == 0 && alt == 0 && pushed_key == 0 && last_message[0] != '\0') return;
+  alt_latch = 0;
+  message_is_waiting = false;
+  show_message("");
+  handler_resume();
+}
+
+bool message_waiting() { return message_is_waiting; }
+
+void ask_question(const char* key, Action yes, Action no) {
+  Sheet* box = sheet_at(SHEET_QUESTION);
+  box->cur_col = 1;
+  yes_action = yes;
+  no_action = no;
+  sheet_set_state(box, SHEET_ACTIVE);
+  set_text_attr(box->window->attr);
+  if (box == current_sheet) {
+    // A question from within a question: a fresh box, same parent.
+    Sheet* parent = box->parent;
+    sheet_post(box, POST_REPLACE, 3);
+    sheet_set_state(box, SHEET_CLOSED);
+    sheet_set_state(box, SHEET_ACTIVE);
+    box->parent = parent;
+  } else {
+    sheet_post(box, POST_CHILD, 3);
+  }
+  Window* heading = box->heading_window;
+  if (!heading) return;
+  for (int16_t i = 0; i < heading->height; ++i) {
+    const char* line = text_line_n(key, i);
+    if (line[0] == '#') break;
+    window_put_at(heading, 0, i, line);
+  }
+}
+
+Window* show_text_box(const char* key) {
+  copy_limited(text_box_key, sizeof text_box_key, key ? key : "", TEXT_KEY_SIZE - 1);
+  if (!find_section(text_box_key)) return nullptr;
+  if (text_box) return text_box;
+  text_box = text_box_open(text_box_key, 0);
+  if (!text_box) return nullptr;
+  flush_keys();
+  alt_latch = 1;
+  if (!suspend_running(text_box_handler)) {
+    window_close(text_box);  // nothing would ever close it
+    return nullptr;
+  }
+  text_box_state = BOX_IDLE;
+  return text_box;
+}
+
+Window* text_box_open(const char* key, int16_t frame_index) {
+  const uint8_t saved_attr = text_attr;
+  int16_t widest = 0, lines = 0;
+  measure_section(key, widest, lines);
+  const int sw = shown_cols(), sh = shown_rows();
+  const int width = std::min<int>(widest, sw - 4);
+  const int height = std::min<int>(lines, sh - 4);
+  // An empty section gets no window: width 0 marks a free record.
+  Window* box =
+      width > 0 && height > 0 && lines < INT16_MAX
+          ? open_window(static_cast<int16_t>((sw - width) / 2),
+                        static_cast<int16_t>((sh - height) / 2), static_cast<int16_t>(width),
+                        static_cast<int16_t>(height), static_cast<int16_t>(widest + 1),
+                        static_cast<int16_t>(lines + 1), frame_index, &settings.palette_1)
+          : nullptr;
+  if (!box) {
+    set_text_attr(saved_attr);
+    return nullptr;
+  }
+  set_text_attr(box->attr);
+  if (box->height < box->buf_rows - 1) {
+    const uint8_t attr = box->attr;
+    box->attr =
+        static_cast<uint8_t>(settings.palette_1.entry[1] * 16 + settings.palette_0.entry[3]);
+    window_add_scrollbar(box, 0);
+    box->attr = attr;
+  }
+  platform::DosStream* stream = require_section(key);
+  char line[TEXT_RESULT_SIZE + 1];
+  while (read_text_line(line, TEXT_RESULT_SIZE - 1, stream) && line[0] != '#') {
+    const size_t n = std::strlen(line);
+    if (n == 0 || line[n - 1] != '\n') {
+      line[n] = '\n';  // every line gets its own row
+      line[n + 1] = '\0';
+    }
+    window_print(box, line);
+  }
+  set_text_attr(saved_attr);
+  return box;
+}
+
+void text_box_handler() {
+  switch (text_box_state) {
+    case BOX_IDLE:
+      text_box_state = BOX_SHOWING;
+      break;
+    case BOX_SHOWING: {
+      if (!text_box) {
+        text_box_state = BOX_CLOSING;
+        break;
+      }
+      window_raise(text_box, desktop);
+      const uint16_t key = read_key();
+      if (alt_pressed) {
+        text_box_state = BOX_CLOSING;
+        break;
+      }
+      if (key == 0 && !shift_down) {
+        repeat_step = 0;
+        break;
+      }
+      int step = 0;
+      if (key == KEY_DOWN || key == KEY_RIGHT) step += 1;
+      if (key == KEY_PGDN) step += 10;
+      if (key == KEY_UP || key == KEY_LEFT) step -= 1;
+      if (key == KEY_PGUP) step -= 10;
+      if (step == 1 || step == -1) repeat_step = static_cast<int16_t>(step);
+      if (shift_down) {
+        const uint32_t tick = bios_ticks();
+        if (tick != last_tick) {
+          last_tick = tick;
+          step += repeat_step;
+        }
+      }
+      if (step != 0) {
+        if (text_box->vbar) {
+          const int last = std::max(0, text_box->buf_rows - text_box->height - 1);
+          const int row = std::clamp(text_box->origin_row + step, 0, last);
+          window_scroll_to(text_box, text_box->origin_col, static_cast<int16_t>(row));
+        }
+      } else if (key != 0) {
+        text_box_state = BOX_CLOSING;  // any other key closes the box and is used up
+      }
+      break;
+    }
+    default:
+      window_close(text_box);
+      if (current_sheet) sheet_set_state(current_sheet, SHEET_ACTIVE);
+      flush_keys();
+      alt_latch = 1;
+      alt_pressed = 0;
+      show_message("");
+      handler_resume();
+      text_box_state = BOX_IDLE;
+      break;
+  }
+}
+
+Window* text_box_window() { return text_box; }
+
+void popup_choice(const char* choices, int16_t initial_row, int16_t min_width, int16_t count,
+                  int16_t kind, int16_t index, uint8_t* target, Action action) {
+  choice_kind = kind;
+  choice_index = index;
+  choice_target = target;
+  pending_action = action;
+
+  char line[TEXT_RESULT_SIZE];
+  int n = 0;
+  for (const char* p = choices ? choices : ""; *p && *p != '\n' && n < TEXT_RESULT_SIZE - 1; ++p)
+    line[n++] = *p;
+  line[n] = '\0';
+  int fields = 1;
+  for (int i = 0; i < n; ++i)
+    if (line[i] == FIELD_SEPARATOR) ++fields;
+  int rows = count > 0 ? count : fields;
+  rows = std::min<int>(rows, POPUP_MAX_ROWS);
+
+  char field[TEXT_RESULT_SIZE];
+  int measured = 0;
+  if (min_width <= 0)
+    for (int i = 0; i < rows; ++i)
+      measured =
+          std::max<int>(measured, visible_width(text_field(line, static_cast<int16_t>(i), field,
+                                                           sizeof field, FIELD_SEPARATOR)));
+  // Never 0 wide (a free window record) and within the 8 bits of the width.
+  column_kinds[COLUMN_KIND_POPUP].width =
+      static_cast<uint8_t>(std::clamp<int>(std::max<int>(min_width, measured), 1, 255));
+
+  Sheet* popup = sheet_at(SHEET_POPUP);
+  if (popup->window) sheet_set_state(popup, SHEET_CLOSED);  // its window must not be lost
+  sheet_templates[SHEET_POPUP].rows = static_cast<int16_t>(rows);
+  sheet_define(SHEET_POPUP, &sheet_templates[SHEET_POPUP], 1, 1, &settings.palette_0, 4);
+  sheet_set_state(popup, SHEET_ACTIVE);
+  Window* w = popup->window;
+  if (!w) return;  // no room: not shown
+  popup->wrap = !w->vbar && !w->hbar ? 1 : 0;
+  set_text_attr(w->attr);
+  for (int i = 0; i < rows; ++i)
+    window_put_at(w, 0, static_cast<int16_t>(i),
+                  text_field(line, static_cast<int16_t>(i), field, sizeof field, FIELD_SEPARATOR));
+  if (current_sheet && current_sheet->window) sheet_place_beside(popup, current_sheet);
+  popup->cur_row = 0;
+  sheet_move_cursor(popup, popup->cur_col, initial_row);
+  sheet_post(popup, POST_CHILD, 3);
+}

@@ -1,0 +1,37 @@
+// How the program talks to the user: the message line, the yes/no
+// question box, the scrollable text box and the pop-up choice list.
+#pragma once
+#include <cstdint>
+
+#include "sheets/choices.h"
+
+struct Window;
+
+constexpr int MESSAGE_MAX = 90;
+
+// The text on the message line; empty when it shows only the version.
+extern char last_message[MESSAGE_MAX + 1];
+extern Action yes_action;
+extern Action no_action;
+
+// Shows the text on the message line and holds the running handler until
+// a key comes; an empty text clears the line. A text beginning with "^" is
+// shown without it, every other character lowered by one.
+void show_message(const char* text);
+void message_wait();
+bool message_waiting();
+
+void ask_question(const char* key, Action yes, Action no);
+
+// nullptr when the file has no such section (or no room for the box);
+// else the box, shown until a key closes it.
+Window* show_text_box(const char* key);
+// A centred window with the section's text; nullptr when the section is
+// empty or there is no room for the window.
+Window* text_box_open(const char* key, int16_t frame_index);
+void text_box_handler();
+// The box shown by show_text_box, nullptr when none.
+Window* text_box_window();
+
+void popup_choice(const char* choices, int16_t initial_row, int16_t min_width, int16_t count,
+                  int16_t kind, int16_t index, uint8_t* target, Action action);

@@ -1,0 +1,45 @@
+// What is drawn inside a sheet: the columns and their kinds, the cursor
+// bar, cursor moves with scrolling, rows of cells, and the windows built
+// around the cells (headings, rules, row gutter, box).
+#pragma once
+#include <cstdint>
+
+struct Sheet;
+struct Window;
+
+struct ColumnKind {
+  uint8_t width;
+  uint8_t flags;   // for on/off settings of the mode table: the bit number
+  uint16_t value;  // for the mode table: the radio memory address
+};
+
+constexpr int COLUMN_KIND_COUNT = 41;
+constexpr int16_t COLUMN_KIND_POPUP = 40;  // its width is set by every pop-up
+// Writable: the pop-up choice list sets the width of kind 40.
+extern ColumnKind column_kinds[COLUMN_KIND_COUNT];
+
+const ColumnKind& column_kind(int16_t kind);
+
+int16_t column_count(const Sheet* sheet);
+int16_t column_code(const Sheet* sheet, int16_t col);
+int16_t column_width(const Sheet* sheet, int16_t col);
+int16_t column_x(const Sheet* sheet, int16_t col);
+int16_t sheet_width(const Sheet* sheet);
+int16_t cell_screen_x(const Sheet* sheet);
+int16_t cell_screen_y(const Sheet* sheet);
+
+// The cursor bar colour of a window, and the mask its foreground is
+// XORed with.
+uint8_t highlight_attr(const Window* window);
+void highlight_cells(Window* window, int16_t x, int16_t y, int16_t w, int16_t h);
+void unhighlight_cells(Window* window, int16_t x, int16_t y, int16_t w, int16_t h);
+
+void sheet_move_cursor(Sheet* sheet, int16_t col, int16_t row);
+void sheet_render_rows(Sheet* sheet, int16_t first, int16_t count);
+void sheet_fill_from_section(Sheet* sheet, const char* key);
+
+void build_heading(Sheet* sheet);
+void build_footer(Sheet* sheet);
+void build_table(Sheet* sheet);
+void build_column_headings(Sheet* sheet);
+void build_centred_box(Sheet* sheet);

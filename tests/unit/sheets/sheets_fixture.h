@@ -1,0 +1,274 @@
+// The sheets over the real window engine, text resources and DOS view:
+// a fake display and keyboard, a temporary program folder with a small
+// resource file, and the start-up sheets defined.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/directories.h"
+#include "app/settings.h"
+#include "platform/fake/fake_platform.h"
+#include "screen/formatted_text.h"
+#include "screen/main_loop.h"
+#include "screen/services.h"
+#include "screen/windows.h"
+#include "sheets/sheet_contents.h"
+#include "sheets/sheet_table.h"
+#include "support/screen_grid.h"
+#include "support/temp_dos.h"
+#include "text/text_resources.h"
+
+// The test dispatcher (test_doubles.cpp): every cell_text call is recorded;
+// the hook, when set, gives the cell texts (default: "row.kind").
+struct CellCall {
+  int16_t sheet, kind, row;
+  uint16_t key;
+};
+using CellTextHook = std::function<std::string(Sheet*, int16_t kind, int16_t row, uint16_t key)>;
+extern CellTextHook cell_text_hook;
+extern std::vector<CellCall> cell_calls;
+extern int version_calls;
+extern int keyhelp_calls;
+
+inline const char* const kResources =
+    "#e_nw\n"
+    "Sheet without window.\n"
+    "#version\n"
+    "Editor\n"
+    "\n"
+    "\n"
+    "V1.0\n"
+    "#Bcursor\n"
+    "1,2\n"
+    "#Scomm0\n"
+    "Mode settings\n"
+    "Comment\n"
+    "\n"
+    "Display\n"
+    "#T001\n"
+    "<<Freq@ MHz\n"
+    "#Sfull\n"
+    "heading\n"
+    "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\np\nq\n"
+    "#Sover\n"
+    "heading\n"
+    "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\np\nq\nr\n"
+    "#T002\n"
+    "<Name@\n"
+    "#T003\n"
+    "<<Inh@bit\n"
+    "#Aquit\n"
+    "Really quit?\n"
+    "All is lost.\n"
+    "Third line\n"
+    "#Adel\n"
+    "Delete it?\n"
+    "#Elong\n"
+    "line 00\nline 01\nline 02\nline 03\nline 04\nline 05\nline 06\nline 07\nline 08\nline 09\n"
+    "line 10\nline 11\nline 12\nline 13\nline 14\nline 15\nline 16\nline 17\nline 18\nline 19\n"
+    "line 20\nline 21\nline 22\nline 23\nline 24\nline 25\nline 26\nline 27\nline 28\nline 29\n"
+    "#Eshort\n"
+    "abc\n"
+    "`Adefgh`Z\n"
+    "#Eempty\n"
+    "#Eblank\n"
+    "\n"
+    "\n"
+    "#";
+
+// Palettes of the fixture: sheets 0x1E (dimmed 0x87), boxes 0x3F,
+// message line 0x70.
+inline Palette make_palette(uint8_t background, uint8_t foreground, uint8_t dim_bg = 8,
+                            uint8_t dim_fg = 7) {
+  Palette p{};
+  for (int i = 0; i < 16; ++i) p.entry[i] = static_cast<uint8_t>(i);
+  p.entry[0] = static_cast<uint8_t>(16 + dim_bg);
+  p.entry[1] = static_cast<uint8_t>(16 + background);
+  p.entry[2] = dim_fg;
+  p.entry[3] = foreground;
+  return p;
+}
+
+// A keyboard that delivers scripted keys one per poll, each with the
+// shift flags held while it is read, and notes where the hardware cursor
+// stood (and its shape) when each key came.
+class ScriptKeyboard : public platform::Keyboard {
+ public:
+  struct Step {
+    uint16_t word;  // 0: only the flags change
+    uint8_t flags;
+  };
+  struct Seen {
+    int col, row;
+    platform::CursorShape shape;
+  };
+
+  explicit ScriptKeyboard(const platform::FakeDisplay& display) : display_(display) {}
+  void script(std::vector<Step> steps) {
+    for (const Step& s : steps) steps_.push_back(s);
+  }
+
+  bool peek_key(uint16_t& word) override {
+    if (!waiting_) return false;
+    word = key_;
+    return true;
+  }
+  uint16_t take_key() override {
+    if (!waiting_) poll(0);
+    waiting_ = false;
+    return key_;
+  }
+  uint8_t shift_flags() override { return flags; }
+  void poll(int) override {
+    ++polls;
+    if (waiting_) return;
+    if (steps_.empty()) {
+      // A loop still waiting long after the script ended gets an Esc, so
+      // that a broken edit fails instead of hanging.
+      if (++idle_polls_ > 1000) {
+        ran_out = true;
+        steps_.push_back({0x1B, 0});
+      }
+      return;
+    }
+    idle_polls_ = 0;
+    const Step s = steps_.front();
+    steps_.pop_front();
+    seen.push_back({display_.cursor_column, display_.cursor_row, display_.cursor_shape});
+    flags = s.flags;
+    key_ = s.word;
+    waiting_ = s.word != 0;
+  }
+  bool done() const { return steps_.empty() && !waiting_; }
+
+  uint8_t flags = 0;
+  int polls = 0;
+  bool ran_out = false;
+  std::vector<Seen> seen;
+
+ private:
+  const platform::FakeDisplay& display_;
+  std::deque<Step> steps_;
+  uint16_t key_ = 0;
+  bool waiting_ = false;
+  int idle_polls_ = 0;
+};
+
+class SheetsTest : public ::testing::Test {
+ protected:
+  explicit SheetsTest(int columns = 80, int rows = 25, const char* resources = kResources)
+      : disk("KP5730") {
+    // A fresh process for every death test: a forked one would share the
+    // resource file's descriptor with this one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    fake.display.set_size(columns, rows);
+    disk.write("KP5730/KP5730.OVL", resources);
+    program_dir = DirRecord{3, "\\KP5730"};
+    scratch_text = static_cast<char*>(mem_alloc(SCRATCH_TEXT_SIZE));
+    text_resources_allocate();
+    handlers_init();
+    handler_stack.quit_request = 0;
+    open_text_resources();
+    settings.palette_0 = make_palette(1, 14);
+    settings.palette_1 = make_palette(3, 15);
+    settings.palette_2 = make_palette(7, 0);
+    screen_init();
+    sheets_define_startup();
+    sheets_reset();
+    cell_text_hook = nullptr;
+    cell_calls.clear();
+  }
+
+  ~SheetsTest() override { cell_text_hook = nullptr; }
+
+  static Sheet* sheet(int index) { return sheet_at(static_cast<int16_t>(index)); }
+
+  // Opens a sheet as the current one, the way the screen handler does.
+  static Sheet* open_current(int index, int16_t state = SHEET_ACTIVE) {
+    Sheet* s = sheet(index);
+    sheet_set_state(s, state);
+    current_sheet = s;
+    return s;
+  }
+
+  // Runs main loop passes.
+  static void passes(int n) {
+    for (int i = 0; i < n; ++i) main_loop_step();
+  }
+
+  static int open_windows() {
+    int n = 0;
+    for (int i = 1; i < WINDOW_POOL_SIZE; ++i) n += window_pool[i].width > 0 ? 1 : 0;
+    return n;
+  }
+
+  static bool on_stack(Handler h) {
+    for (int i = 0; i < handler_stack.handler_count; ++i)
+      if (handler_stack.handlers[i] == h) return true;
+    return false;
+  }
+
+  // A window's buffer as text, and its attributes through a legend.
+  static std::string buffer_text(const Window* w, int col, int row, int width, int height) {
+    return grid::text(
+        [w](int x, int y) -> uint8_t {
+          if (x < 0 || y < 0 || x >= w->buf_cols || y >= w->buf_rows) return 0;
+          return w->chars[y * w->buf_cols + x];
+        },
+        col, row, width, height);
+  }
+  static std::string buffer_attrs(const Window* w, int col, int row, int width, int height,
+                                  const std::map<uint8_t, char>& legend) {
+    return grid::attrs(
+        [w](int x, int y) -> uint8_t {
+          if (x < 0 || y < 0 || x >= w->buf_cols || y >= w->buf_rows) return 0;
+          return w->attrs[y * w->buf_cols + x];
+        },
+        col, row, width, height, legend);
+  }
+
+  // Puts the script keyboard in place of the fake one.
+  ScriptKeyboard& use_script_keyboard() {
+    platform::Services services;
+    services.keyboard = &script;
+    platform::install(services);
+    return script;
+  }
+
+  std::string shown(int col, int row, int width, int height) const {
+    return grid::shown_text(fake.display, col, row, width, height);
+  }
+
+  platform::FakePlatform fake;
+  testsupport::TempDos disk;
+  ScriptKeyboard script{fake.display};
+};
+
+// The temporary folder of a process that ends through fatal_error, which
+// skips the fixture's destructor.
+inline void remove_folder_at_exit(const std::string& folder) {
+  static std::string doomed;
+  doomed = folder;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(doomed, ignored);
+  });
+}
+
+// fatal_error writes to standard output; death tests read standard error.
+#define EXPECT_FATAL(statement, message)    \
+  EXPECT_EXIT(                              \
+      {                                     \
+        remove_folder_at_exit(disk.root()); \
+        dup2(2, 1);                         \
+        statement;                          \
+      },                                    \
+      ::testing::ExitedWithCode(1), message)
