@@ -7,6 +7,8 @@
 #include "app/directories.h"
 #include "app/settings.h"
 #include "app/text_utils.h"
+#include "files/clone_file.h"
+#include "image/clone_image.h"
 #include "platform/platform.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
@@ -41,8 +43,8 @@ int32_t leading_number(const char* text, const char** end = nullptr) {
 // images, then the text index, result, cache and pool.
 void allocate_shared_buffers() {
   scratch_text = static_cast<char*>(mem_alloc(SCRATCH_TEXT_SIZE));
-  // Sheet table and clone images: allocated here once sheets/ and image/
-  // provide their records.
+  // The sheet table is a fixed record of the sheets module.
+  images_allocate();
   text_resources_allocate();
 }
 
@@ -151,18 +153,16 @@ int kp5730_main(int argc, char** argv) {
   screen_init();
   // 14
   refresh_delay = refresh_delay_digit();
-  // 15: sheets 0 to 12 are defined here (sheet 8 linked right of sheet 7
-  // between sheets 8 and 9), once sheets/ provides them.
-  // 16
-  std::strcpy(model_code, "2078");
-  std::strcpy(model_revision, "0001");
-  // 17: the initial image is read into reference_image here, copied into
-  // main_image and normalised, once files/ and image/ provide them.
+  // 15: sheets 0 to 12, sheet 8 linked right of sheet 7: wired with the
+  // command dispatcher that renders their cells.
+  // 16, 17: the model code and revision; the initial image into
+  // reference_image, copied into main_image and normalised.
+  load_start_image();
   // 18
   set_cursor_type(0);
   clear_display();
   flush_keys();
-  // 19: the sheet table's windows are reset here, with sheets/.
+  // 19: sheets_reset(), wired with step 15.
   // 20
   repaint_screen();
   // 21: handler_push(root_handler) here, once the screen handler exists.

@@ -3,11 +3,9 @@
 #include "image/name_codec.h"
 #include "image/text_fields.h"
 #include "sheets/char_allowed.h"
+#include "sheets/text_entry.h"
 #include "text/text_resources.h"
 
-// The text entry field of the sheets (sheets/text_entry.h).
-char* edit_cell(Sheet* sheet, int16_t max_len, int16_t start, int16_t char_class, const char* extra,
-                const char* initial, uint16_t first_key);
 
 char* name_field(Sheet* sheet, char* text, size_t size, uint8_t* name, int16_t& has_name,
                  int16_t& changed, uint16_t key) {

@@ -24,10 +24,12 @@
 
 namespace {
 
-std::string shipped_resources() {
-  std::ifstream in(KP_SOURCE_DIR "/resources/KP5730.OVL", std::ios::binary);
+std::string shipped_file(const char* name) {
+  std::ifstream in(std::string(KP_SOURCE_DIR "/resources/") + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+std::string shipped_resources() { return shipped_file("KP5730.OVL"); }
 
 // Time passes while the main loop waits for input, as it does for real.
 struct TickingKeyboard : platform::FakeKeyboard {
@@ -57,6 +59,7 @@ class Startup : public ::testing::Test {
     platform::install(s);
     fake.process.path = "C:\\PROG\\KP5730.EXE";
     ASSERT_TRUE(disk.write("PROG/KP5730.OVL", shipped_resources()));
+    ASSERT_TRUE(disk.write("PROG/KP5730IN.ICF", shipped_file("KP5730IN.ICF")));
   }
 
   int run(std::vector<std::string> args = {}) {
@@ -164,6 +167,7 @@ TEST_F(Startup, MissingTextResourcesAreFatalBeforeTheScreenExists) {
       },
       testing::ExitedWithCode(1), "^\\*Error: Cannot read 'KP5730\\.OVL'\\.\n\n$");
   ASSERT_TRUE(disk.write("DATA/KP5730.OVL", shipped_resources()));
+  ASSERT_TRUE(disk.write("DATA/KP5730IN.ICF", shipped_file("KP5730IN.ICF")));
   fake.display.set_size(40, 25);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(text_of(program_dir), "3:\\DATA");
