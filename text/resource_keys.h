@@ -51,6 +51,30 @@ inline constexpr char driver_port[] = "comset";
 inline constexpr char tones_ok[] = "tbepclo";
 inline constexpr char tones_failed[] = "tbepclx";
 inline constexpr char band_edges[] = "tedge";
+// The clone driver link: messages, alerts, wait windows, questions.
+inline constexpr char link_wait[] = "Rwait";
+inline constexpr char link_failed[] = "Rcerr";
+inline constexpr char link_stopped[] = "Rcerr1";
+inline constexpr char link_no_answer[] = "Rcerr81";
+inline constexpr char link_refused[] = "Rcerr82";
+inline constexpr char link_done[] = "Rclok";
+inline constexpr char link_no_memory_chip[] = "Rnoee";
+inline constexpr char link_overrun[] = "Reeovr";
+inline constexpr char link_read_failed[] = "Rcrerr";
+inline constexpr char link_write_failed[] = "Rcwerr";
+inline constexpr char link_no_memory[] = "Rnomem";
+inline constexpr char alert_no_answer[] = "Acerr81";
+inline constexpr char alert_failed[] = "Acerr82";
+inline constexpr char alert_written[] = "Acerr83";
+inline constexpr char window_reading[] = "Acl_r";
+inline constexpr char window_writing[] = "Acl_w";
+inline constexpr char ask_read[] = "Acread";
+inline constexpr char ask_write[] = "Acwrite";
+inline constexpr char ask_round_down[] = "AcwriteI";
+inline constexpr char alert_exchange_file[] = "Ecotf";
+inline constexpr char alert_no_memory[] = "Enomem";
+inline constexpr char alert_no_driver[] = "Etbase";
+inline constexpr char radio_info[] = "info";
 }  // namespace keys
 
 inline constexpr ResourceKey resource_keys[] = {
