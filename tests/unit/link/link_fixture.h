@@ -250,13 +250,16 @@ class LinkTest : public ::testing::Test {
     for (int c = 0; c < box->buf_cols; ++c) row += static_cast<char>(box->chars[c]);
     return visible(row.c_str()) == visible(text_line_n(key, 0));
   }
+  // The characters of a row of the open box, blanks around them trimmed.
   static std::string alert_row(int row) {
     Window* box = text_box_window();
     if (box == nullptr) return "";
     std::string text;
     for (int c = 0; c < box->buf_cols; ++c)
       text += static_cast<char>(box->chars[row * box->buf_cols + c]);
-    return visible(text.c_str());
+    const size_t first = text.find_first_not_of(" ");
+    const size_t last = text.find_last_not_of(std::string(" \0", 2));
+    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
   }
   std::vector<std::string> jobs() const {
     std::vector<std::string> out;
