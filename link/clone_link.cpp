@@ -403,7 +403,8 @@ void radio_info_command() {
       identity_error_message(s);
     ok = s == 0;
   }
-  if (ok) {
+  // Only into a box of its own: show_text_box hands back one already open.
+  if (ok && text_box_window() == nullptr) {
     Window* box = show_text_box(keys::radio_info);
     if (box != nullptr) {
       window_print(box, "`Z");
