@@ -130,6 +130,8 @@ void shutdown() {
 
 }  // namespace
 
+void root_handler_reset() { root_step = 0; }
+
 void root_handler() {
   switch (root_step++) {
     case 0: {
@@ -196,7 +198,7 @@ int kp5730_main(int argc, char** argv) {
   // 20
   repaint_screen();
   // 21
-  root_step = 0;
+  root_handler_reset();
   screen_handler_reset();
   panels_reset();
   handler_push(root_handler);
