@@ -163,6 +163,17 @@ class EditorTest : public ::testing::Test {
     if (flags != 0) keys.queue(0, 0);
     settle();
   }
+  // Keys given all at once: what an entry field reads in its own loop.
+  void edit(std::initializer_list<uint16_t> words) {
+    for (uint16_t w : words) keys.queue(w);
+    settle();
+  }
+  void edit_text(const char* text, uint16_t first = 0) {
+    if (first) keys.queue(first);
+    for (const char* p = text; *p; ++p) keys.queue(static_cast<uint8_t>(*p));
+    keys.queue(KEY_ENTER);
+    settle();
+  }
   void type_text(const char* text) {
     for (const char* p = text; *p; ++p) type({static_cast<uint16_t>(static_cast<uint8_t>(*p))});
   }
