@@ -36,6 +36,17 @@ inline std::string shipped(const char* name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The shipped text resources with the body of one section replaced.
+inline std::string resources_with(const std::string& key, const std::string& body) {
+  std::string text = shipped("KP5730.OVL");
+  const std::string head = "#" + key + "\r\n";
+  const size_t at = text.find(head);
+  if (at == std::string::npos) return text;
+  const size_t start = at + head.size();
+  const size_t end = text.find("\r\n#", start);
+  return text.substr(0, start) + body + text.substr(end + 2);
+}
+
 // Keys as the terminal layer delivers them: one word per poll once the
 // buffer is empty, each with the shift flags held while it is read; a
 // step without a word changes only the flags. Every poll is a clock tick.
@@ -96,11 +107,11 @@ constexpr uint8_t ALT = platform::SHIFT_ALT;
 
 class EditorTest : public ::testing::Test {
  protected:
-  EditorTest() : disk("KP5730") {
+  explicit EditorTest(const std::string& resources = shipped("KP5730.OVL")) : disk("KP5730") {
     platform::Services services;
     services.keyboard = &keys;
     platform::install(services);
-    disk.write("KP5730/KP5730.OVL", shipped("KP5730.OVL"));
+    disk.write("KP5730/KP5730.OVL", resources);
     disk.write("KP5730/KP5730IN.ICF", shipped("KP5730IN.ICF"));
     platform::set_device_error_handler(critical_error_handler);
     static bool allocated = false;
