@@ -288,8 +288,10 @@ void screen_handler() {
   if ((alt_latch || alt_pressed) && cur && !is_table(cur) && sheet_number(cur) != SHEET_POPUP)
     sheet_set_state(cur, SHEET_SHOWN);
   posted_command = 0;
-  // The screen selector stays above the table it shows.
-  if (is_table(cur) && sheet_at(SHEET_SCREEN_MENU)->window && topmost(cur->window))
+  // The screen selector stays above the table it shows. Only the selector:
+  // a screen chosen in the Screen menu would go under the dimmed old one.
+  if (selector_shown && is_table(cur) && sheet_at(SHEET_SCREEN_MENU)->window &&
+      topmost(cur->window))
     window_group_raise(cur->window, lowest_window());
   phase = static_cast<int16_t>(std::min(phase + 1, 3));
 }

@@ -65,6 +65,9 @@ class Editor:
                    and " --" in t.row_text(FIRST_ROW + 9), timeout=20, message="the channel list")
         if t.personality == "kitty":
             t.wait_for(lambda: t.model.kitty_flags != 0, message="kitty flags pushed")
+        # The rows are drawn one per pass; once they are all there the
+        # screen reads keys.
+        t.settle(quiet=0.2)
         return t
 
     def close(self):

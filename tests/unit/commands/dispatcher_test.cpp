@@ -222,3 +222,13 @@ TEST(AltToChar, LettersAndDigitsOnly) {
   EXPECT_EQ(alt_to_char('a'), 'a');
   EXPECT_EQ(alt_to_char(0x6B00), 0x6B00);
 }
+
+TEST_F(EditorTest, ScreenChosenInTheScreenMenuLiesAboveTheOldScreen) {
+  start();
+  type({KEY_ESC, 'V', 'M'});
+  ASSERT_EQ(current(), 9);
+  passes(40);
+  EXPECT_NE(row_text(14).find(" Band 1 upper"), std::string::npos) << row_text(14);
+  EXPECT_NE(row_text(9).find("Setting A0h"), std::string::npos)
+      << "over the channel list's rows: " << row_text(9);
+}
