@@ -17,6 +17,8 @@ ChannelView current_view = {};
 
 namespace {
 
+// The file name line: 78 columns, every character possibly a doubled backquote.
+static_assert(CELL_TEXT_SIZE >= 2 * 78 + 1);
 char cell_buffer[CELL_TEXT_SIZE];
 // The outer call's view while a nested call (a command rendering rows)
 // uses current_view for its own row.
