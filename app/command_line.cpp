@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "app/directories.h"
-#include "app/dos_path.h"
 #include "app/startup.h"
 #include "app/text_utils.h"
 #include "screen/services.h"
+#include "sheets/file_selector.h"
 
 int16_t port_option = -1;
 
@@ -32,7 +32,7 @@ void option_group(const char* arg) {
 void file_argument(const char* arg) {
   DirRecord dir{};
   char name[FILE_NAME_SIZE];
-  if (!split_dos_path(arg, dir, name, sizeof name)) return;
+  if (!split_path(arg, dir, name, sizeof name)) return;
   if (name[0] != '\0' && std::strchr(name, '.') == nullptr) {
     if (std::strlen(name) + 4 >= sizeof name) return;
     std::strcat(name, ".ICF");

@@ -51,6 +51,23 @@ inline constexpr char driver_port[] = "comset";
 inline constexpr char tones_ok[] = "tbepclo";
 inline constexpr char tones_failed[] = "tbepclx";
 inline constexpr char band_edges[] = "tedge";
+// Loading, saving and deleting files.
+inline constexpr char file_wait[] = "Rwait";
+inline constexpr char file_not_found[] = "Rfnerr";
+inline constexpr char file_unreadable[] = "Rfrerr";
+inline constexpr char file_unwritable[] = "Rfwerr";
+inline constexpr char file_is_device[] = "Rfderr";
+inline constexpr char file_undeletable[] = "Rfkerr";
+inline constexpr char folder_error[] = "Rdirerr";
+inline constexpr char file_not_clone_data[] = "Rdpaterr";
+inline constexpr char file_outside_map[] = "Rovmap";
+inline constexpr char file_map_missing[] = "Rsmap";
+inline constexpr char identity_link_failed[] = "Rcerr";
+inline constexpr char identity_other_model[] = "Runmodel";
+inline constexpr char identity_other_revision[] = "Rdifrev";
+inline constexpr char ask_load[] = "Aload";
+inline constexpr char ask_save[] = "Asave";
+inline constexpr char ask_delete[] = "Adel";
 }  // namespace keys
 
 inline constexpr ResourceKey resource_keys[] = {
