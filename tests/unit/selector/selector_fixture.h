@@ -88,6 +88,7 @@ class FilesTest : public SheetsTest {
     image->radio_memory[ADDR_FLAGS + 1] = 0x00;
   }
 
+  static std::string text_of_dir() { return std::to_string(data_dir.drive) + ":" + data_dir.dir; }
   std::string data(const std::string& name) const { return disk.read("DATA/" + name); }
   void write_data(const std::string& name, const std::string& bytes) { disk.write("DATA/" + name, bytes); }
   std::string listing(Window* w, int rows) const { return buffer_text(w, 0, 0, w->buf_cols, rows); }
