@@ -255,7 +255,7 @@ void delete_command() {
   if (file_missing(target_file_name) != 0)
     show_message(text_line(keys::file_not_found));
   else
-    ask_question(keys::ask_delete, file_delete, nothing);
+    ask_question(keys::ask_delete_file, file_delete, nothing);
 }
 
 void open_file_selector(int16_t command) {

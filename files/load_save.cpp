@@ -50,7 +50,7 @@ void take_file_name() {
 
 void load_command() {
   if (modified == 1)
-    ask_question(keys::ask_load, load_file, nothing);
+    ask_question(keys::ask_load_file, load_file, nothing);
   else
     load_file();
 }
@@ -82,7 +82,7 @@ void load_file() {
 
 void save_command() {
   if (file_missing(target_file_name) == 0)
-    ask_question(keys::ask_save, save_file, nothing);
+    ask_question(keys::ask_save_file, save_file, nothing);
   else
     save_file();
 }

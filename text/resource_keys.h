@@ -65,9 +65,9 @@ inline constexpr char file_map_missing[] = "Rsmap";
 inline constexpr char identity_link_failed[] = "Rcerr";
 inline constexpr char identity_other_model[] = "Runmodel";
 inline constexpr char identity_other_revision[] = "Rdifrev";
-inline constexpr char ask_load[] = "Aload";
-inline constexpr char ask_save[] = "Asave";
-inline constexpr char ask_delete[] = "Adel";
+inline constexpr char ask_load_file[] = "Aload";
+inline constexpr char ask_save_file[] = "Asave";
+inline constexpr char ask_delete_file[] = "Adel";
 }  // namespace keys
 
 inline constexpr ResourceKey resource_keys[] = {
