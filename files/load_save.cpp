@@ -146,18 +146,13 @@ void identity_error_message(int16_t result) {
   if (key != nullptr) show_key(key);
 }
 
-void load_start_file() {
-  if (data_file_name[0] == '\0') {
-    copy_limited(data_file_name, sizeof data_file_name, "NONAME.ICF", FILE_NAME_SIZE - 1);
-    return;
-  }
+void load_command_line_file() {
   copy_limited(target_file_name, sizeof target_file_name, data_file_name, FILE_NAME_SIZE - 1);
   if (enter_dir(data_dir) != 0) {
     data_dir = start_dir;
     show_key(keys::folder_error);
-  } else {
-    read_dir(data_dir);
-    load_file();
+    return;
   }
-  auto_read = 0;   // a file named on the command line stands in for the radio read
+  read_dir(data_dir);
+  load_file();
 }

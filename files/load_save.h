@@ -20,8 +20,7 @@ void save_file();
 // The message line text for a reader result / an identity header check result.
 void load_error_message(int16_t result);
 void identity_error_message(int16_t result);
-// The data file of the command line, when the channel list screen starts:
-// loaded from data_dir ("Rdirerr" and start_dir when that cannot be
-// entered), and the automatic radio read cancelled; without one the file
-// name becomes "NONAME.ICF".
-void load_start_file();
+// The data file named on the command line, loaded from data_dir when the
+// channel list screen starts; "Rdirerr", and start_dir as data_dir, when
+// that directory cannot be entered.
+void load_command_line_file();

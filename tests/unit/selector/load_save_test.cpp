@@ -229,9 +229,6 @@ TEST_F(LoadSave, ABackquoteInTheNameShowsAsItIs) {
 }
 
 TEST_F(LoadSave, TheCommandLineFileLoadsWhenTheScreenStarts) {
-  load_start_file();
-  EXPECT_STREQ(data_file_name, "NONAME.ICF") << "no file named";
-
   disk.make_dir("DATA/SUB");
   uint8_t memory[256];
   std::memcpy(memory, reference_image->radio_memory, 256);
@@ -239,20 +236,16 @@ TEST_F(LoadSave, TheCommandLineFileLoadsWhenTheScreenStarts) {
   disk.write("DATA/SUB/START.ICF", clone_text(memory));
   copy_limited(data_file_name, sizeof data_file_name, "START.ICF", 12);
   data_dir = DirRecord{3, "SUB"};
-  auto_read = 1;
-  load_start_file();
+  load_command_line_file();
   EXPECT_EQ(last_message, std::string(" Loading completed: START.ICF"));
   EXPECT_EQ(std::memcmp(main_image->radio_memory + ADDR_COMMENT, "From the start  ", 16), 0);
   EXPECT_EQ(text_of_dir(), "3:\\DATA\\SUB");
-  EXPECT_EQ(auto_read, 0);
 
   copy_limited(data_file_name, sizeof data_file_name, "LOST.ICF", 12);
   data_dir = DirRecord{3, "\\NOWHERE"};
-  auto_read = 1;
-  load_start_file();
+  load_command_line_file();
   EXPECT_EQ(last_message, message("Rdirerr"));
   EXPECT_EQ(text_of_dir(), "3:\\DATA") << "start_dir";
-  EXPECT_EQ(auto_read, 0);
   EXPECT_STREQ(data_file_name, "LOST.ICF");
 }
 
