@@ -155,13 +155,16 @@ TEST_F(LoadSave, LoadAsksFirstWhenThereAreUnsavedChanges) {
   EXPECT_EQ(last_message, std::string(" Loading completed: A.ICF")) << "no question without changes";
 }
 
-TEST_F(LoadSave, KeysTypedDuringTheLoadAreDropped) {
+TEST_F(LoadSave, TheLoadShowsItsWaitMessageAndDropsKeysTypedMeanwhile) {
   write_data("A.ICF", clone_text(reference_image->radio_memory));
   target("A.ICF");
   fake.keyboard.press('x');
   fake.keyboard.press(KEY_ENTER);
   load_file();
   EXPECT_EQ(key_service(1), 0);
+  EXPECT_NE(shown(0, 24, 80, 1).find(message("Rwait")), std::string::npos)
+      << "the wait message was on the display while the file was read";
+  EXPECT_EQ(last_message, std::string(" Loading completed: A.ICF"));
 }
 
 TEST_F(LoadSave, SaveAsksBeforeWritingOverAFile) {
