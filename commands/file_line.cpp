@@ -251,7 +251,7 @@ void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t 
   }
 }
 
-void delete_command() {
+void file_delete_command() {
   if (file_missing(target_file_name) != 0)
     show_message(text_line(keys::file_not_found));
   else
@@ -269,7 +269,7 @@ void open_file_selector(int16_t command) {
     case FILE_COMMAND_DELETE:
       auto_confirm = 1;
       copy_limited(file_entry, sizeof file_entry, file_pattern, sizeof file_pattern - 1);
-      pending_action = delete_command;
+      pending_action = file_delete_command;
       break;
     default:
       copy_limited(file_entry, sizeof file_entry, file_pattern, sizeof file_pattern - 1);

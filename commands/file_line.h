@@ -29,4 +29,4 @@ constexpr int16_t FILE_COMMAND_DELETE = 2;
 void open_file_selector(int16_t command);
 // The delete command run on the chosen file: "Rfnerr" when it does not
 // exist, else "Adel" with file_delete as the yes action.
-void delete_command();
+void file_delete_command();
