@@ -102,7 +102,19 @@ TEST_F(CommandLine, FileArgumentOnTheStartDrive) {
   EXPECT_EQ(text_of(data_dir), "3:\\DATA") << "a root-based directory on the program's drive";
   parse({"sub\\verylongname.icf2"});
   EXPECT_STREQ(data_file_name, "VERYLONG.ICF") << "the extension is cut to 3 characters";
-  EXPECT_EQ(text_of(data_dir), "3:SUB");
+  EXPECT_EQ(text_of(data_dir), "3:\\START\\SUB") << "a relative directory from the start directory";
+}
+
+TEST_F(CommandLine, PathsWithoutADriveAreFromTheStartDirectoryWhereverTheProgramIs) {
+  ASSERT_TRUE(disk.enter("Z:\\"));   // the program on another drive
+  parse({"radio"});
+  EXPECT_STREQ(data_file_name, "RADIO.ICF");
+  EXPECT_EQ(text_of(data_dir), "3:\\START");
+  parse({"old\\..\\mine.icf"});
+  EXPECT_EQ(text_of(data_dir), "3:\\START\\OLD\\..");
+  parse({"\\data\\my"});
+  EXPECT_EQ(text_of(data_dir), "3:\\DATA");
+  EXPECT_EQ(get_drive(), 26) << "the program's drive stays current";
 }
 
 TEST_F(CommandLine, BareNameOnAnotherDriveTakesThatDrivesCurrentDirectory) {
