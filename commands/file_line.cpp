@@ -96,6 +96,74 @@ bool enter_typed_directory(const char* typed) {
   return true;
 }
 
+// A key that edits or confirms the name line: the typed text is taken as
+// a directory, a pattern or a file, and `cell` becomes what the line shows.
+void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char* cell,
+                size_t cell_size) {
+  int result = RESULT_NOT_FOUND;
+  disk_error_flag = 0;
+  char typed[TYPED_SIZE];
+  copy_text_fitting(typed, sizeof typed, cell);
+  if (key != KEY_ENTER) {
+    const int16_t start = valid ? 0 : static_cast<int16_t>(std::strlen(typed));
+    const char* edited = edit_cell(sheet, NAME_LINE_WIDTH, start, CHARS_ALNUM, extra, typed, key);
+    copy_limited(typed, sizeof typed, edited, EDIT_MAX_LEN);
+  }
+  if (typed[0] == EDIT_CANCELLED) {
+    sheet_post(nullptr, POST_BACK, 0);
+    return;
+  }
+  strip_blanks(typed);
+  if (std::strlen(typed) >= 2 && ends_with(typed, "..")) append(typed, sizeof typed, "\\");
+
+  // data_dir changes only once a directory has been entered: a typed
+  // directory that does not exist leaves it as it was.
+  const DirRecord kept = data_dir;
+  DirRecord here{};
+  read_dir(here);
+  const bool saving = pending_action == save_command;
+  if (!saving && enter_typed_directory(typed)) {
+    copy_limited(file_entry, sizeof file_entry, file_pattern, sizeof file_pattern - 1);
+    result = RESULT_DIRECTORY;
+  }
+
+  enter_dir(here);
+  DirRecord dir{};
+  if (!split_path(typed, dir, target_file_name, sizeof target_file_name) || enter_dir(dir) != 0) {
+    if (result != RESULT_DIRECTORY) result = RESULT_DIR_ERROR;
+  } else {
+    if (target_file_name[0] == '\0')
+      copy_limited(target_file_name, sizeof target_file_name, file_pattern, FILE_NAME_SIZE - 1);
+    if (std::strchr(target_file_name, '.') == nullptr)
+      append(target_file_name, sizeof target_file_name, ".ICF");
+    if (has_wildcard(target_file_name) || file_missing(target_file_name) == 0 || saving) {
+      result = RESULT_FILE;
+      read_dir(data_dir);
+    }
+  }
+  if (disk_error_flag != 0) result = RESULT_DIR_ERROR;
+
+  if (result == RESULT_FILE && !has_wildcard(target_file_name)) {
+    copy_limited(file_entry, sizeof file_entry, target_file_name, FILE_NAME_SIZE - 1);
+    if (pending_action != nullptr) pending_action();
+    return;
+  }
+  if (result == RESULT_NOT_FOUND || result == RESULT_DIR_ERROR) {
+    show_message(text_line(result == RESULT_NOT_FOUND ? keys::file_not_found : keys::folder_error));
+    if (result == RESULT_DIR_ERROR) {
+      data_dir = kept;
+      enter_dir(data_dir);
+    }
+    read_dir(data_dir);
+    sheet_render_rows(sheet, 0, sheet->rows);
+  } else {
+    if (result == RESULT_FILE)
+      copy_limited(file_entry, sizeof file_entry, target_file_name, FILE_NAME_SIZE - 1);
+    open_file_list();
+  }
+  copy_text_fitting(cell, cell_size, typed);
+}
+
 }  // namespace
 
 void file_name_cell(Sheet* sheet, int16_t, uint16_t key, char* text, size_t size) {
@@ -111,72 +179,8 @@ void file_name_cell(Sheet* sheet, int16_t, uint16_t key, char* text, size_t size
   char extra[128];
   file_chars(extra, sizeof extra);
   const bool valid = char_allowed(key, CHARS_ALNUM, extra) != 0;
-  const bool editing = key == KEY_ENTER || key == KEY_RIGHT || key == KEY_LEFT ||
-                       key == KEY_BACKSPACE || valid;
-  if (editing) do {
-    int result = RESULT_NOT_FOUND;
-    disk_error_flag = 0;
-    char typed[TYPED_SIZE];
-    copy_text_fitting(typed, sizeof typed, cell);
-    if (key != KEY_ENTER) {
-      const int16_t start = valid ? 0 : static_cast<int16_t>(std::strlen(typed));
-      const char* edited = edit_cell(sheet, NAME_LINE_WIDTH, start, CHARS_ALNUM, extra, typed, key);
-      copy_limited(typed, sizeof typed, edited, EDIT_MAX_LEN);
-    }
-    if (typed[0] == EDIT_CANCELLED) {
-      sheet_post(nullptr, POST_BACK, 0);
-      break;
-    }
-    strip_blanks(typed);
-    if (std::strlen(typed) >= 2 && ends_with(typed, "..")) append(typed, sizeof typed, "\\");
-
-    // data_dir changes only once a directory has been entered: a typed
-    // directory that does not exist leaves it as it was.
-    const DirRecord kept = data_dir;
-    DirRecord here{};
-    read_dir(here);
-    const bool saving = pending_action == save_command;
-    if (!saving && enter_typed_directory(typed)) {
-      copy_limited(file_entry, sizeof file_entry, file_pattern, sizeof file_pattern - 1);
-      result = RESULT_DIRECTORY;
-    }
-
-    enter_dir(here);
-    DirRecord dir{};
-    if (!split_path(typed, dir, target_file_name, sizeof target_file_name) || enter_dir(dir) != 0) {
-      if (result != RESULT_DIRECTORY) result = RESULT_DIR_ERROR;
-    } else {
-      if (target_file_name[0] == '\0')
-        copy_limited(target_file_name, sizeof target_file_name, file_pattern, FILE_NAME_SIZE - 1);
-      if (std::strchr(target_file_name, '.') == nullptr)
-        append(target_file_name, sizeof target_file_name, ".ICF");
-      if (has_wildcard(target_file_name) || file_missing(target_file_name) == 0 || saving) {
-        result = RESULT_FILE;
-        read_dir(data_dir);
-      }
-    }
-    if (disk_error_flag != 0) result = RESULT_DIR_ERROR;
-
-    if (result == RESULT_FILE && !has_wildcard(target_file_name)) {
-      copy_limited(file_entry, sizeof file_entry, target_file_name, FILE_NAME_SIZE - 1);
-      if (pending_action != nullptr) pending_action();
-      break;
-    }
-    if (result == RESULT_NOT_FOUND || result == RESULT_DIR_ERROR) {
-      show_message(text_line(result == RESULT_NOT_FOUND ? keys::file_not_found : keys::folder_error));
-      if (result == RESULT_DIR_ERROR) {
-        data_dir = kept;
-        enter_dir(data_dir);
-      }
-      read_dir(data_dir);
-      sheet_render_rows(sheet, 0, sheet->rows);
-    } else {
-      if (result == RESULT_FILE)
-        copy_limited(file_entry, sizeof file_entry, target_file_name, FILE_NAME_SIZE - 1);
-      open_file_list();
-    }
-    copy_text_fitting(cell, sizeof cell, typed);
-  } while (false);
+  if (valid || key == KEY_ENTER || key == KEY_RIGHT || key == KEY_LEFT || key == KEY_BACKSPACE)
+    take_typed(sheet, key, valid, extra, cell, sizeof cell);
 
   trim_text(cell);
   pad_text(cell, sizeof cell, ' ', NAME_LINE_WIDTH);
