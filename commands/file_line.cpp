@@ -5,6 +5,7 @@
 
 #include "app/directories.h"
 #include "app/text_utils.h"
+#include "commands/dispatcher.h"
 #include "files/clone_file.h"
 #include "files/load_save.h"
 #include "image/text_fields.h"
@@ -27,6 +28,7 @@ int16_t auto_confirm = 0;
 namespace {
 
 constexpr int16_t NAME_LINE_WIDTH = 78;
+static_assert(CELL_TEXT_SIZE >= 2 * NAME_LINE_WIDTH + 1, "a name line of backquotes fits");
 constexpr size_t TYPED_SIZE = 257;     // the typed text: up to 256 characters
 constexpr size_t DIR_PART_MAX = 120;   // of it taken as a directory
 constexpr int16_t LIST_ROWS = 100;

@@ -15,9 +15,7 @@ extern int16_t auto_confirm;
 
 // Kinds 38 (file name line) and 39 (file list row) of the dispatcher: they
 // write the cell's text into `text` (`size` bytes with the terminator).
-// The name line shows 78 characters, each backquote doubled: a buffer of
-// FILE_LINE_TEXT_SIZE bytes holds any of them.
-constexpr size_t FILE_LINE_TEXT_SIZE = 2 * 78 + 1;
+// The name line shows 78 characters, each backquote doubled.
 void file_name_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t size);
 void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t size);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/dispatcher.h"
 #include "selector_fixture.h"
 
 namespace {
@@ -40,7 +41,7 @@ class FileLine : public FilesTest {
   // A key on the name line; `more` are the keys the text entry then reads.
   std::string key(uint16_t k, std::vector<Step> more = {}) {
     script.script(std::move(more));
-    char text[FILE_LINE_TEXT_SIZE];
+    char text[CELL_TEXT_SIZE];
     file_name_cell(line, 0, k, text, sizeof text);
     EXPECT_TRUE(script.done()) << "keys left over";
     EXPECT_FALSE(script.ran_out) << "the edit wanted more keys";
@@ -63,7 +64,7 @@ class FileLine : public FilesTest {
     return list;
   }
   void list_key(uint16_t k) {
-    char text[FILE_LINE_TEXT_SIZE] = "x";
+    char text[CELL_TEXT_SIZE] = "x";
     file_list_cell(list, list->cur_row, k, text, sizeof text);
     EXPECT_STREQ(text, "") << "list rows keep what the listing wrote";
   }
