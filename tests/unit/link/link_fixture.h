@@ -30,10 +30,6 @@
 #include "support/temp_dos.h"
 #include "text/text_resources.h"
 
-// What the stand-ins of the load and save module were asked to show.
-extern std::vector<int16_t> load_errors;
-extern std::vector<int16_t> identity_errors;
-
 namespace link_test {
 
 inline std::string read_host_file(const std::string& path) {
@@ -164,8 +160,6 @@ class LinkTest : public ::testing::Test {
     link_error_code = 0;
     posted_command = 0;
     last_message[0] = '\0';
-    load_errors.clear();
-    identity_errors.clear();
     std::copy(std::begin(reference_image->radio_memory), std::end(reference_image->radio_memory),
               radio.memory.begin());
     fake.process.on_run = [this](const std::vector<std::string>& argv, bool search, int& error) {

@@ -116,7 +116,7 @@ TEST_F(Transfer, IdentifyReportingNoAnswerAlertsAndDropsTheTiming) {
 TEST_F(Transfer, AnotherRevisionIsReportedByTheIdentityCheck) {
   radio.revision = "0002";
   EXPECT_EQ(read_radio(), 1);
-  EXPECT_EQ(identity_errors, (std::vector<int16_t>{HEADER_REVISION}));
+  EXPECT_TRUE(showing("Runmodel"));
 }
 
 TEST_F(Transfer, AWriteThatGoesAheadDespiteItsIdentityRoundsByTheSettings) {
@@ -205,31 +205,25 @@ TEST_F(ReadRadio, AFailedReadLeavesTheImageAsItWas) {
   const struct {
     const char* what;
     std::function<void()> arrange;
-    const char* message;   // or nullptr
-    std::vector<int16_t> load_errors;
-    const char* alert;
+    const char* message;
+    const char* alert;   // or nullptr
   } cases[] = {
-      {"exit status", [&] { radio.exit_status["JR"] = 3; }, "Rcrerr", {}, nullptr},
-      {"error report", [&] { radio.report["JR"] = "82"; }, "Rcerr82", {}, "Acerr82"},
-      {"lines missing", [&] { radio.answer["JR"] = missing; }, nullptr,
-       {ICF_MAP_MISSING}, nullptr},
+      {"exit status", [&] { radio.exit_status["JR"] = 3; }, "Rcrerr", nullptr},
+      {"error report", [&] { radio.report["JR"] = "82"; }, "Rcerr82", "Acerr82"},
+      {"lines missing", [&] { radio.answer["JR"] = missing; }, "Rsmap", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     radio.exit_status.clear();
     radio.report.clear();
     radio.answer.clear();
-    load_errors.clear();
     c.arrange();
     const Memory before = main_memory();
     modified = 0;
     in_main_loop([] { read_radio_command(); });
     EXPECT_EQ(main_memory(), before);
     EXPECT_EQ(modified, 0);
-    if (c.message) {
-      EXPECT_TRUE(showing(c.message)) << last_message;
-    }
-    EXPECT_EQ(load_errors, c.load_errors);
+    EXPECT_TRUE(showing(c.message)) << last_message;
     if (c.alert) {
       EXPECT_TRUE(alert_of(c.alert));
     }
@@ -301,17 +295,16 @@ TEST_F(RadioInfo, FailuresReportThroughTheLink) {
   const struct {
     const char* what;
     std::function<void()> arrange;
-    const char* alert;
-    std::vector<int16_t> identity_errors;
+    const char* alert;     // or nullptr
+    const char* message;   // or nullptr
   } cases[] = {
-      {"no answer", [&] { radio.report["JI"] = "81"; }, "Acerr81", {}},
-      {"exit status", [&] { radio.exit_status["JI"] = 3; }, nullptr, {}},
-      {"other model", [&] { radio.model = "2079"; }, nullptr, {HEADER_OTHER_MODEL}},
+      {"no answer", [&] { radio.report["JI"] = "81"; }, "Acerr81", "Rcerr81"},
+      {"exit status", [&] { radio.exit_status["JI"] = 3; }, nullptr, nullptr},
+      {"other model", [&] { radio.model = "2079"; }, nullptr, "Runmodel"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     radio = FakeRadio{};
-    identity_errors.clear();
     fake.speaker.events.clear();
     c.arrange();
     in_main_loop([] { radio_info_command(); });
@@ -319,7 +312,9 @@ TEST_F(RadioInfo, FailuresReportThroughTheLink) {
       EXPECT_TRUE(alert_of(c.alert));
     else
       EXPECT_FALSE(alert_of("info"));
-    EXPECT_EQ(identity_errors, c.identity_errors);
+    if (c.message) {
+      EXPECT_TRUE(showing(c.message)) << last_message;
+    }
     EXPECT_EQ(fake.speaker.tones().front().first, 440);
     dismiss();
   }
