@@ -30,6 +30,9 @@ inline std::string resources_with_printer(const std::string& printer) {
          "#Dprn\n" +
          printer +
          "\n"
+         "#Scomm0\n"
+         "Mode settings\n"
+         "Comment\n"
          "#T001\n"
          "Freq@ MHz\n"
          "#T002\n"
