@@ -141,6 +141,23 @@ TEST_F(PrintTest, ChannelPanesPrintAsOneBlockWithHeadingsAndRowNumbers) {
   EXPECT_EQ(sheet(8)->state, SHEET_CLOSED);
 }
 
+TEST_F(PrintTest, ModeTablePrintsItsRulesLabelsAndTheFooterLine) {
+  cell_text_hook = [](Sheet*, int16_t kind, int16_t row) {
+    return "v" + std::to_string(row) + "." + std::to_string(kind);
+  };
+  ASSERT_EQ(print_sheets(sheet(9)), 0);
+  const std::vector<std::string> lines = lines_of(printout());
+  // The rule above the heading line, the heading, the rule below it, the
+  // sixteen rows and the footer rule.
+  ASSERT_EQ(lines.size(), 20u) << printout();
+  EXPECT_EQ(lines[0].find_first_not_of("+-"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1].rfind("|Mode settings", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].find_first_not_of("+-"), std::string::npos) << lines[2];
+  EXPECT_EQ(lines[3].rfind("|Comment        |v0.6            |", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[18].rfind("|               |v15.6           |", 0), 0u) << lines[18];
+  EXPECT_EQ(lines[19].find_first_not_of("+-"), std::string::npos) << lines[19];
+}
+
 class PrintFailure : public PrintTest {};
 
 TEST_F(PrintFailure, UnopenableOutputGivesOne) {
