@@ -24,8 +24,7 @@ int16_t dos_shell() {
   close_stream(ftex);
   int dos_error = 0;
   process.run(program, argv, true, dos_error);
-  if (dos_error != 0)
-    spawn_error = static_cast<int16_t>(dos_error);
+  if (dos_error != 0) spawn_error = static_cast<int16_t>(dos_error);
 
   open_text_resources();
   // Reopening the resources entered the program's directory.
@@ -33,9 +32,10 @@ int16_t dos_shell() {
   // The shell may have changed the display mode; the planes keep their size.
   screen_read_size();
   clear_display();
-  if (spawn_error != 0)
-    show_message(text_line(spawn_error == platform::DOS_NOT_ENOUGH_MEMORY ? keys::shell_no_memory
-                                                                 : keys::shell_failed));
+  if (spawn_error == platform::DOS_NOT_ENOUGH_MEMORY)
+    show_message(text_line(keys::shell_no_memory));
+  else if (spawn_error != 0)
+    show_message(text_line(keys::shell_failed));
   repaint_screen();
   set_cursor_type(0);
   return 0;
