@@ -9,3 +9,5 @@ void opening_handler();
 void version_handler();
 void keyhelp_handler();
 void selector_handler();
+// Back to the state before the first pass (start-up runs once per main loop).
+void panels_reset();

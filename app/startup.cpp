@@ -6,13 +6,17 @@
 #include "app/command_line.h"
 #include "app/directories.h"
 #include "app/settings.h"
+#include "app/panels.h"
 #include "app/text_utils.h"
+#include "commands/screen_handler.h"
+#include "commands/screen_order.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
 #include "platform/platform.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
 #include "screen/windows.h"
+#include "sheets/sheet_table.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
 
@@ -25,6 +29,9 @@ int32_t clone_memory = 0;
 namespace {
 
 constexpr int PROGRAM_PATH_MAX = 250;
+constexpr int16_t START_FLUSH_HOLD = 5;
+
+int16_t root_step = 0;
 
 // Ctrl-C and Ctrl-Break do nothing for the whole run.
 void ignore_interrupt(int) { std::signal(SIGINT, ignore_interrupt); }
@@ -123,6 +130,30 @@ void shutdown() {
 
 }  // namespace
 
+void root_handler_reset() { root_step = 0; }
+
+void root_handler() {
+  switch (root_step++) {
+    case 0: {
+      Sheet* first = nth_table(0);
+      current_sheet = root_sheet = first;
+      if (first) first->cur_col = 0;
+      posted_command = 0;
+      break;
+    }
+    case 1:
+      flush_hold = START_FLUSH_HOLD;
+      handler_push(keyhelp_handler);
+      handler_push(version_handler);
+      // The channel list screen takes this slot for good.
+      handler_suspend(screen_handler);
+      break;
+    default:
+      handler_stack.quit_request = 1;
+      break;
+  }
+}
+
 int kp5730_main(int argc, char** argv) {
   // 1, 2: Ctrl-C ignored; device errors only set disk_error_flag.
   std::signal(SIGINT, ignore_interrupt);
@@ -153,8 +184,8 @@ int kp5730_main(int argc, char** argv) {
   screen_init();
   // 14
   refresh_delay = refresh_delay_digit();
-  // 15: sheets 0 to 12, sheet 8 linked right of sheet 7: wired with the
-  // command dispatcher that renders their cells.
+  // 15: sheets 0 to 12, sheet 8 linked right of sheet 7.
+  sheets_define_startup();
   // 16, 17: the model code and revision; the initial image into
   // reference_image, copied into main_image and normalised.
   load_start_image();
@@ -162,10 +193,15 @@ int kp5730_main(int argc, char** argv) {
   set_cursor_type(0);
   clear_display();
   flush_keys();
-  // 19: sheets_reset(), wired with step 15.
+  // 19
+  sheets_reset();
   // 20
   repaint_screen();
-  // 21: handler_push(root_handler) here, once the screen handler exists.
+  // 21
+  root_handler_reset();
+  screen_handler_reset();
+  panels_reset();
+  handler_push(root_handler);
   // 22, 23
   if (display_below_minimum()) {
     clear_display();

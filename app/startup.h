@@ -19,6 +19,8 @@ extern int32_t clone_memory;
 int kp5730_main(int argc, char** argv);
 // The first handler of the handler stack.
 void root_handler();
+// Its step counter back to 0, before it is pushed.
+void root_handler_reset();
 
 // The display is smaller than the text "Bmindsp" ("columns,rows") asks.
 bool display_below_minimum();

@@ -1,4 +1,4 @@
-"""Benchmarks of the terminal layer: prints figures, asserts nothing.
+"""Benchmarks of the terminal layer and the editor: prints figures, asserts nothing.
 
     /usr/bin/python3 bench/run.py BUILD_DIR [SCENARIO ...]
 
@@ -7,6 +7,7 @@ of (label, value) lines; add new ones at the end (the editor's own runs go
 the same way, with kp_terminal.Terminal and program_folder()).
 """
 import os
+import re
 import statistics
 import sys
 import time
@@ -17,6 +18,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 if len(sys.argv) > 1:
     os.environ["KP_BUILD_DIR"] = os.path.abspath(sys.argv[1])
     os.environ.setdefault("KP_PROGRAM_DIR", os.path.join(os.environ["KP_BUILD_DIR"], "prog"))
+    os.environ.setdefault("KP_SOURCE_DIR", os.path.join(HERE, ".."))
 
 import kp_terminal  # noqa: E402
 
@@ -111,6 +113,99 @@ def latency():
                 ("worst", "%.2f ms" % delays[-1])]
     finally:
         t.close()
+
+
+EDITOR_SESSION = (["Down", "Down", "Down", "Right", "Right", "Right", "Left", "Left", "Left",
+                   "PgDn", "PgUp", "Down", "Right", "Right", "Right", "Right", "Up", "Left", "Left",
+                   "Left", "Left", "Left", "Left", "1", "2", "1", ".", "5", "Enter", "Right", "t", "w",
+                   "r", "Enter", "Right", "Space", "Space", "F8", "Down", "F9", "Down", "Shift+PgDn",
+                   "Down", "Down", "Space", "Shift+PgDn", "Esc", "Right", "Right", "Left", "Esc",
+                   "Esc", "Up", "Up"])
+
+
+def editor(**kwargs):
+    sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+    from editor_support import Editor
+    ed = Editor(**kwargs)
+    ed.start()
+    return ed
+
+
+def cursor_moves(data):
+    return len(re.findall(rb"\x1b\[[0-9;]*[HG]", data))
+
+
+@scenario("editor: bytes and time per key of a scripted session")
+def editor_session():
+    ed = editor()
+    t = ed.t
+    try:
+        t.model.record_frames = True
+        rows = []
+        for name in EDITOR_SESSION:
+            t.settle(quiet=0.08)
+            with t._lock:
+                frames_before = len(t.model.frame_log)
+                raw_before = len(t.raw_log)
+                seen = len(t.output_times)
+            sent = time.monotonic()
+            t.key(name)
+            try:
+                t.wait_for(lambda: len(t.output_times) > seen, timeout=1.0)
+            except AssertionError:
+                pass
+            t.settle(quiet=0.08)
+            with t._lock:
+                frames = t.model.frame_log[frames_before:]
+                data = bytes(t.raw_log[raw_before:])
+                first = t.output_times[seen][0] if len(t.output_times) > seen else None
+            rows.append((name, sum(b for b, _ in frames), sum(c for _, c in frames), cursor_moves(data),
+                         (first - sent) * 1000.0 if first is not None else None))
+        keys = len(rows)
+        total_bytes = sum(r[1] for r in rows)
+        total_cells = sum(r[2] for r in rows)
+        total_moves = sum(r[3] for r in rows)
+        budget = sum(2 * r[2] + r[3] for r in rows)
+        delays = sorted(r[4] for r in rows if r[4] is not None)
+        # A lone Esc is known only once the Esc timeout (30 ms) has passed.
+        no_esc = sorted(r[4] for r in rows if r[4] is not None and r[0] != "Esc")
+        over = [r[0] for r in rows if r[1] > 2 * r[2] + r[3]]
+        if os.environ.get("KP_BENCH_DETAIL"):
+            for r in rows:
+                print("    %-12s bytes %5d cells %4d moves %3d first %s" % (
+                    r[0], r[1], r[2], r[3], "%.2f ms" % r[4] if r[4] is not None else "-"))
+        return [
+            ("keys", keys),
+            ("bytes written per key (mean)", "%.0f" % (total_bytes / keys)),
+            ("cells changed per key (mean)", "%.1f" % (total_cells / keys)),
+            ("cursor moves per key (mean)", "%.1f" % (total_moves / keys)),
+            ("bytes / (2 x cells changed + cursor moves)", "%.2f" % (total_bytes / max(budget, 1))),
+            ("keys over that budget", "%d (%s)" % (len(over), " ".join(over[:8]))),
+            ("largest write after a key (bytes)", max(r[1] for r in rows)),
+            ("key to screen, median", "%.2f ms" % statistics.median(delays)),
+            ("key to screen, 95th percentile", "%.2f ms" % delays[int(len(delays) * 0.95) - 1]),
+            ("key to screen, worst", "%.2f ms" % delays[-1]),
+            ("key to screen, worst but a lone Esc", "%.2f ms" % no_esc[-1]),
+        ]
+    finally:
+        ed.close()
+
+
+@scenario("editor: CPU of the idle editor over 10 s")
+def editor_idle():
+    ed = editor()
+    t = ed.t
+    try:
+        t.settle(quiet=0.5)
+        start_cpu = cpu_seconds(t.pid)
+        start = time.monotonic()
+        time.sleep(10)
+        used = cpu_seconds(t.pid) - start_cpu
+        wall = time.monotonic() - start
+        return [("CPU used", "%.2f s of %.1f s" % (used, wall)),
+                ("share of one core", "%.2f %%" % (100.0 * used / wall))]
+    finally:
+        ed.close()
 
 
 def main():

@@ -1,9 +1,14 @@
 // The command dispatcher: the text of every cell and the meaning of every
 // key on it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct Sheet;
+
+// Room for the widest cell text: the file name line's 78 columns with
+// every character a doubled backquote, attribute codes and terminator.
+constexpr size_t CELL_TEXT_SIZE = 2 * 78 + 64;
 
 // Renders (key 0) or handles a key on the cell of `kind` in `row` of `sheet`;
 // returns the cell's text, valid until the next call.

@@ -1,7 +1,10 @@
 // Which table sheets form the screens: sheet numbers, -1 ends a screen,
-// -2 ends the list.
+// -2 ends the list. A table is a sheet of kind 3; a sheet belongs to the
+// screen of the leftmost sheet of its chain of left links.
 #pragma once
 #include <cstdint>
+
+struct Sheet;
 
 constexpr int SCREEN_ORDER_SIZE = 24;
 constexpr int16_t SCREEN_END = -1;
@@ -11,3 +14,19 @@ extern int16_t ScreenOrder[SCREEN_ORDER_SIZE];
 extern const int16_t default_screen_order[SCREEN_ORDER_SIZE];
 
 void screen_order_reset();
+
+// Number of table entries of ScreenOrder.
+int16_t table_count();
+// Position of the sheet's screen among the table entries of `list`, -1
+// when no table entry names it.
+int16_t table_index(const Sheet* sheet, const int16_t* list);
+// Number of the screen the sheet belongs to, -1 when it is not listed.
+int16_t screen_of(const Sheet* sheet);
+// The n-th table of ScreenOrder; the last one when there are fewer;
+// nullptr when there is none.
+Sheet* nth_table(int16_t n);
+// The first defined sheet of screen n; the last one before it when the
+// screen has none; nullptr when there is none at all.
+Sheet* screen_first_sheet(int16_t n);
+// The sheet listed right after this one, else nth_table(0).
+Sheet* table_after(const Sheet* sheet);

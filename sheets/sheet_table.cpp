@@ -88,22 +88,6 @@ int16_t frame_of_layout(uint8_t layout) {
   }
 }
 
-// The screen that a sheet belongs to: the -1 entries of ScreenOrder before
-// the first entry naming the leftmost sheet of its left-link chain.
-int16_t screen_number(const Sheet* sheet) {
-  if (!sheet) return -1;
-  for (int guard = 0; sheet->left_link && guard < SHEET_COUNT; ++guard) sheet = sheet->left_link;
-  const int16_t number = sheet_number(sheet);
-  int16_t screen = 0;
-  for (int i = 0; i < SCREEN_ORDER_SIZE && ScreenOrder[i] != SCREEN_ORDER_END; ++i) {
-    if (ScreenOrder[i] == SCREEN_END)
-      ++screen;
-    else if (ScreenOrder[i] == number)
-      return screen;
-  }
-  return -1;
-}
-
 }  // namespace
 
 int16_t shown_cols() { return std::min(screen_cols, plane_cols); }
@@ -284,7 +268,7 @@ bool sheet_build(Sheet* sheet) {
     std::snprintf(heading, sizeof heading, " `iFile Name`Z (%s)", entry);
     if (sheet->heading_window) window_put_at(sheet->heading_window, 0, 0, heading);
   } else if (number == SHEET_SCREEN_MENU) {
-    const int16_t screen = screen_number(root_sheet);
+    const int16_t screen = screen_of(root_sheet);
     sheet_move_cursor(sheet, sheet->cur_col, screen >= 0 ? screen : sheet->cur_row);
   } else if (sheet->gutter_window) {
     sheet_fill_gutter(sheet, 1);

@@ -51,6 +51,37 @@ inline constexpr char driver_port[] = "comset";
 inline constexpr char tones_ok[] = "tbepclo";
 inline constexpr char tones_failed[] = "tbepclx";
 inline constexpr char band_edges[] = "tedge";
+// Channel list and mode table.
+inline constexpr char choices_tinh[] = "m_tinh";
+inline constexpr char choices_tskip[] = "m_tskip";
+inline constexpr char choices_display[] = "m_tdsp";
+inline constexpr char choices_off_on[] = "m_ofon";
+inline constexpr char choices_enable[] = "m_enable";
+inline constexpr char choices_on_off[] = "m_onof";
+inline constexpr char msg_channel_1[] = "Rchins2";
+inline constexpr char msg_blank[] = "Rchinh";
+inline constexpr char msg_edge[] = "Redge";
+inline constexpr char msg_copy[] = "Rcopy";
+inline constexpr char msg_paste[] = "Rpaste";
+inline constexpr char msg_clip_empty[] = "Rc_emp";
+inline constexpr char ask_insert[] = "Achins";
+inline constexpr char ask_delete[] = "Achdel";
+inline constexpr char ask_blank[] = "Achinh";
+inline constexpr char ask_exit[] = "Aexit";
+// Menus.
+inline constexpr char menu_bar[] = "m_top";
+inline constexpr char menu_bar_shortcuts[] = "sc_top";
+inline constexpr char file_menu[] = "m_t_fil";
+inline constexpr char file_shortcuts[] = "sc_file";
+inline constexpr char screen_menu[] = "m_t_sc";
+inline constexpr char screen_shortcuts[] = "sc_screen";
+inline constexpr char clone_menu[] = "m_t_cl";
+inline constexpr char clone_shortcuts[] = "sc_clone";
+inline constexpr char print_menu[] = "m_t_prn";
+inline constexpr char print_shortcuts[] = "sc_print";
+inline constexpr char fifth_menu[] = "m_t_md";
+inline constexpr char setup_menu[] = "m_t_su";
+inline constexpr char setup_shortcuts[] = "sc_setup";
 // Printing, setup and the command shell.
 inline constexpr char printing[] = "Anprn";
 inline constexpr char print_failed[] = "Rprterr";

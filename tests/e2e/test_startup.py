@@ -5,7 +5,7 @@ import shutil
 import time
 import unittest
 
-from kp_terminal import ExitTimeout, Terminal, program_folder
+from kp_terminal import Terminal, program_folder
 
 ERR_TOO_SMALL = "*Err: Display mode is too small."
 SETTINGS = "KP5730.ENV"
@@ -88,23 +88,21 @@ class Startup(unittest.TestCase):
         t = Terminal([editor(prog)], cols=80, rows=25)
         t.start()
         try:
-            t.wait_for(lambda: t.on_alternate_screen and t.cell(0, 0).char == "\u2588"
-                       and t.cell(79, 24).char == "\u2588", message="the empty desktop")
-            self.assertEqual(t.cell(40, 12).attr, 0x08)
-            # The program ends once nothing is left on its handler stack; with
-            # the channel list running, Alt+F4 ends an unchanged image at once.
-            try:
-                code = t.wait_exit(timeout=20)
-            except ExitTimeout:
-                t.key("Alt+F4")
-                code = t.wait_exit(timeout=20)
+            # The channel list: channel 19 in the right pane, the dashes of its
+            # tenth row, and the desktop's dark grey blocks around it.
+            t.wait_for(lambda: t.on_alternate_screen and " --" in t.row_text(17)
+                       and "19" in t.row_text(16), message="the channel list")
+            self.assertEqual(t.cell(79, 22).char, "\u2588")
+            self.assertEqual(t.cell(79, 22).attr, 0x08)
+            # An unchanged image ends at once.
+            t.key("Alt+F4")
+            code = t.wait_exit(timeout=20)
             self.assertEqual(code, 0)
             self.assertFalse(t.on_alternate_screen)
             self.assertEqual(t.tty_modes(), (True, True))
             self.assertEqual(os.path.getsize(os.path.join(prog, SETTINGS)), 90)
         finally:
             t.close()
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -32,11 +32,21 @@ std::string shipped_file(const char* name) {
 std::string shipped_resources() { return shipped_file("KP5730.OVL"); }
 
 // Time passes while the main loop waits for input, as it does for real.
+// After a while the user presses Alt+F4, again and again until the editor
+// ends; an editor that never ends is stopped and the test fails.
 struct TickingKeyboard : platform::FakeKeyboard {
+  static constexpr int FIRST_EXIT_POLL = 2000;
+  static constexpr int GIVE_UP_POLL = 20000;
   platform::FakeClock* clock = nullptr;
+  bool gave_up = false;
   void poll(int ms) override {
     FakeKeyboard::poll(ms);
     clock->advance(1);
+    if (polls >= FIRST_EXIT_POLL && polls % 50 == 0 && buffer.empty()) press(0x6B00);
+    if (polls > GIVE_UP_POLL) {
+      gave_up = true;
+      handler_stack.quit_request = 1;
+    }
   }
 };
 
@@ -51,6 +61,8 @@ class Startup : public ::testing::Test {
   platform::FakePlatform fake;
   TickingKeyboard keyboard;
   testsupport::TempDos disk{"DATA"};
+
+  void TearDown() override { EXPECT_FALSE(keyboard.gave_up) << "Alt+F4 did not end the editor"; }
 
   void SetUp() override {
     keyboard.clock = &fake.clock;
@@ -79,17 +91,18 @@ class Startup : public ::testing::Test {
   }
 };
 
-TEST_F(Startup, NormalRunEndsWithTheHandlerStackAndWritesDefaultSettings) {
+TEST_F(Startup, NormalRunEndsWithAltF4AndWritesDefaultSettings) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(text_of(program_dir), "3:\\PROG");
   EXPECT_EQ(text_of(data_dir), "3:\\DATA");
-  EXPECT_STREQ(data_file_name, "");
   EXPECT_EQ(auto_read, 0);
   EXPECT_STREQ(model_code, "2078");
   EXPECT_STREQ(model_revision, "0001");
   EXPECT_EQ(clone_memory, 64);
   EXPECT_EQ(refresh_delay, 2);
-  EXPECT_EQ(text_index_state(), TEXT_INDEXED) << "the loop ran until the indexer was done";
+  EXPECT_EQ(text_index_state(), TEXT_INDEXED) << "the indexer ran in the idle passes";
+  EXPECT_STREQ(data_file_name, "NONAME.ICF") << "no file named: the editor works on a new one";
+  EXPECT_EQ(handler_stack.handler_count, 0);
   // Defaults from colour section 0, written at exit.
   const std::string file = settings_file();
   ASSERT_EQ(file.size(), 90u);
@@ -125,7 +138,7 @@ TEST_F(Startup, SettingsAreWrittenOnlyWhenTheyDiffer) {
 TEST_F(Startup, PortOptionIsNotAppliedWhenTheFileIsMissing) {
   EXPECT_EQ(run({"/CP2", "radio"}), 0);
   EXPECT_EQ(port_option, 1);
-  EXPECT_EQ(auto_read, 1);
+  EXPECT_EQ(auto_read, 0) << "option C is cancelled by the file named";
   EXPECT_STREQ(data_file_name, "RADIO.ICF");
   const std::string file = settings_file();
   ASSERT_EQ(file.size(), 90u);

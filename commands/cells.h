@@ -1,0 +1,16 @@
+// The small cell types shared by several rows of the tables, and the
+// action of the on/off choice lists.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// A setting bit shown with the two texts of line 0 of `section`; Space and
+// Backspace flip it, Enter offers the two texts of line 1 in a choice list.
+void onoff_cell(const char* section, int16_t bit, uint8_t& byte, char* text, size_t size,
+                uint16_t key);
+// A channel flag with `count` values: Space steps forward, Backspace back
+// (cyclic, `changed` set), Enter opens the choice list. Returns the value.
+uint8_t flag_cell(char* text, size_t size, const char* section, int16_t kind, int16_t index,
+                  int16_t mode, uint8_t value, int16_t count, int16_t& changed, uint16_t key);
+// Sets bit choice_bit of *choice_target to the low bit of choice_value.
+void bit_choice_apply();

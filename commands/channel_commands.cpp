@@ -1,0 +1,61 @@
+#include "commands/channel_commands.h"
+
+#include "image/channel_ops.h"
+#include "sheets/prompts.h"
+#include "sheets/sheet_table.h"
+#include "text/resource_keys.h"
+#include "text/text_resources.h"
+
+namespace {
+
+// The position a question was asked for; the answer acts on it.
+int16_t asked_pane = 0;
+int16_t asked_row = 0;
+
+void insert_here() {
+  channel_insert(asked_pane, asked_row);
+  sheets_queue_all();
+  show_message(" Insert CH");
+  sheet_queue_refresh(sheet_at(asked_pane));
+}
+
+void delete_here() {
+  channel_delete(asked_pane, asked_row);
+  sheets_queue_all();
+  show_message(" Delete CH");
+}
+
+void nothing() {}
+
+// The question box's parent is the pane the question was asked on.
+void make_blank_here() {
+  const Sheet* pane = sheet_at(SHEET_QUESTION)->parent;
+  if (!pane) return;
+  channel_make_blank(sheet_number(pane), pane->cur_row);
+}
+
+}  // namespace
+
+void insert_command(int16_t pane, int16_t row) {
+  int16_t kind, index;
+  channel_of_row(pane, row, kind, index);
+  asked_pane = pane;
+  asked_row = row;
+  if (channel_in_use(kind, CHANNEL_COUNT - 1) != 0)
+    ask_question(keys::ask_insert, insert_here, nothing);
+  else
+    insert_here();
+}
+
+void delete_command(int16_t pane, int16_t row) {
+  int16_t kind, index;
+  channel_of_row(pane, row, kind, index);
+  asked_pane = pane;
+  asked_row = row;
+  if (channel_in_use(kind, index) != 0)
+    ask_question(keys::ask_delete, delete_here, nothing);
+  else
+    delete_here();
+}
+
+void ask_make_blank() { ask_question(keys::ask_blank, make_blank_here, nothing); }

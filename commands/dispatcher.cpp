@@ -1,0 +1,199 @@
+#include "commands/dispatcher.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "commands/cell_context.h"
+#include "commands/channel_commands.h"
+#include "commands/dispatcher_cache.h"
+#include "screen/main_loop.h"
+#include "sheets/prompts.h"
+#include "sheets/sheet_contents.h"
+#include "sheets/sheet_table.h"
+#include "text/resource_keys.h"
+#include "text/text_resources.h"
+
+ChannelView current_view = {};
+
+namespace {
+
+// The file name line: 78 columns, every character possibly a doubled backquote.
+static_assert(CELL_TEXT_SIZE >= 2 * 78 + 1);
+char cell_buffer[CELL_TEXT_SIZE];
+// The outer call's view while a nested call (a command rendering rows)
+// uses current_view for its own row.
+ChannelView saved_view = {};
+int16_t depth = 0;
+
+constexpr int16_t KIND_CHANNEL_FREQ = 1;
+constexpr int16_t KIND_CHANNEL_LAST = 4;
+constexpr int16_t KIND_MENU_FIRST = 28;
+constexpr int16_t KIND_MENU_LAST = 33;
+constexpr int16_t MOVE_TO_LAST_COLUMN = 99;
+
+bool is_pane(int16_t number) { return number == SHEET_LEFT_PANE || number == SHEET_RIGHT_PANE; }
+
+// The two panes act as one column of channels: a move off the edge of one
+// lands in the other, and the screen handler sees the request instead of
+// moving the cursor itself.
+void cross_panes(Sheet* sheet, int16_t number, int16_t kind, int16_t row, uint16_t key) {
+  Sheet* left = sheet_at(SHEET_LEFT_PANE);
+  Sheet* right = sheet_at(SHEET_RIGHT_PANE);
+  if (!is_pane(number) || !left->window || !right->window) return;
+  Sheet* target = nullptr;
+  if (key == KEY_DOWN && number == SHEET_LEFT_PANE && row == sheet->rows - 1) {
+    target = right;
+    sheet_move_cursor(right, left->cur_col, 0);
+    sheet_move_cursor(left, MOVE_TO_LAST_COLUMN, 0);
+  } else if (key == KEY_UP && number == SHEET_RIGHT_PANE && row == 0) {
+    target = left;
+    sheet_move_cursor(left, right->cur_col, static_cast<int16_t>(left->rows - 1));
+    sheet_move_cursor(right, 0, static_cast<int16_t>(right->rows - 1));
+  } else if (key == KEY_RIGHT && number == SHEET_LEFT_PANE && kind == KIND_CHANNEL_LAST) {
+    target = right;
+    sheet_move_cursor(right, 0, sheet->cur_row);
+  } else if (key == KEY_LEFT && number == SHEET_RIGHT_PANE && kind == KIND_CHANNEL_FREQ) {
+    target = left;
+    sheet_move_cursor(left, MOVE_TO_LAST_COLUMN, sheet->cur_row);
+  }
+  if (!target) return;
+  if (target->screen_y == sheet->screen_y && target->rows == sheet->rows)
+    sheet_move_cursor(target, target->cur_col, sheet->cur_row);
+  sheet_post(target, POST_HOME, 2);
+}
+
+void dispatch(CellContext& c) {
+  const int16_t kind = c.kind;
+  if (kind == 0) return;
+  switch (kind) {
+    case 1: frequency_cell(c); return;
+    case 2: name_cell(c); return;
+    case 3:
+    case 4: flag_kind_cell(c); return;
+    case 6: comment_cell(c); return;
+    case 7:
+    case 11:
+    case 16:
+    case 20: return;  // empty rows of the mode table
+    case 8:
+    case 9:
+    case 10:
+    case 17:
+    case 18:
+    case 19:
+    case 21: onoff_kind_cell(c); return;
+    case 12:
+    case 13:
+    case 14:
+    case 15: band_edge_cell(c); return;
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+    case 27: menu_bar_cell(c); return;
+    case 28: file_menu_cell(c); return;
+    case 29: screen_menu_cell(c); return;
+    case 30: clone_menu_cell(c); return;
+    case 31: print_menu_cell(c); return;
+    case 32: fifth_menu_cell(c); return;
+    case 33: setup_menu_cell(c); return;
+    case 36:
+    case 37: question_button_cell(c); return;
+    case 38:
+      // The file name line: file_name_cell (sheet, row, key, text, size).
+      return;
+    case 39:
+      // A row of the file list: file_list_cell (sheet, row, key, text, size).
+      return;
+    case 40: choice_row_cell(c); return;
+    default:
+      std::snprintf(c.text, c.size, "?%d", kind);
+      return;
+  }
+}
+
+// Help on the cell: menus and choice lists ask the cell they were opened from.
+void help(CellContext& c) {
+  if (c.key != KEY_F1 || posted_command != 0) return;
+  if ((c.kind >= KIND_MENU_FIRST && c.kind <= KIND_MENU_LAST) || c.kind == COLUMN_KIND_POPUP) {
+    Sheet* parent = c.sheet ? c.sheet->parent : nullptr;
+    if (parent && parent->columns) {
+      const int16_t code = column_code(parent, parent->cur_col);
+      if (code > 0) cell_text(parent, code, parent->cur_row, KEY_F1);
+    }
+    c.key = 0;
+    return;
+  }
+  char key[8];
+  std::snprintf(key, sizeof key, "%03d", c.kind);
+  show_text_box(key);
+  posted_command = POST_HELP;
+}
+
+}  // namespace
+
+uint16_t alt_to_char(uint16_t key) {
+  // Scan codes of the letter keys in keyboard order, A to Z.
+  static constexpr uint8_t letter_scan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
+                                              0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31,
+                                              0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16,
+                                              0x2F, 0x11, 0x2D, 0x15, 0x2C};
+  if ((key & 0xFF) != 0) return key;
+  const uint8_t scan = static_cast<uint8_t>(key >> 8);
+  for (int i = 0; i < 26; ++i)
+    if (letter_scan[i] == scan) return static_cast<uint16_t>('A' + i);
+  if (scan >= 0x78 && scan <= 0x80) return static_cast<uint16_t>('1' + (scan - 0x78));
+  if (scan == 0x81) return '0';
+  return key;
+}
+
+char* cell_text(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
+  if (depth != 0) saved_view = current_view;
+  ++depth;
+  if (key != 0) cached_kind = -1;
+  if (kind == 6) kind = static_cast<int16_t>(6 + row);
+  const int16_t number = sheet_number(sheet);
+
+  cross_panes(sheet, number, kind, row, key);
+  if (number == SHEET_RIGHT_PANE && row == sheet->rows - 1) {
+    kind = 0;  // the tenth row of the right pane holds no channel
+    key = 0;
+  }
+  if (is_pane(number) && (key == KEY_INS || key == KEY_DEL)) {
+    if (number == SHEET_LEFT_PANE && row == 0)
+      show_message(text_line(keys::msg_channel_1));
+    else if (key == KEY_INS)
+      insert_command(number, row);
+    else
+      delete_command(number, row);
+  }
+
+  std::memset(cell_buffer, 0, sizeof cell_buffer);
+  const ColumnKind& column = column_kind(kind);
+  CellContext c{sheet,  number, kind, row,       key,         cell_buffer, sizeof cell_buffer,
+                column.flags, column.value, CHANNEL_KIND_NONE, 0, 0};
+
+  channel_of_row(number, row, c.ch_kind, c.ch_index);
+  if (c.ch_kind != CHANNEL_KIND_NONE) {
+    if (c.ch_kind != cached_kind || c.ch_index != cached_index) {
+      channel_get(c.ch_kind, c.ch_index, current_view);
+      cached_kind = key == 0 ? c.ch_kind : static_cast<int16_t>(-1);
+      cached_index = c.ch_index;
+    }
+    if (c.kind != 0 && current_view.blank != 0) blank_channel_rule(c);
+  }
+  if (c.kind >= COLUMN_KIND_POPUP) c.kind = COLUMN_KIND_POPUP;
+  dispatch(c);
+
+  if (c.changed != 0) {
+    channel_put(c.ch_kind, c.ch_index, current_view);
+    channel_get(c.ch_kind, c.ch_index, current_view);
+  } else if (depth > 1) {
+    current_view = saved_view;
+    cached_kind = -1;
+  }
+  help(c);
+  --depth;
+  return cell_buffer;
+}

@@ -1,0 +1,55 @@
+// The File menu: load, save, delete, command shell and exit.
+#include "app/directories.h"
+#include "commands/cell_context.h"
+#include "commands/menus.h"
+#include "image/clone_image.h"
+#include "screen/main_loop.h"
+#include "sheets/prompts.h"
+#include "sheets/sheet_table.h"
+#include "text/resource_keys.h"
+
+namespace {
+
+// Exit answered no: back to the screen, the menus closed.
+void stay() {
+  sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
+  sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
+  sheet_post(root_sheet, POST_ROOT, 0);
+}
+
+}  // namespace
+
+void file_menu_cell(CellContext& c) {
+  menu_row_text(c, keys::file_menu);
+  if (c.key == KEY_SPACE) c.key = 0;
+  c.key = menu_key(c.key);
+  const int16_t row = c.key != 0 ? menu_selected_row(c, keys::file_shortcuts) : -1;
+  switch (row) {
+    case 0:
+      // Load: the file name line with "*.ICF", then load_command.
+      break;
+    case 1:
+      // Save: the file name line with data_file_name, then save_command.
+      break;
+    case 2:
+      // Delete: the file name line, confirming itself once, then the delete command.
+      break;
+    case 3:
+      // The command shell: dos_shell.
+      break;
+    case 4:
+      if (modified == 1)
+        ask_question(keys::ask_exit, quit_program, stay);
+      else
+        quit_program();
+      break;
+    default:
+      break;
+  }
+  if (row >= 0) {
+    // The file selector starts in the data directory.
+    enter_dir(data_dir);
+    read_dir(data_dir);
+  }
+  menu_neighbour(c.key);
+}

@@ -1,0 +1,105 @@
+// The menu bar, the common part of the pull-down menus, the question box
+// buttons and the rows of the pop-up choice list.
+#include "commands/menus.h"
+
+#include "app/text_utils.h"
+#include "commands/cell_context.h"
+#include "commands/dispatcher.h"
+#include "image/text_fields.h"
+#include "screen/main_loop.h"
+#include "screen/windows.h"
+#include "sheets/choices.h"
+#include "sheets/prompts.h"
+#include "sheets/sheet_contents.h"
+#include "sheets/sheet_table.h"
+#include "text/resource_keys.h"
+#include "text/text_resources.h"
+
+namespace {
+
+constexpr int16_t KIND_MENU_BAR_FIRST = 22;
+
+int16_t shortcut_position(const char* shortcuts, uint16_t key) {
+  if (key == 0 || key >= 256) return -1;
+  return char_pos(text_line(shortcuts), static_cast<char>(key));
+}
+
+// Runs a box's action; unless it asked for another sheet the box closes.
+void run_and_close(Action action) {
+  if (action) action();
+  if (posted_command == 0) sheet_post(nullptr, POST_BACK, 0);
+}
+
+}  // namespace
+
+uint16_t menu_key(uint16_t key) {
+  key = alt_to_char(key);
+  if (key < 256) key = static_cast<uint8_t>(upcase_char(static_cast<char>(key)));
+  return key;
+}
+
+void menu_row_text(CellContext& c, const char* section) {
+  text_field(text_line(section), c.row, c.text, c.size, FIELD_SEPARATOR);
+}
+
+int16_t menu_selected_row(CellContext& c, const char* shortcuts) {
+  if (c.key == KEY_ENTER) return c.row;
+  const int16_t row = shortcut_position(shortcuts, c.key);
+  if (row < 0 || row >= c.sheet->rows) return -1;
+  sheet_move_cursor(c.sheet, c.sheet->cur_col, row);
+  screen_refresh();
+  return row;
+}
+
+void menu_neighbour(uint16_t key) {
+  if (key != KEY_RIGHT && key != KEY_LEFT) return;
+  Sheet* bar = sheet_at(SHEET_MENU_BAR);
+  if (!bar->window) return;
+  repaint_screen();
+  sheet_move_cursor(bar, static_cast<int16_t>(bar->cur_col + (key == KEY_RIGHT ? 1 : -1)),
+                    bar->cur_row);
+  sheet_post(sheet_at(static_cast<int16_t>(bar->cur_col + 1)), POST_REPLACE, 0);
+}
+
+void quit_program() { handler_stack.quit_request = 1; }
+
+void menu_bar_cell(CellContext& c) {
+  text_field(text_line(keys::menu_bar), static_cast<int16_t>(c.kind - KIND_MENU_BAR_FIRST),
+             c.text, c.size, FIELD_SEPARATOR);
+  if (c.key == 0) return;
+  const uint16_t key = menu_key(c.key);
+  int16_t n = 0;
+  if (key == KEY_ENTER || key == KEY_DOWN) {
+    n = static_cast<int16_t>(c.kind - KIND_MENU_BAR_FIRST + 1);
+  } else {
+    // Only the six menus can be opened, whatever the shortcut line holds.
+    const int16_t position = shortcut_position(keys::menu_bar_shortcuts, key);
+    if (position >= 0 && position < MENU_COUNT) n = static_cast<int16_t>(position + 1);
+  }
+  if (n == 0) return;
+  sheet_move_cursor(c.sheet, static_cast<int16_t>(n - 1), c.sheet->cur_row);
+  sheet_post(sheet_at(n), POST_CHILD, 3);
+}
+
+void question_button_cell(CellContext& c) {
+  copy_limited(c.text, c.size, c.kind == 36 ? " `eY`Zes" : " `eN`Zo", 16);
+  const uint16_t key = c.key < 256 ? static_cast<uint8_t>(upcase_char(static_cast<char>(c.key)))
+                                   : c.key;
+  int answer = -1;  // 1 yes, 0 no
+  if (key == 'Y') answer = 1;
+  if (key == 'N') answer = 0;
+  if (key == KEY_ENTER) answer = c.kind == 36 ? 1 : 0;
+  if (answer < 0) return;
+  sheet_set_state(sheet_at(SHEET_QUESTION), SHEET_SHOWN);
+  screen_refresh();
+  run_and_close(answer ? yes_action : no_action);
+}
+
+void choice_row_cell(CellContext& c) {
+  // The rows keep the texts the list was filled with (the cell text stays
+  // empty). The setup commands add here: the colour list's row texts from
+  // "m_selcol", and "1"/"2" choosing and confirming a row of the port list.
+  if (c.key != KEY_ENTER) return;
+  choice_value = c.row;
+  run_and_close(pending_action);
+}

@@ -1,0 +1,8 @@
+// The first passes of the screen handler that depend on the command line:
+// the data file it names, and the automatic radio read of option C.
+#pragma once
+
+// Phase 1: the data file named on the command line, or "NONAME.ICF".
+void command_line_file();
+// Phase 2: true while the opening screen is up (the phase then repeats).
+bool automatic_read();

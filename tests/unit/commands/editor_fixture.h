@@ -1,0 +1,207 @@
+// The editor over the fake platform: the shipped text resources and
+// initial image in C:\KP5730, start-up as the program does it, then the
+// main loop driven pass by pass with scripted keys.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/directories.h"
+#include "app/panels.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "commands/dispatcher.h"
+#include "commands/screen_handler.h"
+#include "files/clone_file.h"
+#include "image/clone_image.h"
+#include "platform/fake/fake_platform.h"
+#include "screen/main_loop.h"
+#include "screen/services.h"
+#include "screen/windows.h"
+#include "sheets/prompts.h"
+#include "sheets/sheet_contents.h"
+#include "sheets/sheet_table.h"
+#include "support/screen_grid.h"
+#include "support/temp_dos.h"
+#include "text/text_resources.h"
+
+namespace editor_test {
+
+inline std::string shipped(const char* name) {
+  std::ifstream in(std::string(KP_SOURCE_DIR "/resources/") + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The shipped text resources with the body of one section replaced.
+inline std::string resources_with(const std::string& key, const std::string& body) {
+  std::string text = shipped("KP5730.OVL");
+  const std::string head = "#" + key + "\r\n";
+  const size_t at = text.find(head);
+  if (at == std::string::npos) return text;
+  const size_t start = at + head.size();
+  const size_t end = text.find("\r\n#", start);
+  return text.substr(0, start) + body + text.substr(end + 2);
+}
+
+// Keys as the terminal layer delivers them: one word per poll once the
+// buffer is empty, each with the shift flags held while it is read; a
+// step without a word changes only the flags. Every poll is a clock tick.
+class StepKeyboard : public platform::Keyboard {
+ public:
+  struct Step {
+    uint16_t word;
+    uint8_t flags;
+  };
+  explicit StepKeyboard(platform::FakeClock& clock) : clock_(clock) {}
+  void queue(uint16_t word, uint8_t flags = 0) { steps_.push_back({word, flags}); }
+  bool peek_key(uint16_t& word) override {
+    if (!waiting_) return false;
+    word = word_;
+    return true;
+  }
+  uint16_t take_key() override {
+    waiting_ = false;
+    return word_;
+  }
+  uint8_t shift_flags() override { return flags; }
+  void poll(int) override {
+    clock_.advance(1);
+    if (waiting_) return;
+    if (steps_.empty()) {
+      // An edit still waiting long after the script ended gets an Esc, so
+      // that it fails instead of hanging.
+      if (++idle_polls_ > 5000) {
+        ran_out = true;
+        idle_polls_ = 0;
+        steps_.push_back({0x1B, 0});
+      }
+      return;
+    }
+    idle_polls_ = 0;
+    const Step s = steps_.front();
+    steps_.pop_front();
+    flags = s.flags;
+    word_ = s.word;
+    waiting_ = s.word != 0;
+  }
+  bool idle() const { return steps_.empty() && !waiting_; }
+  uint8_t flags = 0;
+  bool ran_out = false;
+
+ private:
+  platform::FakeClock& clock_;
+  int idle_polls_ = 0;
+  std::deque<Step> steps_;
+  uint16_t word_ = 0;
+  bool waiting_ = false;
+};
+
+constexpr uint8_t SHIFT = platform::SHIFT_LEFT;
+// A key no cell and no screen uses: it only ends a message.
+constexpr uint16_t KEY_F2 = 0x3C00;
+constexpr uint8_t ALT = platform::SHIFT_ALT;
+
+class EditorTest : public ::testing::Test {
+ protected:
+  explicit EditorTest(const std::string& resources = shipped("KP5730.OVL")) : disk("KP5730") {
+    platform::Services services;
+    services.keyboard = &keys;
+    platform::install(services);
+    disk.write("KP5730/KP5730.OVL", resources);
+    disk.write("KP5730/KP5730IN.ICF", shipped("KP5730IN.ICF"));
+    platform::set_device_error_handler(critical_error_handler);
+    static bool allocated = false;
+    if (!allocated) {
+      scratch_text = static_cast<char*>(mem_alloc(SCRATCH_TEXT_SIZE));
+      images_allocate();
+      text_resources_allocate();
+      allocated = true;
+    }
+    read_dir(start_dir);
+    read_dir(data_dir);
+    read_dir(program_dir);
+    program_drive_dir = program_dir;
+    data_file_name[0] = '\0';
+    auto_read = 0;
+    handlers_init();
+    handler_stack.quit_request = 0;
+    open_text_resources();
+    std::memset(&settings, 0, sizeof settings);
+    settings_defaults(0);
+    std::memcpy(fg_remap, settings.fg_remap, sizeof fg_remap);
+    std::memcpy(bg_remap, settings.bg_remap, sizeof bg_remap);
+    screen_init();
+    refresh_delay = 2;
+    sheets_define_startup();
+    load_start_image();
+    modified = 0;
+    sheets_reset();
+    repaint_screen();
+    root_handler_reset();
+    screen_handler_reset();
+    panels_reset();
+    handler_push(root_handler);
+  }
+
+  ~EditorTest() override { EXPECT_FALSE(keys.ran_out) << "an edit waited for keys the test never gave"; }
+
+  void passes(int n) {
+    for (int i = 0; i < n && handler_stack.handler_count > 0; ++i) main_loop_step();
+  }
+  // Start-up until the key loop runs and the opening screen has gone.
+  void start() {
+    for (int i = 0; i < 400 && (screen_phase() < 3 || opening_shown); ++i) passes(1);
+    ASSERT_EQ(screen_phase(), 3);
+    ASSERT_EQ(opening_shown, 0);
+    settle();
+  }
+  // Passes until every key was read and the rows are drawn.
+  void settle(int extra = 40) {
+    for (int i = 0; i < 2000 && !keys.idle(); ++i) passes(1);
+    passes(extra);
+  }
+  // Keys typed one after the other (with the shift flags held while they
+  // are read, let go afterwards), then the screen settles.
+  void type(std::initializer_list<uint16_t> words, uint8_t flags = 0) {
+    for (uint16_t w : words) {
+      keys.queue(w, flags);
+      settle(4);
+    }
+    if (flags != 0) keys.queue(0, 0);
+    settle();
+  }
+  // Keys given all at once: what an entry field reads in its own loop.
+  void edit(std::initializer_list<uint16_t> words) {
+    for (uint16_t w : words) keys.queue(w);
+    settle();
+  }
+  void edit_text(const char* text, uint16_t first = 0) {
+    if (first) keys.queue(first);
+    for (const char* p = text; *p; ++p) keys.queue(static_cast<uint8_t>(*p));
+    keys.queue(KEY_ENTER);
+    settle();
+  }
+  void type_text(const char* text) {
+    for (const char* p = text; *p; ++p) type({static_cast<uint16_t>(static_cast<uint8_t>(*p))});
+  }
+
+  static Sheet* sheet(int n) { return sheet_at(static_cast<int16_t>(n)); }
+  std::string row_text(int row) const { return grid::shown_text(fake.display, 0, row, 80, 1); }
+  std::string shown(int col, int row, int width, int height = 1) const {
+    return grid::shown_text(fake.display, col, row, width, height);
+  }
+  static uint8_t* memory() { return main_image->radio_memory; }
+  static std::string cell(int sheet_number, int kind, int row) {
+    return cell_text(sheet(sheet_number), static_cast<int16_t>(kind), static_cast<int16_t>(row), 0);
+  }
+
+  platform::FakePlatform fake;
+  StepKeyboard keys{fake.clock};
+  testsupport::TempDos disk;
+};
+
+}  // namespace editor_test
