@@ -9,6 +9,9 @@
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
 
+// Until the radio link module, which owns it, is linked in.
+[[gnu::weak]] int16_t spawn_error = 0;
+
 int16_t dos_shell() {
   clear_display();
   spawn_error = 0;

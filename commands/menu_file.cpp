@@ -1,6 +1,7 @@
 // The File menu: load, save, delete, command shell and exit.
 #include "app/directories.h"
 #include "commands/cell_context.h"
+#include "commands/dos_shell.h"
 #include "commands/menus.h"
 #include "image/clone_image.h"
 #include "screen/main_loop.h"
@@ -35,7 +36,7 @@ void file_menu_cell(CellContext& c) {
       // Delete: the file name line, confirming itself once, then the delete command.
       break;
     case 3:
-      // The command shell: dos_shell.
+      dos_shell();
       break;
     case 4:
       if (modified == 1)
