@@ -80,14 +80,15 @@ TEST_F(DosShellTest, AShellThatDoesNotStartIsReportedByItsError) {
     int dos_error;
     const char* message;
   };
-  for (const Case& c : {Case{8, " No memory for the shell."}, Case{2, " The shell did not start."},
-                        Case{5, " The shell did not start."}}) {
+  for (const Case& c : {Case{8, " Not enough memory to start the program."},
+                        Case{2, " Cannot start the command shell."},
+                        Case{5, " Cannot start the command shell."}}) {
     show_message("");
     shell_runs(0, c.dos_error);
     dos_shell();
     EXPECT_EQ(spawn_error, c.dos_error);
-    EXPECT_STREQ(last_message, c.message + 1) << c.dos_error;
-    EXPECT_NE(fake.display.shown_text(24).find(c.message + 1), std::string::npos)
+    EXPECT_STREQ(last_message, c.message) << c.dos_error;
+    EXPECT_NE(fake.display.shown_text(24).find(c.message), std::string::npos)
         << fake.display.shown_text(24);
     EXPECT_EQ(disk.current(), "C:\\DATA");
   }
@@ -108,7 +109,7 @@ TEST_F(DosShellTest, NewDisplaySizeIsTakenAndBoxesStayOnRowsThatExist) {
     EXPECT_EQ(screen_rows, c.rows);
     EXPECT_EQ(plane_rows, 25);
     const std::string row = fake.display.shown_text(c.message_row);
-    EXPECT_NE(row.find("The shell did not start."), std::string::npos) << c.rows << ": " << row;
+    EXPECT_NE(row.find("Cannot start the command shell."), std::string::npos) << c.rows << ": " << row;
     // A centred box lies within the rows shown.
     Window* box = text_box_open("Anprn", 0);
     ASSERT_NE(box, nullptr);

@@ -1,10 +1,12 @@
-// Printing, setup and the shell over the real window engine, sheets, text
-// resources and DOS view: a fake display, a temporary C: with the program
-// folder KP5730 and the data folder DATA, and the start-up sheets defined.
+// Printing, setup and the shell over the real window engine, sheets,
+// dispatcher, text resources and DOS view: a fake display, a temporary C:
+// with the program folder KP5730 (the shipped text resources) and the data
+// folder DATA, and the start-up sheets defined.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/directories.h"
@@ -17,61 +19,21 @@
 #include "support/temp_dos.h"
 #include "text/text_resources.h"
 
-// The stand-in dispatcher (test_doubles.cpp) gives every cell the text the
-// hook returns; without a hook "row.kind".
-using CellTextHook = std::function<std::string(Sheet*, int16_t kind, int16_t row)>;
-extern CellTextHook cell_text_hook;
-
+// The shipped text resources with the first line of "Dprn" replaced.
 inline std::string resources_with_printer(const std::string& printer) {
-  return "#e_nw\n"
-         "Sheet without window.\n"
-         "#version\n"
-         "Editor\n\n\nV1.0\n"
-         "#Dprn\n" +
-         printer +
-         "\n"
-         "#Scomm0\n"
-         "Mode settings\n"
-         "Comment\n"
-         "#T001\n"
-         "Freq@ MHz\n"
-         "#T002\n"
-         "Name@\n"
-         "#Anprn\n"
-         "Printing\n"
-         "#Rprterr\n"
-         "Printing failed.\n"
-         "#Rnomem\n"
-         "No memory for the shell.\n"
-         "#Rcoerr\n"
-         "The shell did not start.\n"
-         "#m_selcol\n"
-         " First@ Second@ Third\n"
-         "#Bcol0\n"
-         "0123456789ABCDEF\n"
-         "0123456789ABCDEF\n"
-         "HH7FE7CBEABFFFFF\n"
-         "NN80144112500000\n"
-         "JJ80144112500000\n"
-         "#Bcol1\n"
-         "FEDCBA9876543210\n"
-         "0123456789ABCDEF\n"
-         "GG8FE8CAEADFFFFF\n"
-         "HH9FECCBEADFFFFF\n"
-         "NN80144112500000\n"
-         "#Bcol2\n"
-         "0123456789ABCDEF\n"
-         "0123456789ABCDEF\n"
-         "VV70174212500000\n"
-         "RR80144112500000\n"
-         "JJ80144112500000\n"
-         "#";
+  std::ifstream in(std::string(KP_SOURCE_DIR) + "/resources/KP5730.OVL", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string old = "#Dprn\r\nPRN\r\n";
+  const size_t at = text.find(old);
+  if (at == std::string::npos) return text;
+  return text.replace(at, old.size(), "#Dprn\r\n" + printer + "\r\n");
 }
 
 class ExtrasTest : public ::testing::Test {
  protected:
-  explicit ExtrasTest(const std::string& printer = "C:\\PRINT.TXT") : disk("KP5730") {
-    fake.display.set_size(80, 25);
+  explicit ExtrasTest(const std::string& printer = "C:\\PRINT.TXT", int rows = 25)
+      : disk("KP5730") {
+    fake.display.set_size(80, rows);
     disk.make_dir("DATA");
     disk.write("KP5730/KP5730.OVL", resources_with_printer(printer));
     program_dir = DirRecord{3, "\\KP5730"};
@@ -89,9 +51,7 @@ class ExtrasTest : public ::testing::Test {
     current_sheet = root_sheet = nullptr;
     posted_target = nullptr;
     posted_command = 0;
-    cell_text_hook = nullptr;
   }
-  ~ExtrasTest() override { cell_text_hook = nullptr; }
 
   static Sheet* sheet(int index) { return sheet_at(static_cast<int16_t>(index)); }
 

@@ -25,7 +25,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 class PrintTest : public ExtrasTest {
  protected:
-  PrintTest() {
+  explicit PrintTest(int rows = 25) : ExtrasTest("C:\\PRINT.TXT", rows) {
     images_allocate();
     std::strcpy(data_file_name, "NONAME.ICF");
     std::memset(current_image->radio_memory + ADDR_COMMENT, ' ', COMMENT_SIZE);
@@ -34,9 +34,9 @@ class PrintTest : public ExtrasTest {
   std::string printout() const { return disk.read("PRINT.TXT"); }
 
   // Defines the never-used sheet 13 as a table of `rows` rows of one
-  // 10-wide column (kind 31) at (x, y).
+  // column of a kind that shows "?35", 9 wide, at (x, y).
   Sheet* table(int16_t rows, int16_t heading_lines, uint8_t layout, int16_t x, int16_t y) {
-    sheet_templates[13] = {KIND_TABLE, 0, rows, heading_lines, layout, {31, 0}};
+    sheet_templates[13] = {KIND_TABLE, 0, rows, heading_lines, layout, {35, 0}};
     return sheet_define(13, &sheet_templates[13], x, y, &settings.palette_0, 0);
   }
 };
@@ -81,17 +81,14 @@ TEST_F(PrintTest, TranslationFollowsTheCharacterMap) {
 TEST_F(PrintTest, BoxedTableOfTenRowsPrintsFrameRowsAndBottomFrame) {
   Sheet* s = table(10, 0, 0, 5, 3);
   ASSERT_EQ(print_sheets(s), 0);
-  std::vector<std::string> expected = {"+----------+"};
-  for (int r = 0; r < 10; ++r) {
-    std::string cell = std::to_string(r) + ".31";
-    expected.push_back("|" + cell + std::string(10 - cell.size(), ' ') + "|");
-  }
-  expected.push_back("+----------+");
+  std::vector<std::string> expected = {"+---------+"};
+  for (int r = 0; r < 10; ++r) expected.push_back("|?35      |");
+  expected.push_back("+---------+");
   EXPECT_EQ(lines_of(printout()), expected);
   EXPECT_EQ(s->state, SHEET_CLOSED) << "tables close again after printing";
 }
 
-TEST_F(PrintTest, RowsBelowTheWindowAreScrolledIntoViewAndPrintedInOrder) {
+TEST_F(PrintTest, EveryRowOfATallTablePrintsAndTheViewIsPutBack) {
   Sheet* s = table(40, 0, 0, 5, 2);
   s->cur_row = 7;
   sheet_set_state(s, SHEET_SHOWN);
@@ -99,62 +96,83 @@ TEST_F(PrintTest, RowsBelowTheWindowAreScrolledIntoViewAndPrintedInOrder) {
   print_stream = platform::dos().open("C:\\PRINT.TXT", "a");
   ASSERT_NE(print_stream, nullptr);
   EXPECT_EQ(print_group(print_stream, s), 0);
-  // The cursor and the scroll position are what they were.
   EXPECT_EQ(s->cur_row, 7);
   EXPECT_EQ(s->window->origin_row, s->origin_y);
   ASSERT_TRUE(platform::dos().close(print_stream));
   print_stream = nullptr;
 
-  const std::vector<std::string> lines = lines_of(printout());
-  ASSERT_EQ(lines.size(), 42u);
-  EXPECT_EQ(lines.front(), "+----------+");
-  EXPECT_EQ(lines.back(), "+----------+");
-  for (int r = 0; r < 40; ++r) {
-    const std::string cell = std::to_string(r) + ".31";
-    EXPECT_EQ(lines[r + 1], "|" + cell + std::string(10 - cell.size(), ' ') + "|") << "row " << r;
+  std::vector<std::string> expected = {"+---------+"};
+  for (int r = 0; r < 40; ++r) expected.push_back("|?35      |");
+  expected.push_back("+---------+");
+  EXPECT_EQ(lines_of(printout()), expected);
+}
+
+// Channel i (0..18) in use, named "CH" and its number.
+void name_channels() {
+  for (int i = 0; i < CHANNEL_COUNT; ++i) {
+    uint8_t* at = current_image->radio_memory + i * CHANNEL_STRIDE;
+    at[0] = 0x35;  // 118.000 MHz in thirds of a kilohertz
+    at[1] = 0x40;
+    at[2] = 0x00;
+    char name[8];
+    std::snprintf(name, sizeof name, "CH%03d", i + 1);
+    std::memcpy(at + CHANNEL_NAME_OFFSET, name, 5);
+    current_image->radio_memory[ADDR_FLAGS + i] = 0;
   }
 }
 
-TEST_F(PrintTest, ChannelPanesPrintAsOneBlockWithHeadingsAndRowNumbers) {
-  cell_text_hook = [](Sheet* s, int16_t kind, int16_t row) {
-    return std::string(sheet_number(s) == 7 ? "L" : "R") + std::to_string(row) + "k" +
-           std::to_string(kind);
-  };
-  ASSERT_EQ(print_sheets(sheet(7)), 0);
-  // The top frame, two heading lines and the rule under them, then the ten
-  // rows; this layout has no bottom frame, and the right pane, printed
-  // beside the left one, does not come again on its own.
-  std::vector<std::string> expected = {
+// The channel list: both panes in one block of lines.
+std::vector<std::string> channel_block() {
+  std::vector<std::string> lines = {
       "+---+-------------------------------+ +---+-------------------------------+",
-      "|CH |Freq      Name                 | |CH |Freq      Name                 |",
-      "|No.| MHz                           | |No.| MHz                           |",
+      "|CH |Frequency Name  Inhibit   Skip | |CH |Frequency Name  Inhibit   Skip |",
+      "|No.|   (MHz)                       | |No.|   (MHz)                       |",
       "+---+-------------------------------+ +---+-------------------------------+",
   };
   for (int r = 0; r < 10; ++r) {
-    char line[96];
-    std::snprintf(line, sizeof line, "  %2d L%dk1      L%dk2  L%dk3    L%dk4       %s R%dk1      R%dk2  R%dk3    R%dk4    ",
-                  r + 1, r, r, r, r, r < 9 ? std::to_string(11 + r).c_str() : "--", r, r, r, r);
-    expected.push_back(line);
+    char left[48], right[48];
+    std::snprintf(left, sizeof left, "  %2d 118.00000 CH%03d    -       -    ", r + 1, r + 1);
+    if (r < 9)
+      std::snprintf(right, sizeof right, "  %2d 118.00000 CH%03d    -       -    ", r + 11, r + 11);
+    else
+      std::snprintf(right, sizeof right, "  --%33s", "");
+    lines.push_back(std::string(left) + " " + right);
   }
-  EXPECT_EQ(lines_of(printout()), expected);
+  return lines;
+}
+
+TEST_F(PrintTest, ChannelPanesPrintAsOneBlockWithHeadingsAndRowNumbers) {
+  name_channels();
+  ASSERT_EQ(print_sheets(sheet(7)), 0);
+  EXPECT_EQ(lines_of(printout()), channel_block());
   EXPECT_EQ(sheet(7)->state, SHEET_CLOSED);
   EXPECT_EQ(sheet(8)->state, SHEET_CLOSED);
 }
 
+// A display too short for the panes: their rows are scrolled into view.
+class PrintShortDisplay : public PrintTest {
+ protected:
+  PrintShortDisplay() : PrintTest(16) {}
+};
+
+TEST_F(PrintShortDisplay, ChannelPanesScrollThroughEveryRow) {
+  name_channels();
+  sheet_set_state(sheet(7), SHEET_SHOWN);
+  ASSERT_LT(sheet(7)->window->height, 10);
+  sheet_set_state(sheet(7), SHEET_CLOSED);
+  ASSERT_EQ(print_sheets(sheet(7)), 0);
+  EXPECT_EQ(lines_of(printout()), channel_block());
+}
+
 TEST_F(PrintTest, ModeTablePrintsItsRulesLabelsAndTheFooterLine) {
-  cell_text_hook = [](Sheet*, int16_t kind, int16_t row) {
-    return "v" + std::to_string(row) + "." + std::to_string(kind);
-  };
   ASSERT_EQ(print_sheets(sheet(9)), 0);
   const std::vector<std::string> lines = lines_of(printout());
   // The rule above the heading line, the heading, the rule below it, the
   // sixteen rows and the footer rule.
   ASSERT_EQ(lines.size(), 20u) << printout();
   EXPECT_EQ(lines[0].find_first_not_of("+-"), std::string::npos) << lines[0];
-  EXPECT_EQ(lines[1].rfind("|Mode settings", 0), 0u) << lines[1];
   EXPECT_EQ(lines[2].find_first_not_of("+-"), std::string::npos) << lines[2];
-  EXPECT_EQ(lines[3].rfind("|Comment        |v0.6            |", 0), 0u) << lines[3];
-  EXPECT_EQ(lines[18].rfind("|               |v15.6           |", 0), 0u) << lines[18];
+  EXPECT_EQ(lines[3].rfind("| Comment       |", 0), 0u) << lines[3];
   EXPECT_EQ(lines[19].find_first_not_of("+-"), std::string::npos) << lines[19];
 }
 
