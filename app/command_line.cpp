@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "app/directories.h"
-#include "app/dos_path.h"
 #include "app/startup.h"
 #include "app/text_utils.h"
 #include "screen/services.h"
+#include "sheets/file_selector.h"
 
 int16_t port_option = -1;
 
@@ -27,12 +27,24 @@ void option_group(const char* arg) {
   }
 }
 
+// Without a drive letter the argument is a path from the folder the editor
+// was started in, where the user typed it: by now the program's own drive
+// and folder are current, which would look for the file beside the program.
+bool from_start_dir(const char* arg, char* out, size_t size) {
+  const char letter = upcase_char(arg[0]);
+  if (letter >= 'A' && letter <= 'Z' && arg[1] == ':') return copy_text_fitting(out, size, arg);
+  if (arg[0] != '\\') return full_path(start_dir, arg, out, size);
+  DirRecord drive_root{start_dir.drive, "\\"};
+  return full_path(drive_root, arg + 1, out, size);
+}
+
 // A name that does not fit, after the 8.3 cut and ".ICF", leaves the
 // argument unused rather than naming some other file.
 void file_argument(const char* arg) {
   DirRecord dir{};
   char name[FILE_NAME_SIZE];
-  if (!split_dos_path(arg, dir, name, sizeof name)) return;
+  char path[2 + DIR_TEXT_SIZE + ARGUMENT_MAX + 2];
+  if (!from_start_dir(arg, path, sizeof path) || !split_path(path, dir, name, sizeof name)) return;
   if (name[0] != '\0' && std::strchr(name, '.') == nullptr) {
     if (std::strlen(name) + 4 >= sizeof name) return;
     std::strcat(name, ".ICF");

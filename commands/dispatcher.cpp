@@ -6,6 +6,7 @@
 #include "commands/cell_context.h"
 #include "commands/channel_commands.h"
 #include "commands/dispatcher_cache.h"
+#include "commands/file_line.h"
 #include "screen/main_loop.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
@@ -100,12 +101,8 @@ void dispatch(CellContext& c) {
     case 33: setup_menu_cell(c); return;
     case 36:
     case 37: question_button_cell(c); return;
-    case 38:
-      // The file name line: file_name_cell (sheet, row, key, text, size).
-      return;
-    case 39:
-      // A row of the file list: file_list_cell (sheet, row, key, text, size).
-      return;
+    case 38: file_name_cell(c.sheet, c.row, c.key, c.text, c.size); return;
+    case 39: file_list_cell(c.sheet, c.row, c.key, c.text, c.size); return;
     case 40: choice_row_cell(c); return;
     default:
       std::snprintf(c.text, c.size, "?%d", kind);

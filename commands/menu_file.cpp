@@ -2,6 +2,7 @@
 #include "app/directories.h"
 #include "commands/cell_context.h"
 #include "commands/dos_shell.h"
+#include "commands/file_line.h"
 #include "commands/menus.h"
 #include "image/clone_image.h"
 #include "screen/main_loop.h"
@@ -26,15 +27,9 @@ void file_menu_cell(CellContext& c) {
   c.key = menu_key(c.key);
   const int16_t row = c.key != 0 ? menu_selected_row(c, keys::file_shortcuts) : -1;
   switch (row) {
-    case 0:
-      // Load: the file name line with "*.ICF", then load_command.
-      break;
-    case 1:
-      // Save: the file name line with data_file_name, then save_command.
-      break;
-    case 2:
-      // Delete: the file name line, confirming itself once, then the delete command.
-      break;
+    case 0: open_file_selector(FILE_COMMAND_LOAD); break;
+    case 1: open_file_selector(FILE_COMMAND_SAVE); break;
+    case 2: open_file_selector(FILE_COMMAND_DELETE); break;
     case 3:
       dos_shell();
       break;

@@ -2,6 +2,7 @@
 
 #include "app/panels.h"
 #include "app/startup.h"
+#include "files/load_save.h"
 #include "image/text_fields.h"
 
 namespace {
@@ -15,9 +16,7 @@ void command_line_file() {
     copy_limited(data_file_name, sizeof data_file_name, UNNAMED_FILE, sizeof UNNAMED_FILE);
     return;
   }
-  // Loading the file (the load commands fill this in): target_file_name =
-  // data_file_name; enter_dir (data_dir), and when that fails data_dir =
-  // start_dir and "Rdirerr" shown; otherwise read_dir (data_dir), load_file.
+  load_command_line_file();
 
   // A file named on the command line cancels the automatic radio read.
   auto_read = 0;

@@ -7,10 +7,20 @@
 // The 8.3 name load and save act on, relative to data_dir.
 extern char target_file_name[FILE_NAME_SIZE];
 
+// Asks "Aload" first when the image holds unsaved changes.
 void load_command();
+// Loads target_file_name from data_dir into main_image. A load that fails
+// leaves the image, saved_image, `modified` and the file name as they were.
 void load_file();
+// Asks "Asave" first when the file exists.
 void save_command();
+// Writes main_image to target_file_name in the current directory. The old
+// file stays as it was unless the new one is completely written.
 void save_file();
 // The message line text for a reader result / an identity header check result.
 void load_error_message(int16_t result);
 void identity_error_message(int16_t result);
+// The data file named on the command line, loaded from data_dir when the
+// channel list screen starts; "Rdirerr", and start_dir as data_dir, when
+// that directory cannot be entered.
+void load_command_line_file();

@@ -82,6 +82,23 @@ inline constexpr char print_shortcuts[] = "sc_print";
 inline constexpr char fifth_menu[] = "m_t_md";
 inline constexpr char setup_menu[] = "m_t_su";
 inline constexpr char setup_shortcuts[] = "sc_setup";
+// Loading, saving and deleting files.
+inline constexpr char file_wait[] = "Rwait";
+inline constexpr char file_not_found[] = "Rfnerr";
+inline constexpr char file_unreadable[] = "Rfrerr";
+inline constexpr char file_unwritable[] = "Rfwerr";
+inline constexpr char file_is_device[] = "Rfderr";
+inline constexpr char file_undeletable[] = "Rfkerr";
+inline constexpr char folder_error[] = "Rdirerr";
+inline constexpr char file_not_clone_data[] = "Rdpaterr";
+inline constexpr char file_outside_map[] = "Rovmap";
+inline constexpr char file_map_missing[] = "Rsmap";
+inline constexpr char identity_link_failed[] = "Rcerr";
+inline constexpr char identity_other_model[] = "Runmodel";
+inline constexpr char identity_other_revision[] = "Rdifrev";
+inline constexpr char ask_load_file[] = "Aload";
+inline constexpr char ask_save_file[] = "Asave";
+inline constexpr char ask_delete_file[] = "Adel";
 // Printing, setup and the command shell.
 inline constexpr char printing[] = "Anprn";
 inline constexpr char print_failed[] = "Rprterr";

@@ -19,7 +19,7 @@ std::string text_of(const DirRecord& d) { return std::to_string(d.drive) + ":" +
 
 }  // namespace
 
-TEST(CutName83, KeepsEightAndThreeOrMovesALateDot) {
+TEST(CutName83, KeepsEightBeforeTheDotAndThreeAfterIt) {
   const std::pair<const char*, const char*> cases[] = {
       {"NAME", "NAME"},
       {"ABCDEFGHIJ", "ABCDEFGH"},
@@ -27,6 +27,8 @@ TEST(CutName83, KeepsEightAndThreeOrMovesALateDot) {
       {"X.TOOLONG", "X.TOO"},
       {"ABCDEFGH.IJKL", "ABCDEFGH.IJK"},
       {"ABCDEFGHIJ.K", "ABCDEFGH.K"},
+      {"ABCDEFGHIJ.KLMNOPQRST", "ABCDEFGH.KLM"},
+      {"ABCDEFGHI.JKLMNOPQRSTUVWXYZ", "ABCDEFGH.JKL"},
       {"A.B.C.D", "A.B.C"},
       {".ICF", ".ICF"},
       {"", ""},
@@ -36,8 +38,8 @@ TEST(CutName83, KeepsEightAndThreeOrMovesALateDot) {
     ASSERT_TRUE(cut_name_8_3(name, out, sizeof out)) << name;
     EXPECT_STREQ(out, expected) << name;
   }
-  char out[20];
-  EXPECT_FALSE(cut_name_8_3("ABCDEFGHI.JKLMNOPQRSTUVWXYZ", out, sizeof out)) << "26 characters";
+  char out[12];
+  EXPECT_FALSE(cut_name_8_3("ABCDEFGH.ICF", out, sizeof out)) << "no room for the terminator";
   EXPECT_STREQ(out, "");
 }
 
@@ -99,8 +101,20 @@ TEST_F(CommandLine, FileArgumentOnTheStartDrive) {
   EXPECT_STREQ(data_file_name, "MY.TXT") << "a later file argument replaces the earlier one";
   EXPECT_EQ(text_of(data_dir), "3:\\DATA") << "a root-based directory on the program's drive";
   parse({"sub\\verylongname.icf2"});
-  EXPECT_STREQ(data_file_name, "VERYLONG.ICF2") << "a late dot keeps its whole extension";
-  EXPECT_EQ(text_of(data_dir), "3:SUB");
+  EXPECT_STREQ(data_file_name, "VERYLONG.ICF") << "the extension is cut to 3 characters";
+  EXPECT_EQ(text_of(data_dir), "3:\\START\\SUB") << "a relative directory from the start directory";
+}
+
+TEST_F(CommandLine, PathsWithoutADriveAreFromTheStartDirectoryWhereverTheProgramIs) {
+  ASSERT_TRUE(disk.enter("Z:\\"));   // the program on another drive
+  parse({"radio"});
+  EXPECT_STREQ(data_file_name, "RADIO.ICF");
+  EXPECT_EQ(text_of(data_dir), "3:\\START");
+  parse({"old\\..\\mine.icf"});
+  EXPECT_EQ(text_of(data_dir), "3:\\START\\OLD\\..");
+  parse({"\\data\\my"});
+  EXPECT_EQ(text_of(data_dir), "3:\\DATA");
+  EXPECT_EQ(get_drive(), 26) << "the program's drive stays current";
 }
 
 TEST_F(CommandLine, BareNameOnAnotherDriveTakesThatDrivesCurrentDirectory) {
@@ -114,8 +128,6 @@ TEST_F(CommandLine, BareNameOnAnotherDriveTakesThatDrivesCurrentDirectory) {
 TEST_F(CommandLine, ArgumentsThatCannotNameAFileAreIgnored) {
   const std::string name79 = std::string(75, 'A') + ".ICF";
   parse({std::string(76, 'B') + ".ICF"});   // 80 characters
-  EXPECT_STREQ(data_file_name, "");
-  parse({"ABCDEFGHI.JKLMNOPQRSTUVWXYZ"});   // the cut name would not fit
   EXPECT_STREQ(data_file_name, "");
   EXPECT_EQ(text_of(data_dir), "3:\\START");
   parse({name79});

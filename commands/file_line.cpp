@@ -1,0 +1,285 @@
+#include "commands/file_line.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/directories.h"
+#include "app/text_utils.h"
+#include "commands/dispatcher.h"
+#include "files/clone_file.h"
+#include "files/load_save.h"
+#include "image/text_fields.h"
+#include "screen/main_loop.h"
+#include "screen/windows.h"
+#include "sheets/char_allowed.h"
+#include "sheets/choices.h"
+#include "sheets/file_selector.h"
+#include "sheets/prompts.h"
+#include "sheets/sheet_contents.h"
+#include "sheets/sheet_table.h"
+#include "sheets/text_entry.h"
+#include "text/resource_keys.h"
+#include "text/text_resources.h"
+
+char file_pattern[16] = "*.ICF";
+char file_entry[FILE_ENTRY_SIZE] = "*.ICF";
+int16_t auto_confirm = 0;
+
+namespace {
+
+constexpr int16_t NAME_LINE_WIDTH = 78;
+static_assert(CELL_TEXT_SIZE >= 2 * NAME_LINE_WIDTH + 1, "a name line of backquotes fits");
+constexpr size_t TYPED_SIZE = 257;     // the typed text: up to 256 characters
+constexpr size_t DIR_PART_MAX = 120;   // of it taken as a directory
+constexpr int16_t LIST_ROWS = 100;
+constexpr int16_t NAME_FIELD = 12;
+
+// What the name line did with the typed text.
+constexpr int RESULT_FILE = 0;
+constexpr int RESULT_DIRECTORY = 1;
+constexpr int RESULT_NOT_FOUND = 2;
+constexpr int RESULT_DIR_ERROR = 3;
+
+void nothing() {}
+
+bool has_wildcard(const char* name) { return std::strpbrk(name, "*?") != nullptr; }
+
+bool ends_with(const char* text, const char* end) {
+  const size_t n = std::strlen(text), m = std::strlen(end);
+  return n >= m && std::strcmp(text + n - m, end) == 0;
+}
+
+void append(char* text, size_t size, const char* more) {
+  const size_t n = std::strlen(text);
+  if (n + 1 < size) copy_limited(text + n, size - n, more, static_cast<int16_t>(size - n - 1));
+}
+
+// The characters a file name may hold besides letters and digits.
+void file_chars(char* out, size_t size) {
+  copy_limited(out, size, text_line(keys::file_chars), static_cast<int16_t>(size - 1));
+  strip_newlines(out);
+}
+
+// Opens the file list under the name line on data_dir, the cursor on the
+// first file (not on a directory).
+void open_file_list() {
+  Sheet* list = sheet_at(SHEET_FILE_LIST);
+  list->rows = LIST_ROWS;
+  list->cur_row = 0;
+  sheet_set_state(list, SHEET_ACTIVE);
+  enter_dir(data_dir);
+  read_dir(data_dir);
+  if (list->window == nullptr) return;
+  list->rows = file_list_fill(list->window, data_dir, file_entry);
+  const int16_t width = static_cast<int16_t>(std::min<int>(list->window->buf_cols, 255));
+  for (int16_t row = 0; row < std::min<int16_t>(list->rows, LIST_ROWS); ++row) {
+    char text[256];
+    window_read_text(list->window, 0, row, width, text);
+    trim_text(text);
+    if (text[0] != '\0' && std::strstr(text, "<DIR>") == nullptr) {
+      sheet_move_cursor(list, list->cur_col, row);
+      break;
+    }
+  }
+  sheet_post(list, POST_CHILD, 2);
+  preview_start(list, &data_dir);
+}
+
+// The typed text as a directory (not for save): true, with data_dir made
+// that directory, when it can be entered.
+bool enter_typed_directory(const char* typed) {
+  char path[DIR_PART_MAX + 2];
+  copy_limited(path, sizeof path, typed, static_cast<int16_t>(DIR_PART_MAX));
+  if (!ends_with(path, ":") && !ends_with(path, "\\")) append(path, sizeof path, "\\");
+  DirRecord dir{};
+  char name[FILE_NAME_SIZE];
+  if (!split_path(path, dir, name, sizeof name) || enter_dir(dir) != 0) return false;
+  read_dir(data_dir);
+  return true;
+}
+
+// A key that edits or confirms the name line: the typed text is taken as
+// a directory, a pattern or a file, and `cell` becomes what the line shows.
+void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char* cell,
+                size_t cell_size) {
+  int result = RESULT_NOT_FOUND;
+  disk_error_flag = 0;
+  char typed[TYPED_SIZE];
+  copy_text_fitting(typed, sizeof typed, cell);
+  if (key != KEY_ENTER) {
+    const int16_t start = valid ? 0 : static_cast<int16_t>(std::strlen(typed));
+    const char* edited = edit_cell(sheet, NAME_LINE_WIDTH, start, CHARS_ALNUM, extra, typed, key);
+    copy_limited(typed, sizeof typed, edited, EDIT_MAX_LEN);
+  }
+  if (typed[0] == EDIT_CANCELLED) {
+    sheet_post(nullptr, POST_BACK, 0);
+    return;
+  }
+  strip_blanks(typed);
+  if (std::strlen(typed) >= 2 && ends_with(typed, "..")) append(typed, sizeof typed, "\\");
+
+  // data_dir changes only once a directory has been entered: a typed
+  // directory that does not exist leaves it as it was.
+  const DirRecord kept = data_dir;
+  DirRecord here{};
+  read_dir(here);
+  const bool saving = pending_action == save_command;
+  if (!saving && enter_typed_directory(typed)) {
+    copy_limited(file_entry, sizeof file_entry, file_pattern, sizeof file_pattern - 1);
+    result = RESULT_DIRECTORY;
+  }
+
+  enter_dir(here);
+  DirRecord dir{};
+  if (!split_path(typed, dir, target_file_name, sizeof target_file_name) || enter_dir(dir) != 0) {
+    if (result != RESULT_DIRECTORY) result = RESULT_DIR_ERROR;
+  } else {
+    if (target_file_name[0] == '\0')
+      copy_limited(target_file_name, sizeof target_file_name, file_pattern, FILE_NAME_SIZE - 1);
+    if (std::strchr(target_file_name, '.') == nullptr)
+      append(target_file_name, sizeof target_file_name, ".ICF");
+    if (has_wildcard(target_file_name) || file_missing(target_file_name) == 0 || saving) {
+      result = RESULT_FILE;
+      read_dir(data_dir);
+    }
+  }
+  if (disk_error_flag != 0) result = RESULT_DIR_ERROR;
+
+  if (result == RESULT_FILE && !has_wildcard(target_file_name)) {
+    copy_limited(file_entry, sizeof file_entry, target_file_name, FILE_NAME_SIZE - 1);
+    if (pending_action != nullptr) pending_action();
+    return;
+  }
+  if (result == RESULT_NOT_FOUND || result == RESULT_DIR_ERROR) {
+    show_message(text_line(result == RESULT_NOT_FOUND ? keys::file_not_found : keys::folder_error));
+    if (result == RESULT_DIR_ERROR) {
+      data_dir = kept;
+      enter_dir(data_dir);
+    }
+    read_dir(data_dir);
+    sheet_render_rows(sheet, 0, sheet->rows);
+  } else {
+    if (result == RESULT_FILE)
+      copy_limited(file_entry, sizeof file_entry, target_file_name, FILE_NAME_SIZE - 1);
+    open_file_list();
+  }
+  copy_text_fitting(cell, cell_size, typed);
+}
+
+}  // namespace
+
+void file_name_cell(Sheet* sheet, int16_t, uint16_t key, char* text, size_t size) {
+  if (key == KEY_ENTER) {
+    auto_confirm = 0;
+  } else if (auto_confirm == 1) {
+    pushed_key = KEY_ENTER;
+    key = 0;
+  }
+  char cell[TYPED_SIZE];
+  full_path(data_dir, file_entry, cell, sizeof cell);
+
+  char extra[128];
+  file_chars(extra, sizeof extra);
+  const bool valid = char_allowed(key, CHARS_ALNUM, extra) != 0;
+  if (valid || key == KEY_ENTER || key == KEY_RIGHT || key == KEY_LEFT || key == KEY_BACKSPACE)
+    take_typed(sheet, key, valid, extra, cell, sizeof cell);
+
+  trim_text(cell);
+  pad_text(cell, sizeof cell, ' ', NAME_LINE_WIDTH);
+  escape_backquotes(text, size, cell);
+}
+
+void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t size) {
+  if (size > 0) text[0] = '\0';
+  Window* list = sheet->window;
+  if (list == nullptr) return;
+  if (list->vbar != nullptr) window_close(list->vbar);
+
+  char extra[128];
+  file_chars(extra, sizeof extra);
+  if (char_allowed(key, CHARS_ALNUM, extra) != 0) {
+    pushed_key = key;
+    sheet_post(nullptr, POST_BACK, 0);
+    return;
+  }
+  if (key != KEY_ENTER) return;
+
+  // The blanks that fill the name field are not part of the name.
+  char name[NAME_FIELD + 1];
+  window_read_text(list, 0, row, NAME_FIELD, name);
+  strip_blanks(name);
+  if (name[0] == '\0') return;
+  copy_limited(target_file_name, sizeof target_file_name, name, FILE_NAME_SIZE - 1);
+
+  const DirRecord kept = data_dir;
+  char path[2 + DIR_TEXT_SIZE + 1 + NAME_FIELD + 1];
+  DirRecord entered = data_dir;
+  if (!full_path(data_dir, target_file_name, path, sizeof path) ||
+      !copy_text_fitting(entered.dir, sizeof entered.dir, path + 2)) {
+    show_message(text_line(keys::folder_error));
+    return;
+  }
+  const bool is_dir = enter_dir(entered) == 0;
+  read_dir(data_dir);
+
+  if (!is_dir) {
+    disk_error_flag = 0;
+    if (pending_action != nullptr) pending_action();
+    if (disk_error_flag != 0) {
+      read_dir(data_dir);
+      sheet_post(nullptr, POST_BACK, 0);
+    }
+    return;
+  }
+
+  window_clear(list);
+  sheet->rows = file_list_fill(list, data_dir, file_entry);
+  int16_t cursor = 0;
+  if (std::strcmp(name, "..") == 0) {
+    // Back on the directory just left.
+    const char* last = std::strrchr(kept.dir, '\\');
+    const char* left = last != nullptr ? last + 1 : kept.dir;
+    for (int16_t r = 0; r < sheet->rows; ++r) {
+      char field[NAME_FIELD + 1];
+      window_read_text(list, 0, r, NAME_FIELD, field);
+      strip_blanks(field);
+      if (left[0] != '\0' && std::strcmp(field, left) == 0) {
+        cursor = r;
+        break;
+      }
+    }
+  }
+  sheet_move_cursor(sheet, 0, cursor);
+  Sheet* line = sheet_at(SHEET_FILE_LINE);
+  if (line->window != nullptr) {
+    window_clear(line->window);
+    sheet_queue_refresh(line);
+  }
+}
+
+void file_delete_command() {
+  if (file_missing(target_file_name) != 0)
+    show_message(text_line(keys::file_not_found));
+  else
+    ask_question(keys::ask_delete_file, file_delete, nothing);
+}
+
+void open_file_selector(int16_t command) {
+  sheet_post(sheet_at(SHEET_FILE_LINE), POST_CHILD, 3);
+  copy_limited(file_pattern, sizeof file_pattern, "*.ICF", sizeof file_pattern - 1);
+  switch (command) {
+    case FILE_COMMAND_SAVE:
+      copy_limited(file_entry, sizeof file_entry, data_file_name, FILE_NAME_SIZE - 1);
+      pending_action = save_command;
+      break;
+    case FILE_COMMAND_DELETE:
+      auto_confirm = 1;
+      copy_limited(file_entry, sizeof file_entry, file_pattern, sizeof file_pattern - 1);
+      pending_action = file_delete_command;
+      break;
+    default:
+      copy_limited(file_entry, sizeof file_entry, file_pattern, sizeof file_pattern - 1);
+      pending_action = load_command;
+      break;
+  }
+}

@@ -1,0 +1,158 @@
+#include "files/load_save.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/directories.h"
+#include "files/clone_file.h"
+#include "image/clone_image.h"
+#include "image/text_fields.h"
+#include "platform/platform.h"
+#include "screen/main_loop.h"
+#include "screen/windows.h"
+#include "sheets/file_selector.h"
+#include "sheets/prompts.h"
+#include "sheets/sheet_table.h"
+#include "text/resource_keys.h"
+#include "text/text_resources.h"
+
+char target_file_name[FILE_NAME_SIZE];
+
+namespace {
+
+void nothing() {}
+
+void show_key(const char* key) { show_message(text_line(key)); }
+
+// The completion message, the file name's backquotes doubled so that they
+// show as they are.
+void show_completed(const char* format) {
+  char name[2 * FILE_NAME_SIZE];
+  escape_backquotes(name, sizeof name, target_file_name);
+  char text[MESSAGE_MAX + 1];
+  std::snprintf(text, sizeof text, format, name);
+  show_message(text);
+}
+
+// The tables are shown again and the menus close: the channel list is
+// current once more.
+void back_to_root() {
+  sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
+  sheet_post(root_sheet, POST_ROOT, 0);
+  sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
+}
+
+void take_file_name() {
+  copy_limited(data_file_name, sizeof data_file_name, target_file_name, FILE_NAME_SIZE - 1);
+}
+
+}  // namespace
+
+void load_command() {
+  if (modified == 1)
+    ask_question(keys::ask_load_file, load_file, nothing);
+  else
+    load_file();
+}
+
+void load_file() {
+  show_key(keys::file_wait);
+  repaint_screen();
+  enter_dir(data_dir);
+  link_error_code = 0;
+  // The reader keeps its backup of main_image in saved_image; the baseline
+  // of `modified` must survive a load that fails.
+  CloneImage baseline;
+  std::memcpy(&baseline, saved_image, sizeof baseline);
+  const int16_t result = icf_read(target_file_name, main_image, ICF_MODE_CLONE);
+  enter_dir(data_dir);
+  if (result != 0) {
+    std::memcpy(saved_image, &baseline, sizeof baseline);
+    load_error_message(result);
+  } else {
+    modified = 0;
+    std::memcpy(saved_image, main_image, sizeof(CloneImage));
+    sheets_rebuild_tables();
+    back_to_root();
+    take_file_name();
+    show_completed(" Loading completed: %s");
+  }
+  flush_keys();
+}
+
+void save_command() {
+  if (file_missing(target_file_name) == 0)
+    ask_question(keys::ask_save_file, save_file, nothing);
+  else
+    save_file();
+}
+
+void save_file() {
+  if (file_missing(target_file_name) != 0) {
+    // Not a file, but something that opens: a device such as the printer.
+    if (platform::DosStream* device = platform::dos().open(target_file_name, "rb")) {
+      platform::dos().close(device);
+      show_key(keys::file_is_device);
+      flush_keys();
+      return;
+    }
+  }
+  if (icf_write(target_file_name, main_image, ICF_MODE_CLONE, 1, 0) != 0) {
+    show_key(keys::file_unwritable);
+  } else {
+    modified = 0;
+    std::memcpy(saved_image, main_image, sizeof(CloneImage));
+    back_to_root();
+    take_file_name();
+    show_completed(" Saving completed: %s");
+    sheet_fill_gutter(root_sheet, 1);
+  }
+  flush_keys();
+}
+
+void load_error_message(int16_t result) {
+  const uint16_t bits = static_cast<uint16_t>(result);
+  const char* key = nullptr;
+  if (bits & ICF_MISSING)
+    key = keys::file_not_found;
+  else if (bits & ICF_CANNOT_OPEN)
+    key = keys::file_unreadable;
+  else if (bits & (8 | ICF_BAD_FORMAT))
+    key = keys::file_not_clone_data;
+  else if (bits & ICF_OUTSIDE_MAP)
+    key = keys::file_outside_map;
+  else if (bits & ICF_MAP_MISSING)
+    key = keys::file_map_missing;
+  else if (bits & (ICF_OTHER_MODEL | ICF_BAD_TAG))
+    key = keys::file_not_clone_data;
+  else if (bits != 0)
+    key = keys::file_unreadable;   // a failure is never passed over in silence
+  if (key != nullptr) show_key(key);
+}
+
+void identity_error_message(int16_t result) {
+  const uint16_t bits = static_cast<uint16_t>(result);
+  const char* key = nullptr;
+  if (bits & HEADER_CANNOT_OPEN)
+    key = keys::file_unreadable;
+  else if (bits & HEADER_ERROR_REPORT)
+    key = keys::identity_link_failed;
+  else if (bits & (HEADER_OTHER_MODEL | HEADER_REVISION))
+    key = keys::identity_other_model;
+  else if (bits & 16)
+    key = keys::identity_other_revision;
+  else if (bits != 0)
+    key = keys::file_unreadable;
+  if (key != nullptr) show_key(key);
+}
+
+void load_command_line_file() {
+  copy_limited(target_file_name, sizeof target_file_name, data_file_name, FILE_NAME_SIZE - 1);
+  if (enter_dir(data_dir) != 0) {
+    data_dir = start_dir;
+    show_key(keys::folder_error);
+    return;
+  }
+  read_dir(data_dir);
+  load_file();
+}

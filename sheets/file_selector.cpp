@@ -1,0 +1,275 @@
+#include "sheets/file_selector.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/text_utils.h"
+#include "commands/file_line.h"
+#include "files/clone_file.h"
+#include "files/load_save.h"
+#include "image/text_fields.h"
+#include "platform/platform.h"
+#include "screen/main_loop.h"
+#include "screen/windows.h"
+#include "sheets/prompts.h"
+#include "sheets/sheet_contents.h"
+#include "sheets/sheet_table.h"
+#include "text/resource_keys.h"
+#include "text/text_resources.h"
+
+Window* preview_window = nullptr;
+
+namespace {
+
+// find_entry: the search the platform is going on with.
+constexpr size_t SEARCH_PATH_SIZE = 81;
+char search_path[SEARCH_PATH_SIZE];
+uint8_t search_attributes = 0;
+bool search_forced = true;
+platform::FindEntry search_entry;
+
+// What the preview column follows.
+Sheet* preview_sheet = nullptr;
+DirRecord* preview_dir = nullptr;
+DirRecord preview_seen;
+int16_t preview_origin = 0;
+int16_t preview_row = -1;
+
+constexpr int16_t PREVIEW_WIDTH = 21;
+constexpr int16_t PREVIEW_FRAME = 12;
+constexpr int16_t NAME_FIELD = 12;
+constexpr int16_t INFO_COLUMN = 13;
+
+constexpr const char* month_names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+void force_new_search() { search_forced = true; }
+
+// A DOS entry name as the platform filled it: at most 12 characters, even
+// when the record is not terminated.
+void entry_name(const platform::FindEntry& entry, char* out, size_t size) {
+  copy_limited(out, size, entry.name, static_cast<int16_t>(sizeof entry.name - 1));
+}
+
+bool is_dir_entry(const platform::FindEntry& entry) {
+  return (entry.attributes & platform::ATTR_DIRECTORY) != 0;
+}
+
+// Columns 0 to 11 of a row: the name before the dot padded to 8, then the
+// dot and the extension; ".." and names without a dot padded to 8.
+void name_field(const char* name, char* out, size_t size) {
+  char field[NAME_FIELD * 2 + 1] = {};
+  const char* dot = std::strchr(name, '.');
+  if (dot == nullptr || std::strcmp(name, "..") == 0) {
+    copy_limited(field, sizeof field, name, NAME_FIELD);
+    pad_text(field, sizeof field, ' ', 8);
+  } else {
+    copy_limited(field, sizeof field, name, static_cast<int16_t>(dot - name));
+    pad_text(field, sizeof field, ' ', 8);
+    const size_t at = std::strlen(field);
+    copy_limited(field + at, sizeof field - at, dot, 4);
+  }
+  escape_backquotes(out, size, field);
+}
+
+void date_text(uint16_t date, uint16_t time, char* out, size_t size) {
+  const int month = (date >> 5) & 0x0F;
+  const char* month_name = month >= 1 && month <= 12 ? month_names[month - 1] : "***";
+  std::snprintf(out, size, "%s-%02d-%02d %2d:%02d", month_name, date & 0x1F,
+                (1980 + (date >> 9)) % 100, (time >> 11) & 0x1F, (time >> 5) & 0x3F);
+}
+
+void put_row(Window* w, int16_t row, const platform::FindEntry& entry) {
+  char name[NAME_FIELD + 1];
+  entry_name(entry, name, sizeof name);
+  char field[NAME_FIELD * 2 + 1];
+  name_field(name, field, sizeof field);
+  window_put_at(w, 0, row, field);
+  char info[32];
+  if (is_dir_entry(entry))
+    std::snprintf(info, sizeof info, "<DIR>");
+  else
+    date_text(entry.date, entry.time, info, sizeof info);
+  window_put_at(w, INFO_COLUMN, row, info);
+}
+
+bool handler_on_stack(Handler h) {
+  for (int16_t i = 0; i < handler_stack.handler_count; ++i)
+    if (handler_stack.handlers[i] == h) return true;
+  return false;
+}
+
+void remove_preview_handler() {
+  int16_t index = handler_stack.current_handler;
+  if (index < 0 || index >= handler_stack.handler_count ||
+      handler_stack.handlers[index] != preview_handler) {
+    index = -1;
+    for (int16_t i = 0; i < handler_stack.handler_count; ++i)
+      if (handler_stack.handlers[i] == preview_handler) index = i;
+  }
+  if (index >= 0) handler_remove(index);
+}
+
+bool same_dir(const DirRecord& a, const DirRecord& b) {
+  return a.drive == b.drive && std::strncmp(a.dir, b.dir, sizeof a.dir) == 0;
+}
+
+// The preview text of one clone data file.
+void preview_text(const char* name, char* out, size_t size) {
+  CloneInfo info{};
+  const int16_t result = icf_header(name, info, ICF_MODE_CLONE);
+  if (result == HEADER_OTHER_MODEL || result == HEADER_REVISION) {
+    copy_text_fitting(out, size, "`c? Another Model`Z");
+  } else if (result == HEADER_CANNOT_OPEN) {
+    copy_text_fitting(out, size, "`c? Cannot read`Z");
+  } else if (result == 0) {
+    char comment[sizeof info.comment];
+    copy_limited(comment, sizeof comment, info.comment, COMMENT_SIZE);
+    char escaped[2 * sizeof comment];
+    escape_backquotes(escaped, sizeof escaped, comment);
+    std::snprintf(out, size, "# %s", escaped);
+  } else {
+    copy_text_fitting(out, size, "`c--------`Z");
+  }
+}
+
+}  // namespace
+
+int16_t find_entry(const char* path, platform::FindEntry& entry, uint8_t attributes) {
+  char upper[SEARCH_PATH_SIZE];
+  if (!copy_text_fitting(upper, sizeof upper, path)) {
+    force_new_search();
+    return platform::DOS_PATH_NOT_FOUND;
+  }
+  upcase_text(upper);
+  int result;
+  if (!search_forced && attributes == search_attributes && std::strcmp(upper, search_path) == 0) {
+    result = platform::dos().find_next(search_entry);
+  } else {
+    std::memcpy(search_path, upper, sizeof search_path);
+    search_attributes = attributes;
+    search_forced = false;
+    result = platform::dos().find_first(search_path, attributes, search_entry);
+  }
+  if (result == 0) {
+    entry = search_entry;
+    entry.name[sizeof entry.name - 1] = '\0';
+  }
+  return static_cast<int16_t>(result);
+}
+
+int16_t file_list_fill(Window* list, const DirRecord& dir, const char* pattern) {
+  if (list == nullptr) return 1;
+  // Never more rows than the buffer holds, but always one, even if empty.
+  const int16_t limit = static_cast<int16_t>(std::max(1, list->buf_rows - 1));
+  int16_t row = 0;
+  char path[SEARCH_PATH_SIZE];
+  platform::FindEntry entry{};
+
+  force_new_search();
+  window_print(list, "`Z`e");
+  if (full_path(dir, "*.*", path, sizeof path)) {
+    while (row < limit && find_entry(path, entry, 0x11) == 0) {
+      if (!is_dir_entry(entry) || std::strcmp(entry.name, ".") == 0) continue;
+      put_row(list, row++, entry);
+    }
+  }
+
+  force_new_search();
+  window_print(list, "`Z");
+  if (full_path(dir, pattern != nullptr ? pattern : "", path, sizeof path)) {
+    while (row < limit && find_entry(path, entry, 0x35) == 0) {
+      if (is_dir_entry(entry)) continue;
+      put_row(list, row++, entry);
+    }
+  }
+  force_new_search();
+  return std::max<int16_t>(row, 1);
+}
+
+void preview_start(Sheet* sheet, DirRecord* dir) {
+  if (sheet == nullptr || sheet->window == nullptr || dir == nullptr) return;
+  Window* list = sheet->window;
+  if (preview_window != nullptr)
+    window_close(preview_window);
+  if (!handler_on_stack(preview_handler)) handler_push(preview_handler);
+
+  WindowDef def;
+  window_define(def, static_cast<int16_t>(list->col + list->width), list->row, PREVIEW_WIDTH,
+                static_cast<int16_t>(list->height), 0, 0, PREVIEW_WIDTH,
+                static_cast<int16_t>(list->height + 1), PREVIEW_FRAME);
+  preview_window = window_open(def, list->palette);
+  preview_sheet = sheet;
+  preview_dir = dir;
+  preview_seen = *dir;
+  preview_origin = list->origin_row;
+  preview_row = -1;
+}
+
+void preview_handler() {
+  if (preview_dir == nullptr || preview_window == nullptr || preview_sheet == nullptr ||
+      preview_sheet->window == nullptr) {
+    window_close(preview_window);
+    preview_dir = nullptr;
+    preview_sheet = nullptr;
+    remove_preview_handler();
+    return;
+  }
+  Window* list = preview_sheet->window;
+  Window* preview = preview_window;
+  if (list->above != nullptr && list->above != preview) window_raise(preview, list->above);
+
+  if (!same_dir(*preview_dir, preview_seen)) {
+    window_clear(preview);
+    preview_seen = *preview_dir;
+    preview_row = -1;
+  }
+  while (list->origin_row != preview_origin) {
+    const bool down = list->origin_row < preview_origin;
+    window_scroll_lines(preview, down ? 1 : 0);
+    preview_origin = static_cast<int16_t>(preview_origin + (down ? -1 : 1));
+  }
+
+  set_text_attr(preview->attr);
+  if (preview->height == 0) return;
+  preview_row = static_cast<int16_t>((preview_row + 1) % preview->height);
+
+  char mark[2];
+  window_read_text(preview, 1, preview_row, 1, mark);
+  if (mark[0] != ' ' && mark[0] != '\0') return;
+
+  char field[NAME_FIELD + 3];
+  window_read_text(list, 0, static_cast<int16_t>(list->origin_row + preview_row), NAME_FIELD + 2,
+                   field);
+  if (std::strlen(field) >= NAME_FIELD + 2 && field[INFO_COLUMN] == '<') return;
+  field[NAME_FIELD] = '\0';
+  strip_blanks(field);
+  if (field[0] == '\0') return;
+
+  DirRecord here{};
+  read_dir(here);
+  char text[64];
+  if (enter_dir(*preview_dir) == 0)
+    preview_text(field, text, sizeof text);
+  else
+    copy_text_fitting(text, sizeof text, "`c? Cannot read`Z");
+  window_put_at(preview, 1, preview_row, text);
+  enter_dir(here);
+}
+
+void file_delete() {
+  if (file_missing(target_file_name) != 0 ||
+      platform::dos().remove_file(target_file_name) != 0) {
+    show_message(text_line(keys::file_undeletable));
+    return;
+  }
+  Sheet* list = sheet_at(SHEET_FILE_LIST);
+  if (list->window == nullptr) return;
+  window_clear(list->window);
+  const int16_t n = file_list_fill(list->window, data_dir, file_pattern);
+  list->rows = std::max<int16_t>(list->rows, std::min<int16_t>(list->window->buf_rows - 1, n));
+  sheet_move_cursor(list, list->cur_col,
+                    std::max<int16_t>(0, std::min<int16_t>(list->cur_row, n - 1)));
+  preview_start(list, &data_dir);
+}

@@ -1,0 +1,304 @@
+// The file name line and the file list, driven as the screen handler
+// drives them: the File menu command opens the line, keys go to the cells.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/dispatcher.h"
+#include "selector_fixture.h"
+
+namespace {
+
+using selector::clone_text;
+using selector::FilesTest;
+using Step = ScriptKeyboard::Step;
+
+class FileLine : public FilesTest {
+ protected:
+  FileLine() {
+    use_script_keyboard();
+    disk.make_dir("DATA/SUB");
+    disk.make_dir("DATA/SUB/DEEP");
+    disk.write("DATA/SUB/INNER.ICF", valid());
+    write_data("MY.ICF", valid());
+    write_data("OTHER.ICF", valid());
+    std::memcpy(&before, main_image, sizeof before);
+  }
+
+  static std::string valid() { return clone_text(reference_image->radio_memory); }
+
+  // The File menu's command, and its request carried out.
+  Sheet* open_line(int16_t command) {
+    open_current(SHEET_FILE_MENU);
+    open_file_selector(command);
+    EXPECT_EQ(posted_target, sheet(SHEET_FILE_LINE));
+    EXPECT_EQ(posted_command, POST_CHILD);
+    line = open_current(SHEET_FILE_LINE);
+    posted_command = 0;
+    return line;
+  }
+  // A key on the name line; `more` are the keys the text entry then reads.
+  std::string key(uint16_t k, std::vector<Step> more = {}) {
+    script.script(std::move(more));
+    char text[CELL_TEXT_SIZE];
+    file_name_cell(line, 0, k, text, sizeof text);
+    EXPECT_TRUE(script.done()) << "keys left over";
+    EXPECT_FALSE(script.ran_out) << "the edit wanted more keys";
+    return text;
+  }
+  // Typed characters and Enter, the first one as the key on the cell.
+  std::string type(const std::string& chars) {
+    std::vector<Step> more;
+    for (size_t i = 1; i < chars.size(); ++i) more.push_back({static_cast<uint16_t>(chars[i]), 0});
+    more.push_back({KEY_ENTER, 0});
+    return key(static_cast<uint16_t>(chars[0]), more);
+  }
+  // The list the name line opened, current as the screen handler makes it.
+  Sheet* take_list() {
+    EXPECT_EQ(posted_target, sheet(SHEET_FILE_LIST));
+    EXPECT_EQ(posted_command, POST_CHILD);
+    list = sheet(SHEET_FILE_LIST);
+    current_sheet = list;
+    posted_command = 0;
+    return list;
+  }
+  void list_key(uint16_t k) {
+    char text[CELL_TEXT_SIZE] = "x";
+    file_list_cell(list, list->cur_row, k, text, sizeof text);
+    EXPECT_STREQ(text, "") << "list rows keep what the listing wrote";
+  }
+  std::string row(int r) const { return buffer_text(list->window, 0, r, 12, 1); }
+  std::string shown_line(const std::string& text) const {
+    std::string padded = text;
+    padded.resize(78, ' ');
+    return padded;
+  }
+
+  Sheet* line = nullptr;
+  Sheet* list = nullptr;
+  CloneImage before{};
+};
+
+TEST_F(FileLine, LoadWithEnterListsTheDataDirectoryOnTheFirstFile) {
+  open_line(FILE_COMMAND_LOAD);
+  EXPECT_EQ(pending_action, &load_command);
+  EXPECT_EQ(key(0), shown_line("C:\\DATA\\*.ICF"));
+  EXPECT_EQ(key(KEY_ENTER), shown_line("C:\\DATA\\*.ICF"));
+  take_list();
+  EXPECT_EQ(list->parent, line);
+  EXPECT_EQ(list->rows, 4);
+  EXPECT_EQ(row(0), "..          ");
+  EXPECT_EQ(row(1), "SUB         ");
+  EXPECT_EQ(row(2), "MY      .ICF");
+  EXPECT_EQ(list->cur_row, 2) << "on the first file, not on a directory";
+  EXPECT_TRUE(on_stack(preview_handler));
+  EXPECT_EQ(std::memcmp(main_image, &before, sizeof before), 0) << "nothing loaded yet";
+}
+
+TEST_F(FileLine, ANameTypedWithoutExtensionIsLoaded) {
+  open_line(FILE_COMMAND_LOAD);
+  type("my");
+  EXPECT_EQ(last_message, std::string(" Loading completed: MY.ICF"));
+  EXPECT_STREQ(data_file_name, "MY.ICF");
+  EXPECT_STREQ(file_entry, "MY.ICF");
+  EXPECT_EQ(text_of_dir(), "3:\\DATA");
+
+  open_line(FILE_COMMAND_LOAD);
+  type("sub\\inner");
+  EXPECT_EQ(last_message, std::string(" Loading completed: INNER.ICF"));
+  EXPECT_EQ(text_of_dir(), "3:\\DATA\\SUB") << "the file's directory becomes the data directory";
+}
+
+TEST_F(FileLine, AMissingNameKeepsTheLineOpenWithTheTypedText) {
+  for (int16_t command : {FILE_COMMAND_LOAD, FILE_COMMAND_DELETE}) {
+    open_line(command);
+    auto_confirm = 0;
+    last_message[0] = '\0';
+    EXPECT_EQ(type("nosuch"), shown_line("nosuch"));
+    EXPECT_EQ(last_message, message("Rfnerr"));
+    EXPECT_EQ(posted_command, 0) << "the line stays current";
+    EXPECT_TRUE(disk.exists("DATA/MY.ICF"));
+  }
+  EXPECT_EQ(std::memcmp(main_image, &before, sizeof before), 0);
+}
+
+TEST_F(FileLine, DirectoriesAndPatternsOpenTheList) {
+  struct Case {
+    int16_t command;
+    const char* typed;
+    const char* dir;
+    const char* entry;
+    const char* first;   // row 0..2 of the list
+  };
+  const Case cases[] = {
+      {FILE_COMMAND_LOAD, "sub", "3:\\DATA\\SUB", "*.ICF", "..          \nDEEP        \nINNER   .ICF"},
+      {FILE_COMMAND_LOAD, "sub\\deep\\..", "3:\\DATA\\SUB", "*.ICF", "..          \nDEEP        \nINNER   .ICF"},
+      {FILE_COMMAND_LOAD, "..", "3:\\", "*.ICF", "DATA        \nKP5730      \n            "},
+      {FILE_COMMAND_LOAD, "o*", "3:\\DATA", "O*.ICF", "..          \nSUB         \nOTHER   .ICF"},
+      {FILE_COMMAND_DELETE, "sub", "3:\\DATA\\SUB", "*.ICF", "..          \nDEEP        \nINNER   .ICF"},
+      {FILE_COMMAND_SAVE, "sub\\", "3:\\DATA\\SUB", "*.ICF", "..          \nDEEP        \nINNER   .ICF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    data_dir = start_dir;
+    enter_dir(data_dir);
+    open_line(c.command);
+    auto_confirm = 0;
+    type(c.typed);
+    take_list();
+    EXPECT_EQ(text_of_dir(), c.dir);
+    EXPECT_STREQ(file_entry, c.entry);
+    EXPECT_EQ(buffer_text(list->window, 0, 0, 12, 3), c.first);
+    sheet_set_state(list, SHEET_CLOSED);
+  }
+}
+
+TEST_F(FileLine, SaveTakesABareDirectoryNameAsAFileName) {
+  open_line(FILE_COMMAND_SAVE);
+  type("sub");
+  EXPECT_EQ(last_message, std::string(" Saving completed: SUB.ICF"));
+  EXPECT_TRUE(disk.exists("DATA/SUB.ICF"));
+  EXPECT_TRUE(disk.exists("DATA/SUB/INNER.ICF"));
+}
+
+TEST_F(FileLine, SaveWithEnterUsesTheCurrentFileAndAsksBeforeWritingOverIt) {
+  copy_limited(data_file_name, sizeof data_file_name, "MY.ICF", 12);
+  open_line(FILE_COMMAND_SAVE);
+  EXPECT_EQ(key(0), shown_line("C:\\DATA\\MY.ICF"));
+  key(KEY_ENTER);
+  EXPECT_EQ(posted_target, sheet(SHEET_QUESTION)) << "\"Asave\"";
+  EXPECT_EQ(yes_action, &save_file);
+  EXPECT_EQ(data("MY.ICF"), valid());
+
+  sheet_set_state(sheet(SHEET_QUESTION), SHEET_CLOSED);
+  copy_limited(data_file_name, sizeof data_file_name, "FRESH.ICF", 12);
+  open_line(FILE_COMMAND_SAVE);
+  key(KEY_ENTER);
+  EXPECT_EQ(last_message, std::string(" Saving completed: FRESH.ICF"));
+  EXPECT_TRUE(disk.exists("DATA/FRESH.ICF"));
+}
+
+TEST_F(FileLine, AFolderThatCannotBeEnteredKeepsTheDataDirectory) {
+  for (int16_t command : {FILE_COMMAND_LOAD, FILE_COMMAND_SAVE}) {
+    open_line(command);
+    last_message[0] = '\0';
+    EXPECT_EQ(type("nowhere\\x"), shown_line("nowhere\\x"));
+    EXPECT_EQ(last_message, message("Rdirerr"));
+    EXPECT_EQ(text_of_dir(), "3:\\DATA");
+    EXPECT_EQ(disk.current(), "C:\\DATA");
+    EXPECT_EQ(posted_command, 0);
+  }
+  open_line(FILE_COMMAND_LOAD);
+  last_message[0] = '\0';
+  type("q:x");
+  EXPECT_EQ(last_message, message("Rdirerr")) << "a drive that does not exist";
+  EXPECT_EQ(disk.current(), "C:\\DATA");
+  EXPECT_EQ(get_drive(), 3);
+}
+
+TEST_F(FileLine, EscGoesBackAndChangesNothing) {
+  open_line(FILE_COMMAND_LOAD);
+  key('x', {{'y', 0}, {KEY_ESC, 0}});
+  EXPECT_EQ(posted_target, sheet(SHEET_FILE_MENU));
+  EXPECT_EQ(posted_command, POST_BACK);
+  EXPECT_STREQ(file_entry, "*.ICF");
+  EXPECT_EQ(text_of_dir(), "3:\\DATA");
+}
+
+TEST_F(FileLine, DeleteStartsInTheListAndAsksFirst) {
+  open_line(FILE_COMMAND_DELETE);
+  EXPECT_EQ(pushed_key, KEY_ENTER) << "the line confirms itself";
+  pushed_key = 0;
+  key(KEY_ENTER);
+  EXPECT_EQ(auto_confirm, 0);
+  take_list();
+  EXPECT_EQ(row(list->cur_row), "MY      .ICF");
+  list_key(KEY_ENTER);
+  EXPECT_STREQ(target_file_name, "MY.ICF");
+  EXPECT_EQ(posted_target, sheet(SHEET_QUESTION));
+  EXPECT_EQ(yes_action, &file_delete);
+  EXPECT_TRUE(disk.exists("DATA/MY.ICF")) << "nothing deleted before the answer";
+  yes_action();
+  EXPECT_FALSE(disk.exists("DATA/MY.ICF"));
+  EXPECT_EQ(row(2), "OTHER   .ICF");
+}
+
+TEST_F(FileLine, ABackquoteInTheLineShowsAsItIs) {
+  copy_limited(data_file_name, sizeof data_file_name, "A`B.ICF", 12);
+  open_line(FILE_COMMAND_SAVE);
+  const std::string text = key(0);
+  EXPECT_EQ(text, "C:\\DATA\\A``B.ICF" + std::string(78 - 15, ' '));
+  repaint_screen();
+  EXPECT_NE(shown(0, 0, 80, 25).find("C:\\DATA\\A`B.ICF "), std::string::npos);
+}
+
+class FileListKeys : public FileLine {
+ protected:
+  FileListKeys() {
+    open_line(FILE_COMMAND_LOAD);
+    key(KEY_ENTER);
+    take_list();
+  }
+};
+
+TEST_F(FileListKeys, EnterOnAFileRunsTheCommandOnItsRealName) {
+  ASSERT_EQ(row(list->cur_row), "MY      .ICF");
+  list_key(KEY_ENTER);
+  EXPECT_STREQ(target_file_name, "MY.ICF");
+  EXPECT_STREQ(data_file_name, "MY.ICF") << "no blanks of the name field";
+  EXPECT_EQ(last_message, std::string(" Loading completed: MY.ICF"));
+}
+
+TEST_F(FileListKeys, EnterOnADirectoryListsItAndDotDotComesBack) {
+  sheet_move_cursor(list, 0, 1);
+  ASSERT_EQ(row(1), "SUB         ");
+  list_key(KEY_ENTER);
+  EXPECT_EQ(text_of_dir(), "3:\\DATA\\SUB");
+  EXPECT_EQ(list->cur_row, 0);
+  EXPECT_EQ(list->rows, 3);
+  EXPECT_EQ(row(2), "INNER   .ICF");
+  EXPECT_EQ(buffer_text(sheet(SHEET_FILE_LINE)->window, 0, 0, 20, 1), std::string(20, ' '))
+      << "the name line is cleared for its refresh";
+
+  sheet_move_cursor(list, 0, 1);
+  list_key(KEY_ENTER);   // DEEP
+  EXPECT_EQ(text_of_dir(), "3:\\DATA\\SUB\\DEEP");
+  list_key(KEY_ENTER);   // ..
+  EXPECT_EQ(text_of_dir(), "3:\\DATA\\SUB");
+  EXPECT_EQ(row(list->cur_row), "DEEP        ") << "on the directory just left";
+  sheet_move_cursor(list, 0, 0);
+  list_key(KEY_ENTER);
+  EXPECT_EQ(text_of_dir(), "3:\\DATA");
+  EXPECT_EQ(row(list->cur_row), "SUB         ");
+  EXPECT_EQ(std::memcmp(main_image, &before, sizeof before), 0);
+}
+
+TEST_F(FileListKeys, ANameCharacterGoesBackToTheLine) {
+  if (list->window->vbar == nullptr) window_add_scrollbar(list->window, 0);
+  list_key('q');
+  EXPECT_EQ(pushed_key, 'q');
+  EXPECT_EQ(posted_target, line);
+  EXPECT_EQ(posted_command, POST_BACK);
+  EXPECT_EQ(list->window->vbar, nullptr);
+
+  pushed_key = 0;
+  posted_command = 0;
+  list_key(KEY_DOWN);
+  EXPECT_EQ(posted_command, 0);
+  EXPECT_EQ(pushed_key, 0);
+}
+
+TEST_F(FileListKeys, APathTooLongForTheDirectoryRecordIsRefused) {
+  DirRecord longest{3, ""};
+  std::memset(longest.dir, 'D', 90);
+  longest.dir[0] = '\\';
+  data_dir = longest;
+  sheet_move_cursor(list, 0, 1);   // SUB
+  list_key(KEY_ENTER);
+  EXPECT_EQ(last_message, message("Rdirerr"));
+  EXPECT_EQ(std::memcmp(&data_dir, &longest, sizeof longest), 0);
+  EXPECT_EQ(posted_command, 0);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The file commands over the real sheets, window engine, text resources
+// and DOS view: the shipped text resource and initial image files in
+// C:\KP5730, the data folder C:\DATA current, the start image loaded.
+#pragma once
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "commands/file_line.h"
+#include "files/clone_file.h"
+#include "files/load_save.h"
+#include "image/clone_image.h"
+#include "image/text_fields.h"
+#include "platform/posix/dos_posix.h"
+#include "sheets/choices.h"
+#include "sheets/file_selector.h"
+#include "sheets/prompts.h"
+#include "unit/files/clone_fixture.h"
+#include "unit/sheets/sheets_fixture.h"
+
+namespace selector {
+
+inline const char* shipped_resources() {
+  static const std::string text =
+      clone_fixture::read_host_file(std::string(KP_SOURCE_DIR) + "/resources/KP5730.OVL");
+  return text.c_str();
+}
+
+// The 16 data lines of a memory image, as the writer lays them out.
+inline std::vector<std::string> data_lines(const uint8_t* memory) {
+  std::vector<std::string> lines;
+  for (int a = 0; a < 256; a += 16) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%04X10", a);
+    std::string line = text;
+    for (int i = 0; i < 16; ++i) {
+      std::snprintf(text, sizeof text, "%02X", memory[a + i]);
+      line += text;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// A clone data file of `memory`, CR LF lines.
+inline std::string clone_text(const uint8_t* memory, const std::string& first = "20780001",
+                              const std::string& comment = std::string(16, ' ')) {
+  std::string out = first + "\r\n#" + comment + "\r\n";
+  for (const std::string& line : data_lines(memory)) out += line + "\r\n";
+  return out;
+}
+
+class FilesTest : public SheetsTest {
+ protected:
+  FilesTest() : SheetsTest(80, 25, shipped_resources()) {
+    platform::dos_clear_faults();
+    platform::set_device_error_handler(critical_error_handler);
+    disk.write("KP5730/KP5730IN.ICF", clone_fixture::shipped_initial_image());
+    disk.make_dir("DATA");
+    images_allocate();
+    load_start_image();
+    std::memcpy(saved_image, main_image, sizeof(CloneImage));
+    current_image = main_image;
+    modified = 0;
+    start_dir = DirRecord{3, "\\DATA"};
+    data_dir = start_dir;
+    EXPECT_EQ(enter_dir(data_dir), 0);
+    data_file_name[0] = '\0';
+    target_file_name[0] = '\0';
+    last_message[0] = '\0';
+    pending_action = nullptr;
+    auto_confirm = 0;
+    root_sheet = current_sheet = sheet(SHEET_LEFT_PANE);
+    posted_command = 0;
+    posted_target = nullptr;
+  }
+  ~FilesTest() override { platform::dos_clear_faults(); }
+
+  // The text a message key shows.
+  static std::string message(const char* key) { return text_line(key); }
+
+  // The start image with channel 2 (index 1) set, as a file would hold it.
+  static void edit_channel_2(CloneImage* image, const char* name) {
+    uint8_t* ch = image->radio_memory + 8;
+    std::memcpy(ch, "\x36\x45\x00", 3);   // 121.500 MHz: 364500 thirds of a kilohertz
+    std::memcpy(ch + 3, name, 5);
+    image->radio_memory[ADDR_FLAGS + 1] = 0x00;
+  }
+
+  static std::string text_of_dir() { return std::to_string(data_dir.drive) + ":" + data_dir.dir; }
+  std::string data(const std::string& name) const { return disk.read("DATA/" + name); }
+  void write_data(const std::string& name, const std::string& bytes) { disk.write("DATA/" + name, bytes); }
+  std::string listing(Window* w, int rows) const { return buffer_text(w, 0, 0, w->buf_cols, rows); }
+};
+
+}  // namespace selector
