@@ -36,7 +36,7 @@ class Print(unittest.TestCase):
         path = os.path.join(t.home, "PRINTOUT.TXT")
         self.print_view(t, "T")
         text = self.read_printout(t, path, 1)
-        self.assertIn(b"Printing", t.raw_log, "the notice was shown while printing")
+        t.wait_for(lambda: b"Printing ..." in t.raw_log, message="the notice shown while printing")
         page, rest = pages(text)
         lines = page.split("\n")
         self.assertTrue(lines[0].startswith("NONAME.ICF / "), lines[0])

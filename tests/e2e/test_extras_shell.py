@@ -57,8 +57,8 @@ class Shell(unittest.TestCase):
         t.wait_for(lambda: t.on_alternate_screen and t.row_text(0) == menu_bar,
                    message="the editor repainted")
         t.wait_for_text("No.")
-        self.assertEqual(t.tty_modes(), (False, False))
-        self.assertFalse(t.cursor()[2], "cursor hidden again")
+        t.wait_for(lambda: t.tty_modes() == (False, False), message="raw mode again")
+        t.wait_for(lambda: not t.cursor()[2], message="the cursor hidden again")
         # The message line is on the last row the terminal has now.
         t.key("Alt+P")
         t.wait_for_text("All views")
