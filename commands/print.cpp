@@ -104,9 +104,10 @@ int16_t print_heading() {
   }
   comment[COMMENT_SIZE] = '\0';
   char line[FILE_NAME_SIZE + COMMENT_SIZE + 8];
-  std::snprintf(line, sizeof line, "%.*s / %s\n\n",
-                static_cast<int>(strnlen(data_file_name, FILE_NAME_SIZE - 1)), data_file_name,
-                comment);
+  const void* end = std::memchr(data_file_name, '\0', FILE_NAME_SIZE);
+  const int name_length =
+      end ? static_cast<int>(static_cast<const char*>(end) - data_file_name) : FILE_NAME_SIZE;
+  std::snprintf(line, sizeof line, "%.*s / %s\n\n", name_length, data_file_name, comment);
   int16_t result = print_text(print_stream, line) ? 0 : 1;
   result |= print_close(opened);
   return result;
