@@ -1,6 +1,7 @@
 // The File menu: load, save, delete, command shell and exit.
 #include "app/directories.h"
 #include "commands/cell_context.h"
+#include "commands/dos_shell.h"
 #include "commands/file_line.h"
 #include "commands/menus.h"
 #include "image/clone_image.h"
@@ -30,7 +31,7 @@ void file_menu_cell(CellContext& c) {
     case 1: open_file_selector(FILE_COMMAND_SAVE); break;
     case 2: open_file_selector(FILE_COMMAND_DELETE); break;
     case 3:
-      // The command shell: dos_shell.
+      dos_shell();
       break;
     case 4:
       if (modified == 1)

@@ -1,21 +1,53 @@
 // The Print menu: this screen or all screens.
 #include "commands/cell_context.h"
 #include "commands/menus.h"
+#include "commands/print.h"
+#include "commands/screen_order.h"
+#include "screen/windows.h"
+#include "sheets/prompts.h"
+#include "sheets/sheet_table.h"
 #include "text/resource_keys.h"
+#include "text/text_resources.h"
+
+namespace {
+
+// Row 0 prints the screen shown, row 1 every screen; failures are told
+// once, after the whole job.
+void print_job(int16_t row) {
+  Window* notice = text_box_open(keys::printing, 0);
+  repaint_screen();
+  window_close(notice);  // its picture stays until the next refresh
+
+  int16_t error = 0;
+  if (row == 0) {
+    Sheet* first = root_sheet;
+    for (int guard = 0; first && first->left_link && guard < SHEET_COUNT; ++guard)
+      first = first->left_link;
+    error |= print_heading();
+    if (first) error |= print_sheets(first);
+    error |= print_sheets(nullptr);
+  } else {
+    const int16_t tables = table_count();
+    for (int16_t i = 0; i < tables; ++i) {
+      error |= print_heading();
+      error |= print_sheets(nth_table(i));
+      error |= print_sheets(nullptr);
+    }
+  }
+
+  sheet_post(root_sheet, POST_ROOT, 0);
+  sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
+  for (int i = 1; i < WINDOW_POOL_SIZE; ++i)
+    if (window_pool[i].width > 0) window_pool[i].dirty = 1;
+  if (error != 0) show_message(text_line(keys::print_failed));
+}
+
+}  // namespace
 
 void print_menu_cell(CellContext& c) {
   menu_row_text(c, keys::print_menu);
   c.key = menu_key(c.key);
   const int16_t row = c.key != 0 ? menu_selected_row(c, keys::print_shortcuts) : -1;
-  switch (row) {
-    case 0:
-      // This screen: print_heading, print_sheets of the root screen, the page end.
-      break;
-    case 1:
-      // All screens: the same for nth_table (i) of every table.
-      break;
-    default:
-      break;
-  }
+  if (row == 0 || row == 1) print_job(row);
   menu_neighbour(c.key);
 }

@@ -1,7 +1,11 @@
 // The Setup menu: colour scheme and serial port.
+#include "app/settings.h"
 #include "commands/cell_context.h"
 #include "commands/menus.h"
+#include "commands/setup.h"
+#include "sheets/prompts.h"
 #include "text/resource_keys.h"
+#include "text/text_resources.h"
 
 void setup_menu_cell(CellContext& c) {
   menu_row_text(c, keys::setup_menu);
@@ -9,10 +13,12 @@ void setup_menu_cell(CellContext& c) {
   const int16_t row = c.key != 0 ? menu_selected_row(c, keys::setup_shortcuts) : -1;
   switch (row) {
     case 0:
-      // Colours: the "m_selcol" choice list, then colour_apply.
+      popup_choice(text_line(keys::scheme_names), static_cast<int16_t>(settings.colour_scheme), -1,
+                   -1, 0, 0, nullptr, colour_apply);
       break;
     case 1:
-      // Serial port: the "m_232" choice list, then port_apply.
+      popup_choice(text_line(keys::port_names), static_cast<int16_t>(settings.port_choice), -1, -1,
+                   0, 0, nullptr, port_apply);
       break;
     default:
       break;

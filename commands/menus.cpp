@@ -5,6 +5,7 @@
 #include "app/text_utils.h"
 #include "commands/cell_context.h"
 #include "commands/dispatcher.h"
+#include "commands/setup.h"
 #include "image/text_fields.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"
@@ -96,9 +97,19 @@ void question_button_cell(CellContext& c) {
 }
 
 void choice_row_cell(CellContext& c) {
-  // The rows keep the texts the list was filled with (the cell text stays
-  // empty). The setup commands add here: the colour list's row texts from
-  // "m_selcol", and "1"/"2" choosing and confirming a row of the port list.
+  // Other lists keep the texts they were filled with (the cell text stays
+  // empty).
+  if (pending_action == colour_apply) {
+    text_field(text_line(keys::scheme_names), c.row, c.text, c.size, FIELD_SEPARATOR);
+  } else if (pending_action == port_apply) {
+    // A port's digit chooses it at once.
+    const uint16_t key = alt_to_char(c.key);
+    if ((key == '1' || key == '2') && c.sheet) {
+      c.row = static_cast<int16_t>(key - '1');
+      sheet_move_cursor(c.sheet, c.sheet->cur_col, c.row);
+      c.key = KEY_ENTER;
+    }
+  }
   if (c.key != KEY_ENTER) return;
   choice_value = c.row;
   run_and_close(pending_action);

@@ -123,6 +123,12 @@ inline constexpr char identity_other_revision[] = "Rdifrev";
 inline constexpr char ask_load_file[] = "Aload";
 inline constexpr char ask_save_file[] = "Asave";
 inline constexpr char ask_delete_file[] = "Adel";
+// Printing, setup and the command shell.
+inline constexpr char printing[] = "Anprn";
+inline constexpr char print_failed[] = "Rprterr";
+inline constexpr char port_names[] = "m_232";
+inline constexpr char shell_no_memory[] = "Rnomem";
+inline constexpr char shell_failed[] = "Rcoerr";
 }  // namespace keys
 
 inline constexpr ResourceKey resource_keys[] = {
@@ -164,7 +170,7 @@ inline constexpr ResourceKey resource_keys[] = {
     {"m_t_md", KeyForm::menu},
     {"m_t_su", KeyForm::menu},
     {"sc_setup", KeyForm::shortcuts},
-    {"m_232", KeyForm::list},
+    {keys::port_names, KeyForm::list},
     // Cell choices.
     {"m_tinh", KeyForm::choices},
     {"m_tskip", KeyForm::choices},
@@ -210,9 +216,9 @@ inline constexpr ResourceKey resource_keys[] = {
     {"Rchins2", KeyForm::message},
     {"Rchinh", KeyForm::message},
     {"Redge", KeyForm::message},
-    {"Rprterr", KeyForm::message},
-    {"Rcoerr", KeyForm::message},
-    {"Rnomem", KeyForm::message},
+    {keys::print_failed, KeyForm::message},
+    {keys::shell_failed, KeyForm::message},
+    {keys::shell_no_memory, KeyForm::message},
     {"Rcerr", KeyForm::message},
     {"Rcerr1", KeyForm::message},
     {"Rcerr81", KeyForm::message},
@@ -240,7 +246,7 @@ inline constexpr ResourceKey resource_keys[] = {
     {"Acerr83", KeyForm::box},
     {"Acl_r", KeyForm::box},
     {"Acl_w", KeyForm::box},
-    {"Anprn", KeyForm::box},
+    {keys::printing, KeyForm::box},
     {"Ecotf", KeyForm::box},
     {"Enomem", KeyForm::box},
     {"Etbase", KeyForm::box},

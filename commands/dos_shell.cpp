@@ -1,0 +1,45 @@
+#include "commands/dos_shell.h"
+
+#include "app/directories.h"
+#include "link/clone_link.h"
+#include "platform/platform.h"
+#include "screen/services.h"
+#include "screen/windows.h"
+#include "sheets/prompts.h"
+#include "text/resource_keys.h"
+#include "text/text_resources.h"
+
+// Until the radio link module, which owns it, is linked in.
+[[gnu::weak]] int16_t spawn_error = 0;
+
+int16_t dos_shell() {
+  clear_display();
+  spawn_error = 0;
+  enter_dir(data_dir);
+  put_text("Type 'EXIT' to return to the program.\n");
+  set_cursor_type(1);
+
+  platform::Process& process = platform::process();
+  const char* comspec = process.environment("COMSPEC");
+  const char* program = comspec ? comspec : "COMMAND.COM";
+  const char* const argv[] = {program, nullptr};
+  // The user may change disks in the shell.
+  close_stream(ftex);
+  int dos_error = 0;
+  process.run(program, argv, true, dos_error);
+  if (dos_error != 0) spawn_error = static_cast<int16_t>(dos_error);
+
+  open_text_resources();
+  // Reopening the resources entered the program's directory.
+  enter_dir(data_dir);
+  // The shell may have changed the display mode; the planes keep their size.
+  screen_read_size();
+  clear_display();
+  if (spawn_error == platform::DOS_NOT_ENOUGH_MEMORY)
+    show_message(text_line(keys::shell_no_memory));
+  else if (spawn_error != 0)
+    show_message(text_line(keys::shell_failed));
+  repaint_screen();
+  set_cursor_type(0);
+  return 0;
+}

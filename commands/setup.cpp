@@ -1,0 +1,20 @@
+#include "commands/setup.h"
+
+#include "app/settings.h"
+#include "sheets/choices.h"
+#include "sheets/prompts.h"
+#include "sheets/sheet_table.h"
+
+void colour_apply() {
+  // Only a scheme the list offers has a colour section to read.
+  if (choice_value < 0 || choice_value >= colour_scheme_count()) return;
+  settings_defaults(choice_value);
+  settings.colour_scheme = static_cast<uint16_t>(choice_value);
+  sheets_rebuild_all();
+  show_message("");
+}
+
+void port_apply() {
+  if (choice_value < 0 || choice_value > 1) return;
+  settings.port_choice = static_cast<uint16_t>(choice_value);
+}

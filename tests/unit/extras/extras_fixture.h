@@ -1,0 +1,60 @@
+// Printing, setup and the shell over the real window engine, sheets,
+// dispatcher, text resources and DOS view: a fake display, a temporary C:
+// with the program folder KP5730 (the shipped text resources) and the data
+// folder DATA, and the start-up sheets defined.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/directories.h"
+#include "app/settings.h"
+#include "platform/fake/fake_platform.h"
+#include "screen/main_loop.h"
+#include "screen/services.h"
+#include "screen/windows.h"
+#include "sheets/sheet_table.h"
+#include "support/temp_dos.h"
+#include "text/text_resources.h"
+
+// The shipped text resources with the first line of "Dprn" replaced.
+inline std::string resources_with_printer(const std::string& printer) {
+  std::ifstream in(std::string(KP_SOURCE_DIR) + "/resources/KP5730.OVL", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string old = "#Dprn\r\nPRN\r\n";
+  const size_t at = text.find(old);
+  if (at == std::string::npos) return text;
+  return text.replace(at, old.size(), "#Dprn\r\n" + printer + "\r\n");
+}
+
+class ExtrasTest : public ::testing::Test {
+ protected:
+  explicit ExtrasTest(const std::string& printer = "C:\\PRINT.TXT", int rows = 25)
+      : disk("KP5730") {
+    fake.display.set_size(80, rows);
+    disk.make_dir("DATA");
+    disk.write("KP5730/KP5730.OVL", resources_with_printer(printer));
+    program_dir = DirRecord{3, "\\KP5730"};
+    data_dir = DirRecord{3, "\\DATA"};
+    scratch_text = static_cast<char*>(mem_alloc(SCRATCH_TEXT_SIZE));
+    text_resources_allocate();
+    handlers_init();
+    handler_stack.quit_request = 0;
+    open_text_resources();
+    settings = Settings{};
+    settings_defaults(0);
+    screen_init();
+    sheets_define_startup();
+    sheets_reset();
+    current_sheet = root_sheet = nullptr;
+    posted_target = nullptr;
+    posted_command = 0;
+  }
+
+  static Sheet* sheet(int index) { return sheet_at(static_cast<int16_t>(index)); }
+
+  platform::FakePlatform fake;
+  testsupport::TempDos disk;
+};
