@@ -98,17 +98,26 @@ class Read(unittest.TestCase):
                 t.close()
 
     def test_com2_goes_to_the_driver_as_the_port_digit(self):
-        # Chosen in the settings file, or by the option /P2 over a settings file.
-        for port_choice, args in ((1, []), (0, ["/P2"])):
-            with self.subTest(port_choice=port_choice, args=args):
+        # Chosen in the Setup menu, in the settings file, or by /P2 over a settings file.
+        for how, port_choice, args in (("menu", None, []), ("file", 1, []), ("option", 0, ["/P2"])):
+            with self.subTest(how):
                 ed = Editor(self, args=args, port_choice=port_choice,
                             radio_setup=lambda r: radio_with_channels(r, port=2))
+                t = ed.t
+                if how == "menu":
+                    t.key("Alt+S")
+                    t.wait_for_text("Serial port")
+                    t.key("p")
+                    t.wait_for_text("COM2")
+                    t.key("2")
+                    t.wait_for(lambda: "COM2" not in t.text(), message="the port list closed")
+                    t.key("Esc")
+                    t.wait_for(lambda: "Serial port" not in t.text(), message="the menu closed")
                 read_from_menu(ed)
                 ed.wait_message("Rclok")
                 self.assertEqual([argv[2] for argv in ed.runs()[1:]], ["/P2,9600", "/P2,9600"])
-                ed.t.wait_for(lambda: frequency(ed.t, 12) == "132.55000",
-                              message="COM2's radio read")
-                ed.t.close()
+                t.wait_for(lambda: frequency(t, 12) == "132.55000", message="COM2's radio read")
+                t.close()
 
 
 class AutomaticRead(unittest.TestCase):
