@@ -136,6 +136,14 @@ class AutomaticRead(unittest.TestCase):
         self.assertEqual(ed.jobs(), ["JT", "JI", "JR"])
         ed.wait_message("Rclok")
 
+    def test_a_failed_probe_cancels_the_automatic_read(self):
+        ed = Editor(self, args=["/C"], fail="JT:probe=busy", radio_setup=radio_with_channels,
+                    wait_ready=False)
+        ed.wait_ready()
+        ed.t.settle(quiet=0.5)
+        self.assertEqual(ed.jobs(), ["JT"])
+        self.assertEqual(frequency(ed.t, 2)[0], "\u2591", "channel 2 still blank")
+
     def test_a_data_file_on_the_command_line_cancels_the_automatic_read(self):
         ed = Editor(self, args=["/C", "MINE"], radio_setup=radio_with_channels, wait_ready=False,
                     data_files={"MINE.ICF": None})
