@@ -30,7 +30,6 @@ constexpr int PROBE_LINE_SIZE = 16;   // at most 15 characters of the answer
 constexpr int ARG_SIZE = 40;
 // The comset line's port digit.
 constexpr int PORT_DIGIT_AT = 2;
-constexpr int16_t DOS_OUT_OF_MEMORY = 8;
 constexpr int16_t ERROR_REPORT_BASE = 100;
 
 void show(const char* key) { show_message(text_line(key)); }
@@ -198,7 +197,7 @@ int16_t transfer_steps(int16_t type, int16_t& confirmed, CloneInfo& info) {
   }
   uart_fifo_off(static_cast<int16_t>(settings.port_choice));
   const int status = run_driver(args.argv);
-  if (status == -1 && spawn_error == DOS_OUT_OF_MEMORY) show(keys::link_no_memory);
+  if (status == -1 && spawn_error == platform::DOS_NOT_ENOUGH_MEMORY) show(keys::link_no_memory);
   if (status != 0) return TRANSFER_FAILED;
 
   if (type != TRANSFER_WRITE) return TRANSFER_OK;
@@ -240,7 +239,7 @@ int32_t driver_probe() {
   } else {
     static constexpr const char* PROBE[] = {CLONE_DRIVER, EXCHANGE_FILE, "/S", "/JT", nullptr};
     if (run_driver(PROBE) == -1) {
-      alert(spawn_error == DOS_OUT_OF_MEMORY ? keys::alert_no_memory : keys::alert_no_driver);
+      alert(spawn_error == platform::DOS_NOT_ENOUGH_MEMORY ? keys::alert_no_memory : keys::alert_no_driver);
       failed = true;
     }
   }
