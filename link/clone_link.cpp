@@ -239,7 +239,8 @@ int32_t driver_probe() {
   } else {
     static constexpr const char* PROBE[] = {CLONE_DRIVER, EXCHANGE_FILE, "/S", "/JT", nullptr};
     if (run_driver(PROBE) == -1) {
-      alert(spawn_error == platform::DOS_NOT_ENOUGH_MEMORY ? keys::alert_no_memory : keys::alert_no_driver);
+      const bool memory = spawn_error == platform::DOS_NOT_ENOUGH_MEMORY;
+      alert(memory ? keys::alert_no_memory : keys::alert_no_driver);
       failed = true;
     }
   }
