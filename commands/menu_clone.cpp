@@ -1,7 +1,16 @@
 // The Clone menu: reading and writing the radio, and its identity.
 #include "commands/cell_context.h"
 #include "commands/menus.h"
+#include "image/clone_image.h"
+#include "link/clone_link.h"
+#include "sheets/prompts.h"
 #include "text/resource_keys.h"
+
+namespace {
+
+void nothing() {}
+
+}  // namespace
 
 void clone_menu_cell(CellContext& c) {
   menu_row_text(c, keys::clone_menu);
@@ -9,13 +18,16 @@ void clone_menu_cell(CellContext& c) {
   const int16_t row = c.key != 0 ? menu_selected_row(c, keys::clone_shortcuts) : -1;
   switch (row) {
     case 0:
-      // Read: asks "Acread" first while modified, then read_radio_command.
+      if (modified == 1)
+        ask_question(keys::ask_read, read_radio_command, nothing);
+      else
+        read_radio_command();
       break;
     case 1:
-      // Write: always asks "Acwrite", then write_radio_command.
+      ask_question(keys::ask_write, write_radio_command, nothing);
       break;
     case 2:
-      // Radio information: an identify transfer, its comment in the "info" box.
+      radio_info_command();
       break;
     default:
       break;

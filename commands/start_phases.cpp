@@ -4,6 +4,9 @@
 #include "app/startup.h"
 #include "files/load_save.h"
 #include "image/text_fields.h"
+#include "link/clone_link.h"
+#include "screen/windows.h"
+#include "sheets/sheet_table.h"
 
 namespace {
 
@@ -23,11 +26,13 @@ void command_line_file() {
 }
 
 bool automatic_read() {
-  // The driver's timing probe (the radio link fills this in): while
-  // auto_read is set and driver_timing is 0: sheet_refresh_now,
-  // repaint_screen, driver_timing = driver_probe (); 0 clears auto_read.
+  if (auto_read != 0 && driver_timing == 0) {
+    sheet_refresh_now();
+    repaint_screen();
+    driver_timing = driver_probe();
+    if (driver_timing == 0) auto_read = 0;   // the probe has said why
+  }
   if (opening_shown != 0) return true;
-  // The read itself, once the opening screen has gone (the radio link):
-  // if auto_read is set, read_radio_command ().
+  if (auto_read != 0) read_radio_command();
   return false;
 }

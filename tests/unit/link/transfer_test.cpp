@@ -1,0 +1,321 @@
+// Transfers with the radio: identify, read and write, the commands of the
+// Clone menu, and what the user is shown when they fail.
+#include "platform/posix/dos_posix.h"
+
+#include "link_fixture.h"
+
+using namespace link_test;
+using Jobs = std::vector<std::string>;
+
+namespace {
+
+// 118.00833 MHz and 118.000 MHz in thirds of a kilohertz, packed.
+constexpr uint8_t OFF_RASTER[3] = {0x35, 0x40, 0x25};
+constexpr uint8_t ROUNDED[3] = {0x35, 0x40, 0x00};
+constexpr int CHANNEL_2 = 1 * CHANNEL_STRIDE;
+
+bool freq_at(const uint8_t* memory, int at, const uint8_t (&f)[3]) {
+  return std::memcmp(memory + at, f, 3) == 0;
+}
+
+}  // namespace
+
+class Transfer : public LinkTest {};
+
+TEST_F(Transfer, IdentityBytesGoIntoTheSettings) {
+  radio.identity_11 = 0x35;
+  radio.identity_12 = 0x30;
+  settings.edges_settable = 1;
+  int16_t none = 0;
+  CloneInfo info{};
+  EXPECT_EQ(clone_transfer(TRANSFER_READ, none, info), TRANSFER_OK);
+  EXPECT_EQ(settings.band_plan, 1);
+  EXPECT_EQ(settings.spacing_833, 1);
+  EXPECT_EQ(settings.edges_settable, 0);
+  EXPECT_EQ(last_message[0], '\0');
+}
+
+TEST_F(Transfer, EachTransferEmptiesTheExchangeFileAndShowsItsWaitWindow) {
+  std::vector<std::string> found;
+  radio.during_run = [&](const std::string&) { found.push_back(exchange()); };
+  set_exchange("*83\r\n");
+  int16_t none = 0;
+  CloneInfo info{};
+  EXPECT_EQ(clone_transfer(TRANSFER_READ, none, info), TRANSFER_OK);
+  // The probe and the identify find it empty; the read finds the identity.
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0], "");
+  EXPECT_EQ(found[1], "");
+  EXPECT_EQ(found[2], radio.header());
+  ASSERT_EQ(screens.size(), 3u);
+  for (const std::string& screen : screens)
+    EXPECT_NE(screen.find("Reading the radio"), std::string::npos) << screen;
+  // The window is gone afterwards.
+  repaint_screen();
+  EXPECT_EQ(shown_screen().find("Reading the radio"), std::string::npos);
+}
+
+TEST_F(Transfer, AnExchangeFileThatCannotBeMadeStopsBeforeTheDriver) {
+  ASSERT_TRUE(disk.make_dir("KP5730/KP5730.ICT"));
+  int16_t result = -1;
+  in_main_loop([&] {
+    int16_t none = 0;
+    CloneInfo info{};
+    result = clone_transfer(TRANSFER_READ, none, info);
+  });
+  EXPECT_EQ(result, TRANSFER_FAILED);
+  EXPECT_TRUE(fake.process.runs.empty());
+  EXPECT_TRUE(alert_of("Ecotf"));
+  EXPECT_TRUE(showing("Rcerr"));
+}
+
+TEST_F(Transfer, AnIdentityFailureStopsAReadAndOnlySomeStopAWrite) {
+  const struct {
+    const char* what;
+    int16_t type;
+    const char* report;     // identify's error report, or nullptr
+    const char* revision;
+    int16_t result;
+    Jobs jobs;
+  } cases[] = {
+      {"write, report 80", TRANSFER_WRITE, "80", "0001", TRANSFER_OK, {"JI", "JW"}},
+      {"write, report below 100", TRANSFER_WRITE, "-5", "0001", TRANSFER_OK, {"JI", "JW"}},
+      {"write, other revision", TRANSFER_WRITE, nullptr, "0002", TRANSFER_OK, {"JI", "JW"}},
+      {"write, report 81", TRANSFER_WRITE, "81", "0001", TRANSFER_FAILED, {"JI"}},
+      {"write, report 1", TRANSFER_WRITE, "1", "0001", TRANSFER_FAILED, {"JI"}},
+      {"read, report 80", TRANSFER_READ, "80", "0001", TRANSFER_FAILED, {"JI"}},
+      {"read, other revision", TRANSFER_READ, nullptr, "0002", TRANSFER_FAILED, {"JI"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake.process.runs.clear();
+    radio.report.clear();
+    if (c.report) radio.report["JI"] = c.report;
+    radio.revision = c.revision;
+    radio.identity_11 = 0x30;   // no 8.33 kHz
+    settings.spacing_833 = 1;
+    driver_timing = 1000;
+    int16_t confirmed = 0;
+    CloneInfo info{};
+    EXPECT_EQ(clone_transfer(c.type, confirmed, info), c.result);
+    EXPECT_EQ(jobs(), c.jobs);
+    EXPECT_EQ(settings.spacing_833, 1);   // the identity did not reach the settings
+    dismiss();
+  }
+}
+
+TEST_F(Transfer, IdentifyReportingNoAnswerAlertsAndDropsTheTiming) {
+  radio.report["JI"] = "81";
+  in_main_loop([] { write_radio_command(); });
+  EXPECT_EQ(jobs(), (Jobs{"JT", "JI"}));
+  EXPECT_TRUE(alert_of("Acerr81"));
+  EXPECT_TRUE(showing("Rcerr81"));
+  EXPECT_EQ(driver_timing, 0);
+}
+
+TEST_F(Transfer, AnotherRevisionIsReportedByTheIdentityCheck) {
+  radio.revision = "0002";
+  EXPECT_EQ(read_radio(), 1);
+  EXPECT_TRUE(showing("Runmodel"));
+}
+
+TEST_F(Transfer, AWriteThatGoesAheadDespiteItsIdentityRoundsByTheSettings) {
+  std::memcpy(main_image->radio_memory + CHANNEL_2, OFF_RASTER, 3);
+  radio.revision = "0002";   // the identity's bytes are never looked at
+  radio.identity_11 = 0x30;
+  driver_timing = 1000;
+  settings.spacing_833 = 1;
+  int16_t confirmed = 0;
+  CloneInfo info{};   // identity fields 0: no 8.33 kHz
+  EXPECT_EQ(clone_transfer(TRANSFER_WRITE, confirmed, info), TRANSFER_OK);
+  EXPECT_TRUE(freq_at(radio.memory.data(), CHANNEL_2, OFF_RASTER));
+
+  settings.spacing_833 = 0;
+  confirmed = 0;
+  info.spacing_833 = 1;
+  EXPECT_EQ(clone_transfer(TRANSFER_WRITE, confirmed, info), TRANSFER_NEEDS_ROUNDING);
+}
+
+TEST_F(Transfer, OffRasterChannelsForARadioWithout833NeedTheUsersAgreement) {
+  std::memcpy(main_image->radio_memory + CHANNEL_2, OFF_RASTER, 3);
+  radio.identity_11 = 0x30;
+  int16_t confirmed = 0;
+  CloneInfo info{};
+  EXPECT_EQ(clone_transfer(TRANSFER_WRITE, confirmed, info), TRANSFER_NEEDS_ROUNDING);
+  EXPECT_EQ(jobs(), (Jobs{"JT", "JI"}));
+  EXPECT_EQ(confirmed, 0);
+  EXPECT_TRUE(freq_at(main_image->radio_memory, CHANNEL_2, OFF_RASTER));
+
+  confirmed = WRITE_ROUNDING_AGREED;
+  EXPECT_EQ(clone_transfer(TRANSFER_WRITE, confirmed, info), TRANSFER_OK);
+  EXPECT_TRUE(freq_at(main_image->radio_memory, CHANNEL_2, ROUNDED));
+  EXPECT_TRUE(freq_at(radio.memory.data(), CHANNEL_2, ROUNDED));
+  EXPECT_EQ(radio.written.substr(0, 10), "20780000\r\n");
+}
+
+TEST_F(Transfer, NothingToRoundConfirmsTheWriteItself) {
+  int16_t confirmed = 0;
+  CloneInfo info{};
+  EXPECT_EQ(clone_transfer(TRANSFER_WRITE, confirmed, info), TRANSFER_OK);
+  EXPECT_EQ(confirmed, WRITE_ROUNDING_AGREED);
+}
+
+TEST_F(Transfer, AnImageThatCannotBeHandedOverIsNeverWritten) {
+  radio.during_run = [](const std::string& job) {
+    if (job == "JI") platform::dos_inject_fault(platform::DOS_FAULT_WRITE);
+  };
+  in_main_loop([] { write_radio_command(); });
+  EXPECT_EQ(jobs(), (Jobs{"JT", "JI"}));
+  EXPECT_TRUE(alert_of("Ecotf"));
+  EXPECT_TRUE(showing("Rcerr"));
+  EXPECT_EQ(fake.speaker.tones().front().first, 440);   // the failure tones
+}
+
+TEST_F(Transfer, ADriverThatDoesNotStartForWantOfMemoryIsNamed) {
+  driver_timing = 1000;
+  fake.process.on_run = [](const std::vector<std::string>&, bool, int& error) {
+    error = 8;
+    return -1;
+  };
+  EXPECT_EQ(read_radio(), 1);
+  EXPECT_EQ(spawn_error, 8);
+  EXPECT_TRUE(showing("Rnomem"));
+}
+
+class ReadRadio : public LinkTest {};
+
+TEST_F(ReadRadio, TheRadiosMemoryBecomesTheImageAndCountsAsModified) {
+  radio.memory[CHANNEL_2] = 0x36;   // 120.000 MHz
+  radio.memory[CHANNEL_2 + 1] = 0x00;
+  radio.memory[CHANNEL_2 + 2] = 0x00;
+  radio.memory[ADDR_FLAGS + 1] = 0;   // in use
+  in_main_loop([] { read_radio_command(); });
+  EXPECT_EQ(main_memory(), radio.memory);
+  EXPECT_EQ(modified, 1);
+  EXPECT_TRUE(showing("Rclok"));
+  EXPECT_EQ(posted_command, POST_ROOT);
+  EXPECT_EQ(fake.speaker.tones().front().first, 988);
+}
+
+TEST_F(ReadRadio, AFailedReadLeavesTheImageAsItWas) {
+  std::string missing = radio.header() + radio.memory_lines();
+  const size_t line = missing.find("\r\n009010") + 2;
+  missing.erase(line, missing.find("\r\n", line) + 2 - line);
+  radio.memory[CHANNEL_2] = 0x36;
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    const char* message;
+    const char* alert;   // or nullptr
+  } cases[] = {
+      {"exit status", [&] { radio.exit_status["JR"] = 3; }, "Rcrerr", nullptr},
+      {"error report", [&] { radio.report["JR"] = "82"; }, "Rcerr82", "Acerr82"},
+      {"lines missing", [&] { radio.answer["JR"] = missing; }, "Rsmap", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    radio.exit_status.clear();
+    radio.report.clear();
+    radio.answer.clear();
+    c.arrange();
+    const Memory before = main_memory();
+    modified = 0;
+    in_main_loop([] { read_radio_command(); });
+    EXPECT_EQ(main_memory(), before);
+    EXPECT_EQ(modified, 0);
+    EXPECT_TRUE(showing(c.message)) << last_message;
+    if (c.alert) {
+      EXPECT_TRUE(alert_of(c.alert));
+    }
+    EXPECT_EQ(fake.speaker.tones().front().first, 440);
+    dismiss();
+    fake.speaker.events.clear();
+  }
+}
+
+class WriteRadio : public LinkTest {};
+
+TEST_F(WriteRadio, WhatIsWrittenReadsBackTheSame) {
+  std::memcpy(main_image->radio_memory + CHANNEL_2, OFF_RASTER, 3);
+  main_image->radio_memory[ADDR_FLAGS + 1] = 0;
+  std::memcpy(main_image->radio_memory + ADDR_COMMENT, "ROUND TRIP      ", COMMENT_SIZE);
+  in_main_loop([] { write_radio_command(); });
+  EXPECT_TRUE(showing("Rclok"));
+  EXPECT_TRUE(alert_of("Acerr83"));
+  EXPECT_EQ(radio.memory, main_memory());
+  EXPECT_EQ(std::memcmp(saved_image, main_image, sizeof(CloneImage)), 0);
+  EXPECT_EQ(fake.speaker.tones().front().first, 988);
+  dismiss();
+
+  std::memcpy(main_image, reference_image, sizeof(CloneImage));
+  EXPECT_EQ(read_radio(), 0);
+  EXPECT_EQ(main_memory(), radio.memory);
+  EXPECT_TRUE(freq_at(main_image->radio_memory, CHANNEL_2, OFF_RASTER));
+}
+
+TEST_F(WriteRadio, AWriteTheDriverDoesNotConfirmHasFailed) {
+  radio.confirm_write = false;
+  in_main_loop([] { write_radio_command(); });
+  EXPECT_EQ(jobs(), (Jobs{"JT", "JI", "JW"}));
+  EXPECT_TRUE(showing("Rcwerr"));
+  EXPECT_EQ(fake.speaker.tones().front().first, 440);
+}
+
+TEST_F(WriteRadio, TheQuestionAboutRoundingWritesOnYes) {
+  std::memcpy(main_image->radio_memory + CHANNEL_2, OFF_RASTER, 3);
+  radio.identity_11 = 0x30;
+  write_confirmed = WRITE_ROUNDING_AGREED;   // left from an earlier write
+  in_main_loop([] { write_radio_command(); });
+  EXPECT_EQ(jobs(), (Jobs{"JT", "JI"}));
+  EXPECT_EQ(posted_target, sheet_at(SHEET_QUESTION));
+  EXPECT_EQ(yes_action, &write_radio);
+  EXPECT_EQ(write_confirmed & WRITE_ROUNDING_AGREED, WRITE_ROUNDING_AGREED);
+  EXPECT_TRUE(fake.speaker.tones().empty());
+
+  posted_command = 0;
+  yes_action();
+  EXPECT_EQ(jobs(), (Jobs{"JT", "JI", "JI", "JW"}));
+  EXPECT_TRUE(freq_at(radio.memory.data(), CHANNEL_2, ROUNDED));
+  EXPECT_TRUE(freq_at(main_image->radio_memory, CHANNEL_2, ROUNDED));
+  EXPECT_EQ(std::memcmp(saved_image, main_image, sizeof(CloneImage)), 0);
+}
+
+class RadioInfo : public LinkTest {};
+
+TEST_F(RadioInfo, ShowsTheRadiosCommentAsItStands) {
+  radio.comment = "GATE `B 7 \x01      ";
+  in_main_loop([] { radio_info_command(); });
+  EXPECT_EQ(jobs(), (Jobs{"JT", "JI"}));
+  ASSERT_TRUE(alert_of("info"));
+  EXPECT_EQ(alert_row(2), "Comment: GATE `B 7");
+  EXPECT_EQ(fake.speaker.tones().front().first, 988);
+}
+
+TEST_F(RadioInfo, FailuresReportThroughTheLink) {
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    const char* alert;     // or nullptr
+    const char* message;   // or nullptr
+  } cases[] = {
+      {"no answer", [&] { radio.report["JI"] = "81"; }, "Acerr81", "Rcerr81"},
+      {"exit status", [&] { radio.exit_status["JI"] = 3; }, nullptr, nullptr},
+      {"other model", [&] { radio.model = "2079"; }, nullptr, "Runmodel"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    radio = FakeRadio{};
+    fake.speaker.events.clear();
+    c.arrange();
+    in_main_loop([] { radio_info_command(); });
+    if (c.alert)
+      EXPECT_TRUE(alert_of(c.alert));
+    else
+      EXPECT_FALSE(alert_of("info"));
+    if (c.message) {
+      EXPECT_TRUE(showing(c.message)) << last_message;
+    }
+    EXPECT_EQ(fake.speaker.tones().front().first, 440);
+    dismiss();
+  }
+}
