@@ -9,9 +9,6 @@
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
 
-// Until the radio link module, which owns it, is linked in.
-[[gnu::weak]] int16_t spawn_error = 0;
-
 int16_t dos_shell() {
   clear_display();
   spawn_error = 0;
@@ -36,7 +33,7 @@ int16_t dos_shell() {
   screen_read_size();
   clear_display();
   if (spawn_error == platform::DOS_NOT_ENOUGH_MEMORY)
-    show_message(text_line(keys::shell_no_memory));
+    show_message(text_line(keys::no_memory_to_start));
   else if (spawn_error != 0)
     show_message(text_line(keys::shell_failed));
   repaint_screen();

@@ -197,7 +197,7 @@ int16_t transfer_steps(int16_t type, int16_t& confirmed, CloneInfo& info) {
   }
   uart_fifo_off(static_cast<int16_t>(settings.port_choice));
   const int status = run_driver(args.argv);
-  if (status == -1 && spawn_error == platform::DOS_NOT_ENOUGH_MEMORY) show(keys::link_no_memory);
+  if (status == -1 && spawn_error == platform::DOS_NOT_ENOUGH_MEMORY) show(keys::no_memory_to_start);
   if (status != 0) return TRANSFER_FAILED;
 
   if (type != TRANSFER_WRITE) return TRANSFER_OK;

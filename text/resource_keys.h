@@ -62,7 +62,8 @@ inline constexpr char link_no_memory_chip[] = "Rnoee";
 inline constexpr char link_overrun[] = "Reeovr";
 inline constexpr char link_read_failed[] = "Rcrerr";
 inline constexpr char link_write_failed[] = "Rcwerr";
-inline constexpr char link_no_memory[] = "Rnomem";
+// Not enough memory to start a child program (the clone driver, the shell).
+inline constexpr char no_memory_to_start[] = "Rnomem";
 inline constexpr char alert_no_answer[] = "Acerr81";
 inline constexpr char alert_failed[] = "Acerr82";
 inline constexpr char alert_written[] = "Acerr83";
@@ -127,7 +128,6 @@ inline constexpr char ask_delete_file[] = "Adel";
 inline constexpr char printing[] = "Anprn";
 inline constexpr char print_failed[] = "Rprterr";
 inline constexpr char port_names[] = "m_232";
-inline constexpr char shell_no_memory[] = "Rnomem";
 inline constexpr char shell_failed[] = "Rcoerr";
 }  // namespace keys
 
@@ -218,7 +218,7 @@ inline constexpr ResourceKey resource_keys[] = {
     {"Redge", KeyForm::message},
     {keys::print_failed, KeyForm::message},
     {keys::shell_failed, KeyForm::message},
-    {keys::shell_no_memory, KeyForm::message},
+    {keys::no_memory_to_start, KeyForm::message},
     {"Rcerr", KeyForm::message},
     {"Rcerr1", KeyForm::message},
     {"Rcerr81", KeyForm::message},
