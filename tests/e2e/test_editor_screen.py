@@ -80,7 +80,8 @@ class Boxes(unittest.TestCase):
         t.wait_for(lambda: t.cursor_shape == 1, message="overwrite mode: block")
         t.key("Esc")
         t.wait_for(lambda: not t.cursor()[2], message="cursor hidden after the edit")
-        self.assertEqual(channel_text(t, 2)[4:13], "\u2591" * 9)
+        # The row is drawn again in the same pass, reaching the terminal just after.
+        t.wait_for(lambda: channel_text(t, 2)[4:13] == "\u2591" * 9, message="the blank channel again")
 
 
 class ScrollingTextBox(unittest.TestCase):
