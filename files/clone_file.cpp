@@ -8,6 +8,7 @@
 #include "image/text_fields.h"
 #include "platform/platform.h"
 #include "screen/services.h"
+#include "text/resource_keys.h"
 #include "text/text_resources.h"
 
 uint8_t reference_map[REFERENCE_MAP_SIZE] = {};
@@ -316,7 +317,7 @@ int16_t read_initial_image() {
   }
   std::memset(reference_image, 0, sizeof(CloneImage));
   char name[INITIAL_NAME_MAX + 1];
-  copy_limited(name, sizeof name, text_line("Bfini"), INITIAL_NAME_MAX);
+  copy_limited(name, sizeof name, text_line(keys::initial_image), INITIAL_NAME_MAX);
   trim_text(name);
   const int16_t result = icf_read(name, reference_image, ICF_MODE_CLONE);
   if (result == 0) {

@@ -12,6 +12,7 @@
 #include "screen/services.h"
 #include "sheets/char_allowed.h"
 #include "sheets/choices.h"
+#include "text/resource_keys.h"
 #include "text/text_resources.h"
 
 CloneImage* main_image = nullptr;
@@ -152,7 +153,7 @@ void band_edge_default(int16_t band_plan, int16_t flag_833, int16_t field, uint8
   // first plan's line rather than some other section's.
   if (band_plan < 0 || band_plan >= BAND_PLAN_COUNT) band_plan = 0;
   const int16_t flag = flag_833 != 0 ? 1 : 0;
-  const char* line = text_line_n("tedge", static_cast<int16_t>(2 * band_plan + flag));
+  const char* line = text_line_n(keys::band_edges, static_cast<int16_t>(2 * band_plan + flag));
   char value[FREQ_TEXT_SIZE * 2];
   text_field(line, field, value, sizeof value, FIELD_SEPARATOR);
   if (value[0] == '\0') return;
@@ -181,7 +182,7 @@ void image_normalise() {
   cached_kind = -1;
 
   char extra[TEXT_RESULT_SIZE];
-  copy_limited(extra, sizeof extra, text_line("Dchr"), TEXT_RESULT_SIZE - 1);
+  copy_limited(extra, sizeof extra, text_line(keys::name_chars), TEXT_RESULT_SIZE - 1);
   for (int i = 0; i < CHANNEL_COUNT; ++i) {
     floor_to_25k(freq_of(image, i), flag_833, 1);
     normalise_name(freq_of(image, i) + CHANNEL_NAME_OFFSET, extra);

@@ -4,6 +4,7 @@
 #include "image/text_fields.h"
 #include "sheets/char_allowed.h"
 #include "sheets/text_entry.h"
+#include "text/resource_keys.h"
 #include "text/text_resources.h"
 
 
@@ -13,7 +14,7 @@ char* name_field(Sheet* sheet, char* text, size_t size, uint8_t* name, int16_t& 
   if (key == 0 || size == 0) return text;
 
   char extra[TEXT_RESULT_SIZE];
-  copy_limited(extra, sizeof extra, text_line("Dchr"), TEXT_RESULT_SIZE - 1);
+  copy_limited(extra, sizeof extra, text_line(keys::name_chars), TEXT_RESULT_SIZE - 1);
   if (key != 13 && char_allowed(key, CHARS_ALNUM, extra) == 0) return text;
 
   // The editor gets the raw bytes when there is a name (it shows them
