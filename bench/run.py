@@ -76,17 +76,22 @@ def frames():
         t.close()
 
 
+def idle_figures(pid, seconds=10):
+    """CPU the process uses over `seconds` of doing nothing."""
+    start_cpu = cpu_seconds(pid)
+    start = time.monotonic()
+    time.sleep(seconds)
+    used = cpu_seconds(pid) - start_cpu
+    wall = time.monotonic() - start
+    return [("CPU used", "%.2f s of %.1f s" % (used, wall)),
+            ("share of one core", "%.2f %%" % (100.0 * used / wall))]
+
+
 @scenario("idle: CPU of the idle test program over 10 s")
 def idle_cpu():
     t = termtest()
     try:
-        start_cpu = cpu_seconds(t.pid)
-        start = time.monotonic()
-        time.sleep(10)
-        used = cpu_seconds(t.pid) - start_cpu
-        wall = time.monotonic() - start
-        return [("CPU used", "%.2f s of %.1f s" % (used, wall)),
-                ("share of one core", "%.2f %%" % (100.0 * used / wall))]
+        return idle_figures(t.pid)
     finally:
         t.close()
 
@@ -197,13 +202,7 @@ def editor_idle():
     t = ed.t
     try:
         t.settle(quiet=0.5)
-        start_cpu = cpu_seconds(t.pid)
-        start = time.monotonic()
-        time.sleep(10)
-        used = cpu_seconds(t.pid) - start_cpu
-        wall = time.monotonic() - start
-        return [("CPU used", "%.2f s of %.1f s" % (used, wall)),
-                ("share of one core", "%.2f %%" % (100.0 * used / wall))]
+        return idle_figures(t.pid)
     finally:
         ed.close()
 
