@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/directories.h"
 #include "app/settings.h"
+#include "app/shared_buffers.h"
 #include "app/panels.h"
 #include "app/text_utils.h"
 #include "commands/screen_handler.h"
@@ -44,15 +45,6 @@ int32_t leading_number(const char* text, const char** end = nullptr) {
     if (value < INT32_MAX) value = value * 10 + (*text - '0');
   if (end != nullptr) *end = text;
   return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
-}
-
-// Step 3. The table order: scratch text, the sheet table, the three clone
-// images, then the text index, result, cache and pool.
-void allocate_shared_buffers() {
-  scratch_text = static_cast<char*>(mem_alloc(SCRATCH_TEXT_SIZE));
-  // The sheet table is a fixed record of the sheets module.
-  images_allocate();
-  text_resources_allocate();
 }
 
 // Step 5: the program's directory as "X:\DIR\" in scratch_text; false when

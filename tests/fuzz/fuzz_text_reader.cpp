@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shared_buffers.h"
 #include "app/directories.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/main_loop.h"
@@ -22,8 +23,7 @@ struct World {
   testsupport::TempDos disk{"PROG"};
   World() {
     platform::set_device_error_handler(critical_error_handler);
-    scratch_text = static_cast<char*>(mem_alloc(SCRATCH_TEXT_SIZE));
-    text_resources_allocate();
+    allocate_shared_buffers();
     read_dir(program_dir);
   }
 };

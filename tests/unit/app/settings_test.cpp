@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/shared_buffers.h"
 #include "app/directories.h"
 #include "app/settings.h"
 #include "platform/fake/fake_platform.h"
@@ -61,10 +62,7 @@ class SettingsFile : public ::testing::Test {
   testsupport::TempDos disk{"PROG"};
 
   void SetUp() override {
-    if (text_pool == nullptr) {
-      scratch_text = static_cast<char*>(mem_alloc(SCRATCH_TEXT_SIZE));
-      text_resources_allocate();
-    }
+    allocate_shared_buffers();
     handlers_init();
     read_dir(program_dir);
     ASSERT_TRUE(disk.write("PROG/KP5730.OVL", COLOURS));

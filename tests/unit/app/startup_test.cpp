@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shared_buffers.h"
 #include "app/command_line.h"
 #include "app/directories.h"
 #include "app/settings.h"
@@ -198,10 +199,7 @@ TEST_F(DisplayMinimum, ColumnsAndRowsOrColumnsAloneWithoutAComma) {
       {"80,25", 80, 25, false}, {"80,25", 79, 60, true}, {"80,25", 132, 24, true},
       {"80", 80, 1, false},     {"81", 80, 60, true},    {" 132,43", 132, 43, false},
   };
-  if (text_pool == nullptr) {
-    scratch_text = static_cast<char*>(mem_alloc(SCRATCH_TEXT_SIZE));
-    text_resources_allocate();
-  }
+  allocate_shared_buffers();
   read_dir(program_dir);
   for (const Case& c : cases) {
     handlers_init();

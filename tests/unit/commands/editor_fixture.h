@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/shared_buffers.h"
 #include "app/directories.h"
 #include "app/panels.h"
 #include "app/settings.h"
@@ -114,13 +115,7 @@ class EditorTest : public ::testing::Test {
     disk.write("KP5730/KP5730.OVL", resources);
     disk.write("KP5730/KP5730IN.ICF", shipped("KP5730IN.ICF"));
     platform::set_device_error_handler(critical_error_handler);
-    static bool allocated = false;
-    if (!allocated) {
-      scratch_text = static_cast<char*>(mem_alloc(SCRATCH_TEXT_SIZE));
-      images_allocate();
-      text_resources_allocate();
-      allocated = true;
-    }
+    allocate_shared_buffers();
     read_dir(start_dir);
     read_dir(data_dir);
     read_dir(program_dir);

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/shared_buffers.h"
 #include "app/directories.h"
 #include "app/settings.h"
 #include "platform/fake/fake_platform.h"
@@ -38,8 +39,7 @@ class ExtrasTest : public ::testing::Test {
     disk.write("KP5730/KP5730.OVL", resources_with_printer(printer));
     program_dir = DirRecord{3, "\\KP5730"};
     data_dir = DirRecord{3, "\\DATA"};
-    scratch_text = static_cast<char*>(mem_alloc(SCRATCH_TEXT_SIZE));
-    text_resources_allocate();
+    allocate_shared_buffers();
     handlers_init();
     handler_stack.quit_request = 0;
     open_text_resources();

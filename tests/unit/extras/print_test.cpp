@@ -26,7 +26,6 @@ std::vector<std::string> lines_of(const std::string& text) {
 class PrintTest : public ExtrasTest {
  protected:
   explicit PrintTest(int rows = 25) : ExtrasTest("C:\\PRINT.TXT", rows) {
-    images_allocate();
     std::strcpy(data_file_name, "NONAME.ICF");
     std::memset(current_image->radio_memory + ADDR_COMMENT, ' ', COMMENT_SIZE);
   }
@@ -202,7 +201,6 @@ TEST_F(PrintFailure, FailedWriteGivesOne) {
 class PrintSpooler : public ExtrasTest {
  protected:
   PrintSpooler() : ExtrasTest("PRN") {
-    images_allocate();
     std::strcpy(data_file_name, "NONAME.ICF");
     std::memset(current_image->radio_memory + ADDR_COMMENT, ' ', COMMENT_SIZE);
     const char* path = std::getenv("PATH");

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/shared_buffers.h"
 #include "app/directories.h"
 #include "app/settings.h"
 #include "files/clone_file.h"
@@ -81,13 +82,7 @@ inline Folder& setup(bool load = true) {
   folder->write("KP5730.OVL", RESOURCES);
   folder->write("KP5730IN.ICF", shipped_initial_image());
   platform::set_device_error_handler(critical_error_handler);
-  static bool allocated = false;
-  if (!allocated) {
-    scratch_text = static_cast<char*>(mem_alloc(SCRATCH_TEXT_SIZE));
-    images_allocate();
-    text_resources_allocate();
-    allocated = true;
-  }
+  allocate_shared_buffers();
   handlers_init();
   read_dir(start_dir);
   read_dir(program_dir);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shared_buffers.h"
 #include "app/directories.h"
 #include "app/settings.h"
 #include "app/startup.h"
@@ -130,13 +131,7 @@ class LinkTest : public ::testing::Test {
     data_dir = start_dir;
     program_dir = DirRecord{3, "\\KP5730"};
     enter_dir(program_dir);
-    static bool allocated = false;
-    if (!allocated) {
-      scratch_text = static_cast<char*>(mem_alloc(SCRATCH_TEXT_SIZE));
-      images_allocate();
-      text_resources_allocate();
-      allocated = true;
-    }
+    allocate_shared_buffers();
     handlers_init();
     handler_stack.quit_request = 0;
     open_text_resources();

@@ -58,7 +58,6 @@ class FilesTest : public SheetsTest {
     platform::set_device_error_handler(critical_error_handler);
     disk.write("KP5730/KP5730IN.ICF", clone_fixture::shipped_initial_image());
     disk.make_dir("DATA");
-    images_allocate();
     load_start_image();
     std::memcpy(saved_image, main_image, sizeof(CloneImage));
     current_image = main_image;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shared_buffers.h"
 #include "app/directories.h"
 #include "app/settings.h"
 #include "platform/fake/fake_platform.h"
@@ -172,8 +173,7 @@ class SheetsTest : public ::testing::Test {
     fake.display.set_size(columns, rows);
     disk.write("KP5730/KP5730.OVL", resources);
     program_dir = DirRecord{3, "\\KP5730"};
-    scratch_text = static_cast<char*>(mem_alloc(SCRATCH_TEXT_SIZE));
-    text_resources_allocate();
+    allocate_shared_buffers();
     handlers_init();
     handler_stack.quit_request = 0;
     open_text_resources();

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "app/shared_buffers.h"
 #include "app/directories.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/main_loop.h"
@@ -23,10 +24,7 @@ class TextFixture : public ::testing::Test {
 
   void SetUp() override {
     platform::set_device_error_handler(critical_error_handler);
-    if (text_pool == nullptr) {
-      scratch_text = static_cast<char*>(mem_alloc(SCRATCH_TEXT_SIZE));
-      text_resources_allocate();
-    }
+    allocate_shared_buffers();
     handlers_init();
     read_dir(start_dir);
     read_dir(program_dir);
