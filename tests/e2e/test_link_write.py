@@ -51,7 +51,8 @@ class Write(unittest.TestCase):
         self.assertEqual(frequency(t, 3), "127.80000")
         self.assertEqual(ed.radio.memory(), written)
 
-    def test_833_channels_for_a_radio_without_them_are_rounded_down_on_yes(self):
+    def editor_with_an_833_channel(self):
+        """An editor that read an 8.33 kHz radio and put channel 2 on 118.00833."""
         ed = Editor(self, radio_setup=lambda r: r.set_identity(spacing_833=1))
         t = ed.t
         # The first read tells the editor the radio takes 8.33 kHz channels.
@@ -59,6 +60,10 @@ class Write(unittest.TestCase):
         ed.wait_message("Rclok")
         edit_channel(t, 2, "118.00833")
         t.wait_for(lambda: frequency(t, 2) == "118.00833", message="an 8.33 kHz channel")
+        return ed, t
+
+    def test_833_channels_for_a_radio_without_them_are_rounded_down_on_yes(self):
+        ed, t = self.editor_with_an_833_channel()
         # Now the radio takes none.
         ed.radio.set_identity(spacing_833=0)
         write_from_menu(ed)
@@ -72,12 +77,7 @@ class Write(unittest.TestCase):
         t.wait_for(lambda: frequency(t, 2) == "118.00000", message="rounded on screen too")
 
     def test_833_question_answered_no_writes_nothing(self):
-        ed = Editor(self, radio_setup=lambda r: r.set_identity(spacing_833=1))
-        t = ed.t
-        read_from_menu(ed)
-        ed.wait_message("Rclok")
-        edit_channel(t, 2, "118.00833")
-        t.wait_for(lambda: frequency(t, 2) == "118.00833", message="an 8.33 kHz channel")
+        ed, t = self.editor_with_an_833_channel()
         before = ed.radio.memory()
         ed.radio.set_identity(spacing_833=0)
         write_from_menu(ed)
