@@ -93,16 +93,31 @@ uint16_t refresh_delay_digit() {
 
 }  // namespace
 
-// Step 22: "columns,rows"; without a comma only the columns count.
-bool display_below_minimum() {
+// Step 22: "columns,rows"; without a comma only the columns count, and
+// any number of rows will do.
+DisplaySize display_minimum() {
   copy_text_fitting(scratch_text, SCRATCH_TEXT_SIZE, text_line(keys::min_display));
-  const int32_t columns = leading_number(scratch_text);
   const char* comma = std::strchr(scratch_text, ',');
-  if (columns > screen_cols) return true;
-  return comma != nullptr && leading_number(comma + 1) > screen_rows;
+  return {leading_number(scratch_text), comma != nullptr ? leading_number(comma + 1) : 0};
+}
+
+bool display_below_minimum() {
+  const DisplaySize minimum = display_minimum();
+  return minimum.cols > screen_cols || minimum.rows > screen_rows;
 }
 
 namespace {
+
+// What the display check found: the size needed and the size there is.
+void display_size_notice() {
+  if (!find_section(keys::display_size)) return;
+  const DisplaySize minimum = display_minimum();
+  const int32_t sizes[] = {minimum.cols, minimum.rows > 0 ? minimum.rows : screen_rows,
+                           screen_cols, screen_rows};
+  char text[TEXT_RESULT_SIZE];
+  format_numbers(text, sizeof text, text_line(keys::display_size), sizes, 4);
+  put_text(text);
+}
 
 void shutdown() {
   set_cursor_pos(0, 0);
@@ -198,6 +213,7 @@ int kp5730_main(int argc, char** argv) {
   if (display_below_minimum()) {
     clear_display();
     put_text("*Err: Display mode is too small.");
+    display_size_notice();
   } else {
     while (handler_stack.handler_count > 0) main_loop_step();
     repaint_screen();

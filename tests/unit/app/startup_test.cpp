@@ -158,7 +158,7 @@ TEST_F(Startup, ShortSettingsFileMeansDefaultsAndAFullFileAtExit) {
 TEST_F(Startup, TooSmallDisplayEndsAtOnceWithExitCodeZero) {
   fake.display.set_size(79, 25);
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(fake.display.console, "*Err: Display mode is too small.");
+  EXPECT_EQ(fake.display.console, "*Err: Display mode is too small. 80 x 25 needed, 79 x 25 here.");
   EXPECT_EQ(text_index_state(), TEXT_INDEXING) << "the main loop did not run";
   EXPECT_EQ(settings_file().size(), 90u) << "the settings are still saved";
   EXPECT_EQ(disk.current(), "C:\\DATA");
