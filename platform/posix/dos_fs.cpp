@@ -157,10 +157,13 @@ bool find_host_program(const char* name, std::string& out) {
   while (start <= dirs.size()) {
     size_t end = dirs.find(':', start);
     if (end == std::string::npos) end = dirs.size();
-    const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+    const std::string dir = dirs.substr(start, end - start);
     const std::string candidate = join(dir, name);
     struct stat st {};
-    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0) {
+    // An empty or relative element would search the current folder, the
+    // data folder, where anyone could plant a program of that name.
+    if (!dir.empty() && dir[0] == '/' && stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
       out = candidate;
       return true;
     }

@@ -45,7 +45,8 @@ struct Resolved {
   std::string host() const;            // dir_host + host_name
 };
 
-// A host program by name on $PATH, or a host path with a '/' as it is.
+// A host program by name in the absolute folders of $PATH (empty and
+// relative elements are skipped), or a host path with a '/' as it is.
 bool find_host_program(const char* name, std::string& out);
 
 class PosixDosFs final : public DosFs {
