@@ -89,11 +89,12 @@ class Startup(unittest.TestCase):
         t.start()
         try:
             # The channel list: channel 19 in the right pane, the dashes of its
-            # tenth row, and the desktop's dark grey blocks around it.
+            # tenth row, and the desktop's dark grey blocks around it (sent as
+            # spaces on dark grey).
             t.wait_for(lambda: t.on_alternate_screen and " --" in t.row_text(17)
                        and "19" in t.row_text(16), message="the channel list")
-            self.assertEqual(t.cell(79, 22).char, "\u2588")
-            self.assertEqual(t.cell(79, 22).attr, 0x08)
+            self.assertEqual(t.cell(79, 22).char, " ")
+            self.assertEqual(t.cell(79, 22).bg, 8)
             # An unchanged image ends at once.
             t.key("Alt+F4")
             code = t.wait_exit(timeout=20)
