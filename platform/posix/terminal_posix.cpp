@@ -570,7 +570,9 @@ void PosixKeyboard::poll(int timeout_ms) {
       tty.keys.set_live_flags(linux_shift_state_to_bios(static_cast<uint8_t>(state)));
   }
 #endif
-  int wait = tty.keys.ready() ? 0 : std::max(timeout_ms, 0);
+  // Queued input is handled at once: a pass that left a fresh key in the
+  // buffer (a message line giving way to the key) must not sleep on it.
+  int wait = tty.keys.input_waiting() ? 0 : std::max(timeout_ms, 0);
   // Bytes left over wait for the Esc timeout, unless they wait for room.
   const bool room = tty.keys.pending() + MAX_EVENTS_PER_SEQUENCE <= KeyboardState::CAPACITY;
   if (tty.in_len > 0 && room) {
