@@ -172,6 +172,8 @@ int kp5730_main(int argc, char** argv) {
   read_dir(data_dir);
   // 5, 6
   enter_program_dir();
+  // A save or settings write killed before left its new file here.
+  platform::dos().remove_abandoned_files();
   // 7
   data_file_name[0] = '\0';
   auto_read = 0;
