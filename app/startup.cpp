@@ -155,6 +155,7 @@ void shutdown() {
 void root_handler_reset() { root_step = 0; }
 
 void root_handler() {
+  pass_has_work();   // it hands over within its first passes
   switch (root_step++) {
     case 0: {
       Sheet* first = nth_table(0);

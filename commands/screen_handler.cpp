@@ -149,6 +149,7 @@ void key_loop() {
       h = repeat_h;
       v += repeat_v;
     }
+    if (repeat_h != 0 || repeat_v != 0) pass_wake_next_tick();
   }
 
   // An Alt pressed on the menu bar closes it when it is let go.
@@ -319,4 +320,5 @@ void screen_handler() {
       topmost(cur->window))
     screen_group_raise(cur, lowest_window());
   phase = static_cast<int16_t>(std::min(phase + 1, 3));
+  if (phase < 3) pass_has_work();   // the start phases follow each other
 }

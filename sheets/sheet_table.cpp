@@ -520,8 +520,10 @@ int16_t sheet_refresh_step(Sheet* skip, int16_t skip_flag) {
 }
 
 void sheet_refresh_idle() {
-  if (posted_command != 0) return;
-  if (sheet_refresh_step(nullptr, 0) != 1) return;
+  if (posted_command != 0 || sheet_refresh_step(nullptr, 0) != 1) {
+    pass_has_work();   // rows are still queued
+    return;
+  }
   int16_t index = handler_stack.current_handler;
   if (index < 0 || index >= handler_stack.handler_count ||
       handler_stack.handlers[index] != sheet_refresh_idle) {

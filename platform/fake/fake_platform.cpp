@@ -121,6 +121,17 @@ void FakeClock::sleep_ms(int ms) {
   }
 }
 
+// Time moves only by whole ticks here: the next tick is one tick away.
+int FakeClock::ms_to_next_tick() { return 55; }
+
+int FakeClock::ms_to_next_second() {
+  if (fixed_seconds >= 0 && fixed_seconds < 60) return 1000;
+  const auto second = static_cast<long long>(tick / 18.2065);
+  uint32_t next = tick + 1;
+  while (static_cast<long long>(next / 18.2065) == second) ++next;
+  return static_cast<int>((next - tick) * 54.925 + 0.5);
+}
+
 void FakeSpeaker::tone(int hertz) {
   events.emplace_back(hertz, clock ? clock->tick : 0);
 }

@@ -84,6 +84,8 @@ class FakeClock : public Clock {
   uint32_t ticks() override { return tick; }
   int seconds_of_minute() override;
   void sleep_ms(int ms) override;
+  int ms_to_next_tick() override;
+  int ms_to_next_second() override;
   // Moves time on by whole ticks.
   void advance(uint32_t n) { tick += n; }
 
