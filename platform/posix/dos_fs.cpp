@@ -75,6 +75,19 @@ std::string real_path(const std::string& path) {
   return out;
 }
 
+// A "." or ".." among the names of a host path.
+bool has_dot_names(const std::string& path) {
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string name = path.substr(start, end - start);
+    if (name == "." || name == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 std::string strip_slashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
@@ -1078,8 +1091,9 @@ int PosixDosFs::dos_path_of_host(const char* host_path, char* out, int size, boo
       name.clear();
     }
   }
-  // The folders as the host finds them; the DOS view then names each one.
-  const std::string real_folder = real_path(folder);
+  // The folders as given, so that a link in the home folder stays on C:;
+  // with "." or ".." in them, as the host resolves them.
+  const std::string real_folder = has_dot_names(folder) ? real_path(folder) : folder;
   struct stat st {};
   std::string dos;
   if (stat(real_folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !host_to_dos(real_folder, dos))

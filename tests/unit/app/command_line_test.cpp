@@ -1,6 +1,7 @@
 // The 8.3 cut and the command line over a real DOS view: C:\START is
 // current at start, the program lives in C:\PROG.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -125,6 +126,7 @@ TEST_F(CommandLine, AFileArgumentIsAHostPathTakenByItsDosName) {
   disk.write("START/odd/Radio Backup.icf", "");
   disk.write("START/sub/verylongname.icf2", "");
   disk.write("PROG/x.icf", "");
+  ASSERT_EQ(symlink(disk.host("PROG").c_str(), disk.host("START/link").c_str()), 0);
   struct Case {
     std::string arg;
     const char *name, *dir;
@@ -138,6 +140,8 @@ TEST_F(CommandLine, AFileArgumentIsAHostPathTakenByItsDosName) {
       {"odd/RADIOB~1", "RADIOB~1.ICF", "3:\\START\\ODD"},   // the alias, as the editor shows it
       {"sub/verylongname.icf2", "VERYLO~1.ICF", "3:\\START\\SUB"},
       {"../PROG/x.icf", "X.ICF", "3:\\PROG"},
+      {"link/x.icf", "X.ICF", "3:\\START\\LINK"},   // the link's path, as typed
+      {"link/../START/odd/good.icf", "GOOD.ICF", "3:\\START\\ODD"},   // ".." as the host takes it
       {disk.host("START/odd/good.icf"), "GOOD.ICF", "3:\\START\\ODD"},
       {long_way, "GOOD.ICF", "3:\\START\\ODD"},   // a long host path, a short DOS one
       {"odd/", "", "3:\\START\\ODD"},             // a folder: the data folder, no file
