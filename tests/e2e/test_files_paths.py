@@ -29,7 +29,10 @@ def unprivileged_user():
     when the tests run as root, else None (the tests' own user)."""
     if os.geteuid() != 0:
         return None
-    entry = pwd.getpwnam("nobody")
+    try:
+        entry = pwd.getpwnam("nobody")
+    except KeyError:
+        raise unittest.SkipTest("running as root, and no user nobody to run the editor as")
     return entry.pw_uid, entry.pw_gid
 
 
