@@ -151,6 +151,17 @@ int16_t current_cell_kind() {
   return kind;
 }
 
+// The help sections the panel shows for the current cell.
+void keyhelp_shown_for(int16_t& first, int16_t& second) {
+  const Sheet* s = current_sheet;
+  first = s ? s->help_panel : 0;
+  second = -1;
+  if (current_cell_kind() == 1) {
+    const int16_t number = sheet_number(s);
+    second = number == SHEET_LEFT_PANE || number == SHEET_RIGHT_PANE ? 3 : 4;
+  }
+}
+
 // --- Screen selector ------------------------------------------------------
 
 int16_t selector_step = 0;
@@ -180,9 +191,15 @@ void opening_handler() {
   // A key (left in the buffer for the screen) or Alt ends the opening screen.
   if (key_service(1) != 0 || (key_service(3) & 0x08) != 0) opening_step = 2;
   alt_latch = 0;
+  if (opening_step == 2)
+    pass_has_work();
+  else
+    pass_wake_next_second();   // the box's timer counts changes of the seconds
 }
 
-void version_handler() {
+namespace {
+
+void version_run() {
   version_pass = static_cast<int16_t>((version_pass + 1) % PASSES_PER_CHECK);
   if (version_step >= STEP_WAITING && version_pass != 0) return;
   fill_watched(version_watched);
@@ -222,7 +239,7 @@ void version_handler() {
   }
 }
 
-void keyhelp_handler() {
+void keyhelp_run() {
   keyhelp_pass = static_cast<int16_t>((keyhelp_pass + 1) % PASSES_PER_CHECK);
   if (keyhelp_step >= STEP_WAITING && keyhelp_pass != 0) return;
   switch (keyhelp_step) {
@@ -244,13 +261,8 @@ void keyhelp_handler() {
       keyhelp_step = STEP_WAITING;
       break;
     default: {
-      const Sheet* s = current_sheet;
-      const int16_t first = s ? s->help_panel : 0;
-      int16_t second = -1;
-      if (current_cell_kind() == 1) {
-        const int16_t number = sheet_number(s);
-        second = number == SHEET_LEFT_PANE || number == SHEET_RIGHT_PANE ? 3 : 4;
-      }
+      int16_t first = 0, second = -1;
+      keyhelp_shown_for(first, second);
       if (panel_restart) {
         panel_restart = 0;
         keyhelp_step = 0;
@@ -267,6 +279,43 @@ void keyhelp_handler() {
   }
 }
 
+// Whether a panel's next steps change something: then the passes follow
+// each other without a wait until its check has run. A panel that found
+// no room for its window tries again only in passes that run anyway.
+bool panel_steps_waiting(int16_t step, const Window* window) {
+  if (step == 0) return sheet_at(SHEET_MENU_BAR)->window != nullptr;
+  return step < STEP_WAITING || window != nullptr;
+}
+
+bool version_work_waiting() {
+  if (!panel_steps_waiting(version_step, version_window)) return false;
+  if (version_step < STEP_WAITING) return true;
+  Watched now;
+  fill_watched(now);
+  return std::memcmp(&now, &version_shown, sizeof now) != 0;
+}
+
+bool keyhelp_work_waiting() {
+  if (panel_restart) return true;
+  if (!panel_steps_waiting(keyhelp_step, keyhelp_window)) return false;
+  if (keyhelp_step < STEP_WAITING) return true;
+  int16_t first = 0, second = -1;
+  keyhelp_shown_for(first, second);
+  return first != shown_help[0] || second != shown_help[1];
+}
+
+}  // namespace
+
+void version_handler() {
+  version_run();
+  if (version_work_waiting()) pass_has_work();
+}
+
+void keyhelp_handler() {
+  keyhelp_run();
+  if (keyhelp_work_waiting()) pass_has_work();
+}
+
 void selector_handler() {
   Sheet* menu = sheet_at(SHEET_SCREEN_MENU);
   if (selector_step == 0) {
@@ -276,8 +325,9 @@ void selector_handler() {
     const int16_t row =
         static_cast<int16_t>(std::clamp<int>(screen_of(current_sheet), 0, std::max(0, menu->rows - 1)));
     if (menu->window && row != menu->cur_row) sheet_move_cursor(menu, menu->cur_col, row);
-    if ((key_service(3) & 0x03) != 0) return;
+    if ((key_service(3) & 0x03) != 0) return;   // Shift held: its release is input
     selector_step = 1;
+    pass_has_work();
     return;
   }
   if (current_sheet != menu) sheet_set_state(menu, SHEET_CLOSED);

@@ -22,5 +22,11 @@ void root_handler();
 // Its step counter back to 0, before it is pushed.
 void root_handler_reset();
 
-// The display is smaller than the text "Bmindsp" ("columns,rows") asks.
+// The display size the text "Bmindsp" ("columns,rows") asks for; rows 0
+// when it names none.
+struct DisplaySize {
+  int32_t cols, rows;
+};
+DisplaySize display_minimum();
+// The display is smaller than that.
 bool display_below_minimum();

@@ -205,7 +205,9 @@ Window* text_box_open(const char* key, int16_t frame_index) {
   return box;
 }
 
-void text_box_handler() {
+namespace {
+
+void text_box_step() {
   switch (text_box_state) {
     case BOX_IDLE:
       text_box_state = BOX_SHOWING;
@@ -237,6 +239,7 @@ void text_box_handler() {
           last_tick = tick;
           step += repeat_step;
         }
+        if (repeat_step != 0) pass_wake_next_tick();
       }
       if (step != 0) {
         if (text_box->vbar) {
@@ -260,6 +263,14 @@ void text_box_handler() {
       text_box_state = BOX_IDLE;
       break;
   }
+}
+
+}  // namespace
+
+void text_box_handler() {
+  text_box_step();
+  // Showing, the box waits for keys; its other states follow at once.
+  if (text_box_state != BOX_SHOWING) pass_has_work();
 }
 
 Window* text_box_window() { return text_box; }

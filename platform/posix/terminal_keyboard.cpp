@@ -82,6 +82,10 @@ void KeyboardState::release_all() {
   if (stage_ != Stage::alt_before_key) forced_ = 0;
 }
 
+bool KeyboardState::input_waiting() const {
+  return ready() || (buffer_full_ && polls_untaken_ < STALE_POLLS);
+}
+
 bool KeyboardState::ready() const {
   switch (stage_) {
     case Stage::alt_before_key:
@@ -146,6 +150,7 @@ bool KeyboardState::start_key(const InputEvent& e) {
   }
   buffer_word_ = word;
   buffer_full_ = true;
+  polls_untaken_ = 0;
   forced_ = with_key;
   stage_ = Stage::key_waiting;
   return true;
@@ -156,6 +161,7 @@ void KeyboardState::step() {
     case Stage::alt_before_key:
       buffer_word_ = next_word_;
       buffer_full_ = true;
+      polls_untaken_ = 0;
       forced_ |= next_forced_;
       stage_ = Stage::key_waiting;
       return;
@@ -164,7 +170,10 @@ void KeyboardState::step() {
       stage_ = Stage::idle;
       return;
     case Stage::key_waiting: {
-      if (buffer_full_) return;
+      if (buffer_full_) {
+        if (polls_untaken_ < STALE_POLLS) ++polls_untaken_;
+        return;
+      }
       // The key was read: what it brought along is let go. Alt going up is
       // a phase of its own; Shift and Ctrl may go with the next key.
       const uint8_t before = flags();

@@ -36,6 +36,12 @@ class KeyboardState {
   void step();
   // True when step() would change something now.
   bool ready() const;
+  // True when input waits to be handled: step() has work, or the buffered
+  // key is fresh (fewer than STALE_POLLS polls have gone by since it
+  // entered). A loop that waits for input must not wait then.
+  bool input_waiting() const;
+  // A key that this many polls left in the buffer is not being read.
+  static constexpr int STALE_POLLS = 4;
 
   bool peek(uint16_t& word) const;
   bool take(uint16_t& word);
@@ -61,6 +67,7 @@ class KeyboardState {
   Stage stage_ = Stage::idle;
   bool buffer_full_ = false;
   uint16_t buffer_word_ = 0;
+  int polls_untaken_ = 0;    // polls since the buffered key entered
   uint16_t next_word_ = 0;   // the key behind an Alt-down phase
   uint8_t next_forced_ = 0;
   uint8_t forced_ = 0;       // flags the current key brings with it

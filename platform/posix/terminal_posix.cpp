@@ -37,6 +37,7 @@ using namespace term;
 enum class State : uint8_t { off, active, suspended, restored };
 
 constexpr int INPUT_SIZE = 4096;
+constexpr int LIVE_SHIFT_POLL_MS = 20;
 constexpr int PROBE_MS = 300;
 constexpr int DRAIN_MS = 200;
 
@@ -333,7 +334,15 @@ void decode_buffer(bool timed_out, bool awaiting_report, OnReply on_reply) {
   _exit(129);
 }
 
-// Reads what the terminal sent, waiting at most wait_ms; false on hangup.
+// The shorter of two waits, where a negative one has no limit.
+int shorter_wait(int a, int b) {
+  if (a < 0) return b;
+  if (b < 0) return a;
+  return std::min(a, b);
+}
+
+// Reads what the terminal sent, waiting at most wait_ms (negative: until
+// input or a signal arrives); false on hangup.
 bool read_input(int wait_ms) {
   pollfd fds[2];
   int n = 0;
@@ -341,6 +350,8 @@ bool read_input(int wait_ms) {
   if (tty.in_fd >= 0 && room) fds[n++] = {tty.in_fd, POLLIN, 0};
   if (tty.wake[0] >= 0) fds[n++] = {tty.wake[0], POLLIN, 0};
   if (n == 0) {
+    // Nothing can wake us: the wait is only a pause.
+    if (wait_ms < 0) wait_ms = 1000;
     if (wait_ms > 0) {
       timespec ts{wait_ms / 1000, (wait_ms % 1000) * 1000000L};
       nanosleep(&ts, nullptr);
@@ -570,13 +581,18 @@ void PosixKeyboard::poll(int timeout_ms) {
       tty.keys.set_live_flags(linux_shift_state_to_bios(static_cast<uint8_t>(state)));
   }
 #endif
-  int wait = tty.keys.ready() ? 0 : std::max(timeout_ms, 0);
+  // Queued input is handled at once: a pass that left a fresh key in the
+  // buffer (a message line giving way to the key) must not sleep on it.
+  int wait = tty.keys.input_waiting() ? 0 : timeout_ms;   // negative: no limit
   // Bytes left over wait for the Esc timeout, unless they wait for room.
   const bool room = tty.keys.pending() + MAX_EVENTS_PER_SEQUENCE <= KeyboardState::CAPACITY;
   if (tty.in_len > 0 && room) {
     const long long left = tty.last_byte_ms + tty.settings.esc_ms - now_ms();
-    wait = std::min(wait, static_cast<int>(std::max(left, 0LL)));
+    wait = shorter_wait(wait, static_cast<int>(std::max(left, 0LL)));
   }
+  // The console tells nothing when a modifier alone goes down or up: its
+  // state is read again at this pace.
+  if (tty.linux_console) wait = shorter_wait(wait, LIVE_SHIFT_POLL_MS);
   if (!read_input(wait)) end_on_hangup();
   decode_buffer(false, false, handle_reply);
   if (tty.in_len > 0 &&
@@ -589,7 +605,7 @@ class PosixClock : public Clock {
  public:
   uint32_t ticks() override {
     const double seconds = static_cast<double>(now_ns() - tty.clock_origin_ns) / 1e9;
-    return static_cast<uint32_t>(static_cast<unsigned long long>(seconds * 18.2065));
+    return static_cast<uint32_t>(static_cast<unsigned long long>(seconds * TICKS_PER_SECOND));
   }
   int seconds_of_minute() override {
     const time_t t = time(nullptr);
@@ -603,6 +619,22 @@ class PosixClock : public Clock {
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
   }
+  int ms_to_next_tick() override {
+    const long long elapsed = now_ns() - tty.clock_origin_ns;
+    const auto tick = static_cast<long long>(static_cast<double>(elapsed) / 1e9 * TICKS_PER_SECOND);
+    const auto next_ns = static_cast<long long>(static_cast<double>(tick + 1) * 1e9 / TICKS_PER_SECOND);
+    return ms_at_least_one(next_ns - elapsed);
+  }
+  int ms_to_next_second() override {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ms_at_least_one(1000000000LL - ts.tv_nsec);
+  }
+
+ private:
+  static constexpr double TICKS_PER_SECOND = 18.2065;
+  // Rounded up, so that the reading has changed when the wait ends.
+  static int ms_at_least_one(long long ns) { return static_cast<int>(std::max(ns / 1000000 + 1, 1LL)); }
 };
 
 class PosixSpeaker : public Speaker {

@@ -52,6 +52,7 @@ class Startup(unittest.TestCase):
                     self.assertEqual(code, 0)
                     self.assertFalse(t.on_alternate_screen)
                     self.assertIn(ERR_TOO_SMALL, t.normal_text())
+                    self.assertIn("80 x 25 needed, %d x %d here." % (cols, rows), t.normal_text())
                     self.assertEqual(os.path.getsize(os.path.join(prog, SETTINGS)), 90)
                 finally:
                     t.close()

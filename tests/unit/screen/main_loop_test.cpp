@@ -151,12 +151,12 @@ TEST_F(MainLoopTest, RefreshDelayOfThreeUpdatesTheDisplayEveryThirdPass) {
   EXPECT_EQ(seen, "147");
 }
 
-TEST_F(MainLoopTest, IdlePassesWaitForInputButNotWhileAnUpdateIsWaiting) {
+TEST_F(MainLoopTest, IdlePassesBlockUntilInputButNotWhileAnUpdateIsWaiting) {
   handler_push(handler_c);
   keyboard.timeouts.clear();
   main_loop_step();
   main_loop_step();
-  EXPECT_EQ(keyboard.timeouts, (std::vector<int>{10, 10}));
+  EXPECT_EQ(keyboard.timeouts, (std::vector<int>{WAIT_UNLIMITED, WAIT_UNLIMITED}));
 
   ticker = open(0, 0, 1, 1);
   pass_number = 0;

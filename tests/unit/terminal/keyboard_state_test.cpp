@@ -179,3 +179,32 @@ TEST(KeyboardPace, QueueRefusesWhenFullAndLosesNothingBefore) {
   }
   EXPECT_EQ(taken, KeyboardState::CAPACITY);
 }
+
+// A key in the buffer is work for the loop: it must not sleep while one
+// waits, unless the key has sat there unread through several polls.
+TEST(KeyboardPace, QueuedKeyMeansInputWaitingUntilItGoesStale) {
+  KeyboardState kb;
+  EXPECT_FALSE(kb.input_waiting());
+  kb.push(chr('a'));
+  kb.push(chr('b'));
+  EXPECT_TRUE(kb.input_waiting());
+  kb.step();
+  // A pass that only peeks at the key (a message line giving way to it).
+  uint16_t w = 0;
+  ASSERT_TRUE(kb.peek(w));
+  EXPECT_FALSE(kb.ready());
+  for (int poll = 0; poll < KeyboardState::STALE_POLLS; ++poll) {
+    EXPECT_TRUE(kb.input_waiting()) << "poll " << poll;
+    kb.step();
+  }
+  EXPECT_FALSE(kb.input_waiting());
+  // Taken at last: the next key is fresh again.
+  ASSERT_TRUE(kb.take(w));
+  EXPECT_TRUE(kb.input_waiting());
+  kb.step();
+  EXPECT_TRUE(kb.input_waiting());
+  ASSERT_TRUE(kb.take(w));
+  EXPECT_EQ(w, 0x3062);
+  kb.step();
+  EXPECT_FALSE(kb.input_waiting());
+}
