@@ -103,8 +103,12 @@ Watched version_shown = {};
 Window* version_window = nullptr;
 int16_t panel_restart = 0;
 
+// The display's shown size, the colour scheme and the comment: a change
+// of any of them rebuilds the panels.
 void fill_watched(Watched& w) {
   std::memset(&w, 0, sizeof w);
+  const int16_t size[2] = {shown_cols(), shown_rows()};
+  std::memcpy(&w.bytes[0], size, sizeof size);
   const uint16_t scheme = settings.colour_scheme;
   std::memcpy(&w.bytes[4], &scheme, sizeof scheme);
   if (current_image) std::memcpy(&w.bytes[6], &current_image->radio_memory[ADDR_COMMENT], COMMENT_SIZE);
@@ -187,6 +191,7 @@ void version_handler() {
       if (sheet_at(SHEET_MENU_BAR)->window) version_step = 1;
       break;
     case 1:
+      message_line_fit();
       window_close(version_window);
       version_window = open_panel(0, 37, 2);
       version_step = 2;

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 #include "app/command_line.h"
@@ -47,11 +48,25 @@ int32_t leading_number(const char* text, const char** end = nullptr) {
   return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
 }
 
+// The program's own files would be looked for elsewhere: stop, and say why.
+[[noreturn]] void program_folder_on_no_drive(const char* host_folder) {
+  char shown[PROGRAM_PATH_MAX + 1];
+  copy_text_fitting(shown, sizeof shown, host_folder);
+  for (char* p = shown; *p != '\0'; ++p)
+    if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) *p = '?';   // no terminal controls
+  char message[PROGRAM_PATH_MAX + 96];
+  std::snprintf(message, sizeof message,
+                "No drive holds the program folder '%s': map one to it in KP5730_DRIVES.", shown);
+  fatal_error(message, 1);
+}
+
 // Step 5: the program's directory as "X:\DIR\" in scratch_text; false when
 // the program's own path cannot be told.
 bool program_directory_text() {
   char* text = scratch_text;
-  if (!platform::process().program_path(text, PROGRAM_PATH_MAX + 1)) return false;
+  const platform::ProgramPlace place = platform::process().program_path(text, PROGRAM_PATH_MAX + 1);
+  if (place == platform::ProgramPlace::on_no_drive) program_folder_on_no_drive(text);
+  if (place != platform::ProgramPlace::found) return false;
   if (text[0] == '\\') {
     const size_t length = std::strlen(text);
     if (length + 3 > SCRATCH_TEXT_SIZE) return false;
@@ -157,6 +172,8 @@ int kp5730_main(int argc, char** argv) {
   read_dir(data_dir);
   // 5, 6
   enter_program_dir();
+  // A save or settings write killed before left its new file here.
+  platform::dos().remove_abandoned_files();
   // 7
   data_file_name[0] = '\0';
   auto_read = 0;

@@ -92,6 +92,10 @@ class DosFs {
   // stream that was not committed removes the new file and leaves `path`.
   virtual DosStream* open_replacing(const char* path, bool text_mode) = 0;
   virtual bool commit(DosStream* stream) = 0;
+  // Removes the new files that writes through open_replacing left in the
+  // current directory when their process was killed (open_replacing does
+  // the same in the folder it writes to).
+  virtual void remove_abandoned_files() {}
   // fclose: false when buffered data could not be written. Deletes the stream.
   virtual bool close(DosStream* stream) = 0;
 

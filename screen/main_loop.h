@@ -60,6 +60,8 @@ int16_t key_service(int16_t service);
 uint32_t bios_ticks();
 void wait_ticks(int16_t n);
 int16_t seconds_now();
+// "hertz,ticks,..." pairs; each tone at most 2 s, the whole at most 5 s,
+// and a key ends it early (the key is left to be read).
 void play_tones(const char* text);
 
 // Waits at most `ms` milliseconds for terminal input and takes it in;

@@ -49,6 +49,8 @@ bool suspend_running(Handler handler) {
   return handler_suspend(handler) >= 0;
 }
 
+bool draw_message_line();
+
 }  // namespace
 
 void show_message(const char* text) {
@@ -65,14 +67,30 @@ void show_message(const char* text) {
   }
   if (shown[0] != '\0' && std::strcmp(shown, last_message) == 0) return;
   std::memcpy(last_message, shown, sizeof last_message);
+  if (!draw_message_line()) return;
+  if (last_message[0] == '\0') return;
+  if (!message_is_waiting && suspend_running(message_wait)) message_is_waiting = true;
+  first_pass = 1;
+}
 
+void message_line_fit() {
+  if (!message_window) return;
+  if (message_window->row == shown_rows() - 1 && message_window->width == shown_cols()) return;
+  draw_message_line();
+}
+
+namespace {
+
+// The line across the last shown row: the message, and the version text
+// at its right end where there is room.
+bool draw_message_line() {
   window_close(message_window);
   const int16_t width = shown_cols();
   message_window = open_window(0, static_cast<int16_t>(shown_rows() - 1), width, 1,
                                static_cast<int16_t>(width + 1), 2, 2, &settings.palette_2);
   if (!message_window) {
     last_message[0] = '\0';  // not shown, so nothing may wait for it
-    return;
+    return false;
   }
   char version[TEXT_RESULT_SIZE];
   copy_limited(version, sizeof version, text_line_n(keys::version, 3), TEXT_RESULT_SIZE - 1);
@@ -82,11 +100,11 @@ void show_message(const char* text) {
     window_put_at(message_window, static_cast<int16_t>(message_window->width - version_width), 0,
                   version);
   set_text_attr(message_window->attr);
-  if (last_message[0] == '\0') return;
-  window_put_at(message_window, 0, 0, last_message);
-  if (!message_is_waiting && suspend_running(message_wait)) message_is_waiting = true;
-  first_pass = 1;
+  if (last_message[0] != '\0') window_put_at(message_window, 0, 0, last_message);
+  return true;
 }
+
+}  // namespace
 
 void message_wait() {
   int16_t alt = (key_service(3) & 0x08) ? 1 : 0;

@@ -18,6 +18,9 @@ extern Action no_action;
 // a key comes; an empty text clears the line. A text beginning with "^" is
 // shown without it, every other character lowered by one.
 void show_message(const char* text);
+// Moves the line, with what it shows, to the last shown row and the shown
+// width when the display's size changed.
+void message_line_fit();
 void message_wait();
 bool message_waiting();
 

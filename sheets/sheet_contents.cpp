@@ -378,6 +378,8 @@ void build_column_headings(Sheet* sheet) {
   Window* heading = sheet->heading_window;
   if (!heading) return;
   line_hold = 1;
+  // In the window's own colours, whatever was printed last elsewhere.
+  set_text_attr(main->attr);
   const int dx = heading->col - main->col;
   const int16_t count = column_count(sheet);
   int x = 0;

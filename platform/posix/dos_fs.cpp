@@ -143,6 +143,32 @@ FindEntry make_entry(const std::string& name, uint8_t attributes, const struct s
   return e;
 }
 
+// The name open_replacing gives its new file: ".~dos<pid>-<n>.tmp".
+std::string new_file_name(long pid, unsigned long n) {
+  return ".~dos" + std::to_string(pid) + "-" + std::to_string(n) + ".tmp";
+}
+
+// Decimal digits without a leading zero, as std::to_string writes them.
+bool read_number(const char*& p, unsigned long limit, unsigned long& value) {
+  if (*p < '1' || *p > '9') return false;
+  value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + static_cast<unsigned long>(*p - '0');
+    if (value > limit) return false;
+  }
+  return true;
+}
+
+// Exactly a name new_file_name() gives; anything else is left alone.
+bool parse_new_file_name(const char* name, long& pid, unsigned long& n) {
+  if (std::strncmp(name, ".~dos", 5) != 0) return false;
+  const char* p = name + 5;
+  unsigned long id = 0;
+  if (!read_number(p, INT_MAX, id) || *p++ != '-' || !read_number(p, ULONG_MAX / 10, n)) return false;
+  pid = static_cast<long>(id);
+  return std::strcmp(p, ".tmp") == 0;
+}
+
 }  // namespace
 
 bool find_host_program(const char* name, std::string& out) {
@@ -157,10 +183,13 @@ bool find_host_program(const char* name, std::string& out) {
   while (start <= dirs.size()) {
     size_t end = dirs.find(':', start);
     if (end == std::string::npos) end = dirs.size();
-    const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+    const std::string dir = dirs.substr(start, end - start);
     const std::string candidate = join(dir, name);
     struct stat st {};
-    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0) {
+    // An empty or relative element would search the current folder, the
+    // data folder, where anyone could plant a program of that name.
+    if (!dir.empty() && dir[0] == '/' && stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
       out = candidate;
       return true;
     }
@@ -739,10 +768,11 @@ DosStream* PosixDosFs::open_replacing(const char* path, bool text_mode) {
     if (lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) target = real_path(target);
   }
   const std::string folder = parent_of(target);
+  remove_abandoned_in(folder);
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = join(folder, ".~dos" + std::to_string(getpid()) + "-" + std::to_string(++temp_counter_) + ".tmp");
+    temp = join(folder, new_file_name(getpid(), ++temp_counter_));
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -761,6 +791,33 @@ DosStream* PosixDosFs::open_replacing(const char* path, bool text_mode) {
   s.directory = folder;
   error_ = DOS_OK;
   return new PosixStream(s);
+}
+
+void PosixDosFs::remove_abandoned_in(const std::string& host_dir) {
+  DIR* dir = opendir(host_dir.c_str());
+  if (dir == nullptr) return;
+  const long own = static_cast<long>(getpid());
+  bool removed = false;
+  while (const dirent* d = readdir(dir)) {
+    long pid = 0;
+    unsigned long n = 0;
+    if (!parse_new_file_name(d->d_name, pid, n)) continue;
+    // Ours only when this run made it: a number not given yet comes from an
+    // earlier process that had the same id.
+    const bool abandoned = pid == own ? n > temp_counter_
+                                      : kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    if (!abandoned) continue;
+    const std::string path = join(host_dir, d->d_name);
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0) removed = true;
+  }
+  closedir(dir);
+  if (removed) forget(host_dir);
+}
+
+void PosixDosFs::remove_abandoned_files() {
+  std::string folder;
+  if (current_host_folder(folder) == DOS_OK) remove_abandoned_in(folder);
 }
 
 bool PosixDosFs::commit(DosStream* stream) {

@@ -45,7 +45,8 @@ struct Resolved {
   std::string host() const;            // dir_host + host_name
 };
 
-// A host program by name on $PATH, or a host path with a '/' as it is.
+// A host program by name in the absolute folders of $PATH (empty and
+// relative elements are skipped), or a host path with a '/' as it is.
 bool find_host_program(const char* name, std::string& out);
 
 class PosixDosFs final : public DosFs {
@@ -63,6 +64,7 @@ class PosixDosFs final : public DosFs {
   DosStream* open(const char* path, const char* mode) override;
   DosStream* open_replacing(const char* path, bool text_mode) override;
   bool commit(DosStream* stream) override;
+  void remove_abandoned_files() override;
   bool close(DosStream* stream) override;
   int find_first(const char* pattern, uint8_t attributes, FindEntry& entry) override;
   int find_next(FindEntry& entry) override;
@@ -95,6 +97,8 @@ class PosixDosFs final : public DosFs {
   DirTable* table_for(const std::string& host_dir, int& error);
   void refresh(DirTable& table, const std::string& host_dir, int& error);
   void forget(const std::string& host_dir);
+  // The new files of open_replacing in `host_dir` whose process has ended.
+  void remove_abandoned_in(const std::string& host_dir);
   std::string display_name(const DirTable& table, const std::string& host_name) const;
   // Splits a DOS path into drive and normalised components.
   // A bare "X:" stands for that drive's current directory only when

@@ -26,6 +26,7 @@
 #include "platform/posix/terminal_cp437.h"
 #include "platform/posix/terminal_keyboard.h"
 #include "platform/posix/terminal_output.h"
+#include "platform/posix/terminal_restore.h"
 #include "platform/posix/terminal_settings.h"
 
 namespace platform {
@@ -52,6 +53,8 @@ struct Tty {
   TerminalSettings settings;
   bool kitty = false;         // the terminal answered the kitty query
   bool kitty_pushed = false;
+  int8_t mode_status[CHANGED_MODE_COUNT] = {-1, -1, -1, -1};   // DECRQM answers at start
+  bool palette_set = false;   // the classic palette is in force
   bool linux_console = false;   // TIOCLINUX works: live shift state
   bool tones = false;           // KIOCSOUND works
 
@@ -66,11 +69,12 @@ struct Tty {
   KeyboardState keys;
   std::string out;
 
-  bool console_clear_pending = false;
-  int console_lowest = -1;   // lowest row console text reached since the last clear
+  // Console text on the normal screen, in rows counted from the line where
+  // the terminal's cursor stood when the program last took the screen.
+  int console_base = 0;   // console row 0: where the last clear left off
+  int console_at = 0;     // the row the terminal's cursor is on
+  int console_end = 0;    // the row below all console text
 
-  char exit_seq[160] = {};
-  size_t exit_len = 0;
   long long clock_origin_ns = 0;
 };
 
@@ -113,22 +117,16 @@ void speaker_off() {
 #endif
 }
 
-void append_exit_part(const char* s) {
-  const size_t len = std::strlen(s);
-  if (tty.exit_len + len >= sizeof tty.exit_seq) return;
-  std::memcpy(tty.exit_seq + tty.exit_len, s, len);
-  tty.exit_len += len;
-}
-
-// What a signal handler writes: everything that start-up changed, undone.
-void build_exit_sequence() {
-  tty.exit_len = 0;
-  if (tty.kitty) append_exit_part("\x1b[<u");
-  append_exit_part("\x1b[?1004l");
-  if (!tty.kitty && tty.settings.modify_other_keys) append_exit_part("\x1b[>4m");
-  append_exit_part("\x1b[?7h\x1b[0m");
-  append_exit_part(tty.settings.style.linux_cursor ? "\x1b[?0c" : "\x1b[0 q");
-  append_exit_part("\x1b[?25h\x1b[?1049l");
+// What the program has changed in the terminal right now.
+TerminalChanges current_changes() {
+  TerminalChanges c;
+  std::memcpy(c.mode_status, tty.mode_status, sizeof c.mode_status);
+  c.on_alternate = tty.on_alt;
+  c.kitty_pushed = tty.kitty_pushed;
+  c.modify_other_keys = !tty.kitty && tty.settings.modify_other_keys;
+  c.linux_console = tty.settings.linux_term;
+  c.palette_set = tty.palette_set;
+  return c;
 }
 
 // Only async-signal-safe calls: the terminal as it was, at once.
@@ -136,10 +134,9 @@ void emergency_restore() {
   if (tty.state != State::active) return;
   tty.state = State::restored;
   speaker_off();
-  const bool was_alt = tty.on_alt;
-  if (tty.exit_len > 0) (void)!::write(tty.out_fd, tty.exit_seq, tty.exit_len);
-  // Consoles without an alternate screen keep our picture: clear it.
-  if (was_alt && tty.settings.linux_term) (void)!::write(tty.out_fd, "\x1b[H\x1b[2J", 7);
+  SequenceBuffer restore;
+  append_restore_sequence(restore, current_changes());
+  (void)!::write(tty.out_fd, restore.data(), restore.size());
   if (tty.have_saved) tcsetattr(tty.in_fd, TCSADRAIN, &tty.saved);
 }
 
@@ -263,8 +260,33 @@ void update_size() {
   if (cols != tty.writer.columns() || rows != tty.writer.rows()) tty.writer.resize(cols, rows);
 }
 
+// Moves the terminal's cursor on the normal screen by whole rows: down by
+// line feeds, which scroll at the bottom, up by cursor-up.
+void console_move_to_row(int row) {
+  if (row > tty.console_at) {
+    for (int i = tty.console_at; i < row; ++i) tty.out += "\r\n";
+  } else if (row < tty.console_at) {
+    char up[16];
+    std::snprintf(up, sizeof up, "\x1b[%dA", tty.console_at - row);
+    tty.out += up;
+  }
+  tty.console_at = row;
+}
+
+// The cursor goes below the console text, where the shell's prompt or the
+// next console text comes; the next rows count from there.
+void console_settle() {
+  const int below = std::max(tty.console_end, tty.console_at);
+  if (below > 0) {
+    console_move_to_row(below);
+    tty.out += '\r';
+  }
+  tty.console_base = tty.console_at = tty.console_end = 0;
+}
+
 void enter_alternate() {
   if (tty.on_alt) return;
+  console_settle();   // the terminal saves the cursor there
   tty.out += "\x1b[?1049h";
   if (tty.kitty) {
     tty.out += "\x1b[>31u";
@@ -275,27 +297,40 @@ void enter_alternate() {
   tty.writer.invalidate();
 }
 
+void append_sequence(const SequenceBuffer& seq) { tty.out.append(seq.data(), seq.size()); }
+
+// The normal screen comes back as it was; the cursor where it stood.
 void leave_alternate() {
   if (!tty.on_alt) return;
-  if (tty.kitty_pushed) tty.out += "\x1b[<u";
+  SequenceBuffer seq;
+  append_leave_alternate(seq, current_changes());
+  append_sequence(seq);
   tty.kitty_pushed = false;
-  tty.out += "\x1b[?7h\x1b[0m";
-  if (tty.settings.linux_term) tty.out += "\x1b[H\x1b[2J";
-  tty.out += "\x1b[?1049l";
   tty.on_alt = false;
+  tty.console_base = tty.console_at = tty.console_end = 0;
   tty.writer.forget_terminal_state();
 }
 
 void global_modes_on() {
-  tty.out += "\x1b[?1036h\x1b[?1004h";
-  if (!tty.kitty && tty.settings.modify_other_keys) tty.out += "\x1b[>4;1m";
+  SequenceBuffer seq;
+  append_takeover_modes(seq, current_changes(), tty.settings.classic_palette);
+  append_sequence(seq);
+  tty.palette_set = tty.settings.classic_palette;
 }
 
-void global_modes_off() {
-  tty.out += "\x1b[?1004l";
-  if (!tty.kitty && tty.settings.modify_other_keys) tty.out += "\x1b[>4m";
-  tty.out += tty.settings.style.linux_cursor ? "\x1b[?0c" : "\x1b[0 q";
-  tty.out += "\x1b[?25h";
+// Every change of the take-over undone, in the one sequence that the
+// signal handlers send too; the cursor below any console text.
+void restore_modes_and_screen() {
+  const bool was_alt = tty.on_alt;
+  SequenceBuffer seq;
+  append_restore_sequence(seq, current_changes());
+  append_sequence(seq);
+  tty.kitty_pushed = false;
+  tty.on_alt = false;
+  tty.palette_set = false;
+  tty.writer.forget_terminal_state();
+  if (was_alt) tty.console_base = tty.console_at = tty.console_end = 0;
+  console_settle();
 }
 
 void handle_reply(const InputEvent& e) {
@@ -402,7 +437,12 @@ void probe_terminal() {
   if (tty.in_fd < 0 || !tty.have_saved) return;
   const bool ask_kitty = tty.settings.probe_kitty && !tty.linux_console;
   if (ask_kitty) tty.out += "\x1b[?u";
-  if (!tty.settings.linux_term) tty.out += "\x1b[?2026$p";
+  if (!tty.settings.linux_term) {
+    tty.out += "\x1b[?2026$p";
+    SequenceBuffer queries;
+    append_mode_queries(queries);
+    append_sequence(queries);
+  }
   tty.out += "\x1b[c";
   flush_out();
   const long long deadline = now_ms() + PROBE_MS;
@@ -417,6 +457,8 @@ void probe_terminal() {
       if (e.kind == EventKind::kitty_flags && ask_kitty) tty.kitty = true;
       if (e.kind == EventKind::mode_report && e.a == 2026 && (e.b == 1 || e.b == 2))
         tty.settings.style.sync_known = true;
+      if (e.kind == EventKind::mode_report && changed_mode_index(e.a) >= 0)
+        tty.mode_status[changed_mode_index(e.a)] = static_cast<int8_t>(std::clamp(e.b, 0, 4));
       if (e.kind == EventKind::device_attributes) answered = true;
     });
   }
@@ -433,18 +475,7 @@ void take_over() {
 
 void give_back() {
   speaker_off();
-  leave_alternate();
-  if (tty.console_clear_pending) {
-    tty.out += "\x1b[0m\x1b[H\x1b[2J";
-    tty.console_clear_pending = false;
-  } else if (tty.console_lowest >= 0) {
-    // Console text stays in sight: the shell's prompt comes below it.
-    char at[24];
-    std::snprintf(at, sizeof at, "\x1b[%d;1H\r\n", tty.console_lowest + 1);
-    tty.out += at;
-  }
-  tty.console_lowest = -1;
-  global_modes_off();
+  restore_modes_and_screen();
   flush_out();
   drain_input();
   if (tty.have_saved) tcsetattr(tty.in_fd, TCSADRAIN, &tty.saved);
@@ -474,6 +505,8 @@ void restore_terminal() {
 
 void flush_cursor() {
   if (tty.state != State::active || !tty.writer.cursor_pending()) return;
+  // On the normal screen the console text owns the cursor's place.
+  if (!tty.on_alt) tty.writer.note_cursor(tty.writer.want_column(), tty.writer.want_row());
   tty.writer.render_cursor(tty.out);
   flush_out();
 }
@@ -499,9 +532,10 @@ class PosixDisplay : public Display {
   void set_cursor_position(int column, int row) override {
     tty.writer.set_cursor_position(column, row);
   }
+  // The shell's output stays: the next console text starts below what
+  // console text there is.
   void console_clear() override {
-    tty.console_clear_pending = true;
-    tty.console_lowest = -1;
+    tty.console_base = tty.console_end;
     tty.writer.invalidate();
     tty.writer.set_cursor_position(0, 0);
   }
@@ -518,19 +552,14 @@ class PosixDisplay : public Display {
 void PosixDisplay::console_write(const char* text) {
   if (text == nullptr) return;
   const bool live = tty.state == State::active;
-  if (live) {
-    leave_alternate();
-    if (tty.console_clear_pending) {
-      tty.out += "\x1b[0m\x1b[H\x1b[2J";
-      tty.console_clear_pending = false;
-    }
-  }
-  // The console writes at the hardware cursor.
+  if (live) leave_alternate();
+  // The console writes at the hardware cursor, below the shell's output.
   int col = tty.writer.want_column();
   int row = tty.writer.want_row();
   if (live) {
+    console_move_to_row(tty.console_base + row);
     char at[32];
-    std::snprintf(at, sizeof at, "\x1b[%d;%dH\x1b[0m", row + 1, col + 1);
+    std::snprintf(at, sizeof at, "\x1b[%dG\x1b[0m", col + 1);
     tty.out += at;
   }
   const int cols = std::max(tty.writer.columns(), 1);
@@ -541,6 +570,7 @@ void PosixDisplay::console_write(const char* text) {
       tty.out += live ? "\r\n" : "\n";
       col = 0;
       row = std::min(row + 1, rows - 1);
+      if (live) ++tty.console_at;
     } else if (c == '\r') {
       tty.out += '\r';
       col = 0;
@@ -554,7 +584,7 @@ void PosixDisplay::console_write(const char* text) {
     } else {
       char glyph[4];
       tty.out.append(glyph, static_cast<size_t>(cp437_utf8(c, glyph)));
-      tty.console_lowest = std::max(tty.console_lowest, row);
+      if (live) tty.console_end = std::max(tty.console_end, tty.console_at + 1);
       if (++col >= cols) {
         col = 0;
         row = std::min(row + 1, rows - 1);
@@ -758,7 +788,6 @@ void install_posix_terminal_services(int, char**) {
   tty.writer.set_style(tty.settings.style);
   update_size();
   tty.writer.invalidate();
-  build_exit_sequence();
   flush_out();
   write_log_line();
 

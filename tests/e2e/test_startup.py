@@ -85,15 +85,16 @@ class Startup(unittest.TestCase):
 
     def test_normal_run_shows_the_screen_and_restores_the_terminal(self):
         prog = self.program()
-        t = Terminal([editor(prog)], cols=80, rows=25)
+        t = Terminal(["/bin/sh", "-c", "echo earlier output; exec " + editor(prog)], cols=80, rows=25)
         t.start()
         try:
             # The channel list: channel 19 in the right pane, the dashes of its
-            # tenth row, and the desktop's dark grey blocks around it.
+            # tenth row, and the desktop's dark grey blocks around it (sent as
+            # spaces on dark grey).
             t.wait_for(lambda: t.on_alternate_screen and " --" in t.row_text(17)
                        and "19" in t.row_text(16), message="the channel list")
-            self.assertEqual(t.cell(79, 22).char, "\u2588")
-            self.assertEqual(t.cell(79, 22).attr, 0x08)
+            self.assertEqual(t.cell(79, 22).char, " ")
+            self.assertEqual(t.cell(79, 22).bg, 8)
             # An unchanged image ends at once.
             t.key("Alt+F4")
             code = t.wait_exit(timeout=20)
@@ -101,6 +102,11 @@ class Startup(unittest.TestCase):
             self.assertFalse(t.on_alternate_screen)
             self.assertEqual(t.tty_modes(), (True, True))
             self.assertEqual(os.path.getsize(os.path.join(prog, SETTINGS)), 90)
+            # The shell's output is still there; the prompt comes below it.
+            self.assertEqual(t.model.normal_erases, [])
+            self.assertEqual(t.row_text(0, "normal").rstrip(), "earlier output")
+            self.assertEqual(t.normal_text().strip(), "earlier output")
+            self.assertEqual(t.cursor("normal")[:2], (0, 1))
         finally:
             t.close()
 

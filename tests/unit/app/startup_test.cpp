@@ -187,6 +187,23 @@ TEST_F(Startup, MissingTextResourcesAreFatalBeforeTheScreenExists) {
   EXPECT_EQ(text_of(program_dir), "3:\\DATA");
 }
 
+TEST_F(Startup, AProgramFolderOnNoDriveStopsAndNamesTheDriveSetting) {
+  // The start directory holds the program's files: they are not taken instead.
+  ASSERT_TRUE(disk.write("DATA/KP5730.OVL", shipped_resources()));
+  ASSERT_TRUE(disk.write("DATA/KP5730IN.ICF", shipped_file("KP5730IN.ICF")));
+  fake.process.on_no_drive = true;
+  fake.process.path = "/opt/kp\x1b[2J5730";
+  EXPECT_EXIT(
+      {
+        stdout_to_stderr();
+        run();
+      },
+      testing::ExitedWithCode(1),
+      "^\\*Error: No drive holds the program folder '/opt/kp\\?\\[2J5730': map one to it in "
+      "KP5730_DRIVES\\.\n\n$");
+  EXPECT_FALSE(disk.exists("DATA/KP5730.ENV"));
+}
+
 class DisplayMinimum : public Startup {};
 
 TEST_F(DisplayMinimum, ColumnsAndRowsOrColumnsAloneWithoutAComma) {
