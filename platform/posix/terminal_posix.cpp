@@ -503,6 +503,7 @@ void stop_for_job_control() {
   tty.state = State::active;
   take_over();
   tty.resized = 1;
+  wake_main_loop();   // the pass that repaints comes at once
 }
 
 void restore_terminal() {
@@ -726,7 +727,10 @@ class PosixTerminal : public Terminal {
     tty.state = State::active;
     const int cols = tty.writer.columns(), rows = tty.writer.rows();
     take_over();
-    if (cols != tty.writer.columns() || rows != tty.writer.rows()) tty.resized = 1;
+    if (cols != tty.writer.columns() || rows != tty.writer.rows()) {
+      tty.resized = 1;
+      wake_main_loop();
+    }
   }
   void restore() override { restore_terminal(); }
 };
