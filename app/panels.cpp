@@ -211,6 +211,9 @@ void version_run() {
       message_line_fit();
       window_close(version_window);
       version_window = open_panel(0, 37, 2);
+      // The size and scheme this build follows; a change from here on is
+      // seen at the next check (two resizes in a row).
+      version_shown = version_watched;
       version_step = 2;
       break;
     case 2:
@@ -221,7 +224,7 @@ void version_run() {
         char comment[COMMENT_SIZE * 2 + 1];
         escape_backquotes(comment, sizeof comment, reinterpret_cast<const char*>(&version_watched.bytes[6]));
         window_put_at(version_window, 1, 2, comment);
-        version_shown = version_watched;
+        std::memcpy(&version_shown.bytes[6], &version_watched.bytes[6], COMMENT_SIZE);
       } else {
         // No room for the window: the next check builds it again.
         std::memset(&version_shown, 0xFF, sizeof version_shown);

@@ -23,6 +23,7 @@
 #include "text/text_resources.h"
 
 char data_file_name[FILE_NAME_SIZE];
+const char* data_file_problem = nullptr;
 int16_t auto_read = 0;
 char model_code[5];
 char model_revision[5];
@@ -192,6 +193,8 @@ int kp5730_main(int argc, char** argv) {
   platform::dos().remove_abandoned_files();
   // 7
   data_file_name[0] = '\0';
+  data_file_problem = nullptr;
+  data_file_dir = DirRecord{};
   auto_read = 0;
   port_option = -1;
   parse_command_line(argc, argv);

@@ -51,6 +51,10 @@ void handler_remove(int16_t index);
 int16_t handler_suspend(Handler handler);
 void handler_resume();
 void main_loop_step();
+// Takes in a change of the display's size and repaints the whole screen;
+// the main loop's pass and every loop of its own that reads keys with the
+// screen shown call it, so that a resize shows at once.
+void follow_resize();
 
 uint16_t read_key();
 void flush_keys();

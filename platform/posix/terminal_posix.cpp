@@ -46,7 +46,8 @@ struct Tty {
   int out_fd = STDOUT_FILENO;
   bool own_fd = false;
   bool have_saved = false;
-  termios saved{};
+  termios saved{};            // the user's modes, read once at start
+  volatile sig_atomic_t stop_requested = 0;   // SIGTSTP came in
   volatile State state = State::off;
   volatile bool on_alt = false;
 
@@ -159,10 +160,43 @@ void on_crash_signal(int sig, siginfo_t* info, void*) {
   if (sig == SIGABRT || info == nullptr || info->si_code <= 0) raise(sig);
 }
 
+void wake_main_loop() {
+  if (tty.wake[1] >= 0) (void)!::write(tty.wake[1], "w", 1);
+}
+
+// Stops the process as SIGTSTP's default action does, and returns once it
+// is continued.
+void stop_process() {
+  struct sigaction standard {}, previous {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(SIGTSTP, &standard, &previous);
+  sigset_t tstp, before;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, &before);
+  raise(SIGTSTP);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  sigaction(SIGTSTP, &previous, nullptr);
+}
+
+// The terminal is given back at the next poll, not here: the handler may
+// have cut into a frame being written.
+void on_stop_signal(int) {
+  const int saved_errno = errno;
+  if (tty.state == State::active) {
+    tty.stop_requested = 1;
+    wake_main_loop();
+  } else {
+    stop_process();   // a child has the terminal, or nobody: stop at once
+  }
+  errno = saved_errno;
+}
+
 void on_winch(int) {
   const int saved_errno = errno;
   tty.resized = 1;
-  if (tty.wake[1] >= 0) (void)!::write(tty.wake[1], "w", 1);
+  wake_main_loop();
   errno = saved_errno;
 }
 
@@ -186,14 +220,19 @@ void install_signal_handlers() {
   sa.sa_flags = SA_RESTART;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGWINCH, &sa, nullptr);
+  sa.sa_handler = on_stop_signal;
+  sigaction(SIGTSTP, &sa, nullptr);
+}
+
+// The user's terminal modes, read once: every way out restores these, and
+// the editor's own modes are made from them, so that a child program that
+// leaves the terminal in other modes changes neither.
+void save_user_modes() {
+  tty.have_saved = tty.in_fd >= 0 && tcgetattr(tty.in_fd, &tty.saved) == 0;
 }
 
 void raw_mode() {
-  if (tty.in_fd < 0 || tcgetattr(tty.in_fd, &tty.saved) != 0) {
-    tty.have_saved = false;
-    return;
-  }
-  tty.have_saved = true;
+  if (!tty.have_saved) return;
   termios raw = tty.saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -453,6 +492,19 @@ void give_back() {
   if (tty.have_saved) tcsetattr(tty.in_fd, TCSADRAIN, &tty.saved);
 }
 
+// SIGTSTP: the terminal goes back to the user's modes and screen, the
+// process stops; once continued, it takes the terminal again and the next
+// pass repaints every cell. Ctrl+Z in raw mode is a key, not this.
+void stop_for_job_control() {
+  tty.stop_requested = 0;
+  give_back();
+  tty.state = State::suspended;
+  stop_process();
+  tty.state = State::active;
+  take_over();
+  tty.resized = 1;
+}
+
 void restore_terminal() {
   if (tty.state == State::active) {
     give_back();
@@ -573,6 +625,9 @@ class PosixKeyboard : public Keyboard {
 
 void PosixKeyboard::poll(int timeout_ms) {
   if (tty.state != State::active) return;
+  // Continued after a stop: the repaint comes before any sleep.
+  const bool continued = tty.stop_requested != 0;
+  if (continued) stop_for_job_control();
   flush_cursor();
 #ifdef __linux__
   if (tty.linux_console) {
@@ -583,7 +638,7 @@ void PosixKeyboard::poll(int timeout_ms) {
 #endif
   // Queued input is handled at once: a pass that left a fresh key in the
   // buffer (a message line giving way to the key) must not sleep on it.
-  int wait = tty.keys.input_waiting() ? 0 : timeout_ms;   // negative: no limit
+  int wait = continued || tty.keys.input_waiting() ? 0 : timeout_ms;   // negative: no limit
   // Bytes left over wait for the Esc timeout, unless they wait for room.
   const bool room = tty.keys.pending() + MAX_EVENTS_PER_SEQUENCE <= KeyboardState::CAPACITY;
   if (tty.in_len > 0 && room) {
@@ -745,6 +800,7 @@ void install_posix_terminal_services(int, char**) {
   tty.keys.set_menu_key(tty.settings.menu_key);
   tty.keys.set_source(tty.linux_console ? ModifierSource::linux_console : ModifierSource::derived);
 
+  save_user_modes();
   raw_mode();
   tty.state = State::active;
   install_signal_handlers();

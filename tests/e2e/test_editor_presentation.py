@@ -1,8 +1,44 @@
-"""How the editor looks in a terminal of any size: the desktop around the
-screen planes, the status texts after a resize."""
+"""How the editor looks in a terminal of any size and in every colour
+scheme: the desktop around the screen planes, the status texts after a
+resize, the cursor bar."""
 import unittest
 
-from editor_support import Editor
+from editor_support import Editor, channel_row
+
+SCHEMES = ["Classic blue", "Dark", "Light", "Monochrome"]
+CHANNEL_KEYS = "F8 Copy"      # the channel list's key help: the list is current
+
+
+def choose_scheme(t, current, wanted):
+    """Setup > Colours, the wanted scheme, back to the channel list."""
+    t.key("Alt+S")
+    t.wait_for_text("Serial port")
+    t.key("c")
+    t.wait_for_text(SCHEMES[-1])
+    step = "Down" if wanted > current else "Up"
+    for _ in range(abs(wanted - current)):
+        t.key(step)
+    t.key("Enter")
+    t.wait_for(lambda: SCHEMES[-1] not in t.text(), message="the colour list closed")
+    # Esc closes the menus: the Setup menu, then the menu bar.
+    for _ in range(3):
+        top = t.text().splitlines()[:6]
+        if CHANNEL_KEYS in top[1] and "Serial port" not in t.text():
+            break
+        t.key("Esc")
+        try:
+            t.wait_for(lambda: t.text().splitlines()[:6] != top, timeout=2)
+        except AssertionError:
+            pass
+    t.wait_for_text(CHANNEL_KEYS, row=1)
+    t.settle()
+    return wanted
+
+
+def pane_attrs(t):
+    """The attributes of the channel rows of both panes, by (x, y)."""
+    return {(x, y): t.cell(x, y).attr for y in range(channel_row(1), channel_row(10) + 1)
+            for x in range(2, 78)}
 
 DESKTOP_BG = 8          # dark grey: the desktop's blocks, sent as spaces
 VERSION = "KP5730 1.0"
@@ -36,6 +72,43 @@ class LargerTerminal(unittest.TestCase):
         t.wait_for(lambda: desktop_everywhere(t, self.outside(100, 30, 80, 25)),
                    message="desktop in the new columns and rows")
         self.assertTrue(t.row_text(24).rstrip().endswith(VERSION))
+
+
+def move(t, key, before):
+    """Moves the cursor; the panes once the bar has moved."""
+    t.key(key)
+    t.wait_for(lambda: pane_attrs(t) != before, message="the bar moved on " + key)
+    t.settle()
+    return pane_attrs(t)
+
+
+class CursorBar(unittest.TestCase):
+    """The bar shows on the current cell only, in every scheme."""
+
+    def test_the_bar_leaves_nothing_behind_in_every_scheme(self):
+        ed = Editor()
+        self.addCleanup(ed.close)
+        t = ed.start()
+        scheme = 0
+        for wanted in (2, 0, 1, 3, 2):
+            with self.subTest(scheme=SCHEMES[wanted]):
+                scheme = choose_scheme(t, scheme, wanted)
+                start = pane_attrs(t)
+                # The inactive right pane: channel 11 looks like channel 12.
+                self.assertEqual([start[(x, channel_row(11))] for x in range(41, 76)],
+                                 [start[(x, channel_row(12))] for x in range(41, 76)])
+                # A move down changes the same columns in the two rows.
+                moved = move(t, "Down", start)
+                changed = {(x, y) for (x, y), a in moved.items() if a != start[(x, y)]}
+                rows = {y for _, y in changed}
+                self.assertEqual(rows, {channel_row(1), channel_row(2)})
+                self.assertEqual({x for x, y in changed if y == channel_row(1)},
+                                 {x for x, y in changed if y == channel_row(2)})
+                # Round the table and back: everything as it was.
+                shown = moved
+                for key in ("Right", "Right", "Down", "Left", "Up", "Up", "Left"):
+                    shown = move(t, key, shown)
+                self.assertEqual(shown, start)
 
 
 class Resize(unittest.TestCase):

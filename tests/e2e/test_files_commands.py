@@ -227,14 +227,14 @@ class FileCommands(unittest.TestCase):
 
     def test_the_command_line_file_is_loaded_at_start(self):
         self.write("RADIO/START.ICF", clone_file(TOWER))
-        t = self.start(["RADIO\\START"])
+        t = self.start(["RADIO/START"])   # a host path, as a shell passes it
         t.wait_for_text(LOADED % "START.ICF", row=MESSAGE_ROW)
         t.wait_for(lambda: self.channel_2(t) == "130.00000 TOWER", message="channel 2 of START.ICF")
         self.menu(t, "L", "Load", after_message=True)
         t.wait_for(lambda: self.name_line(t) == "C:\\DATA\\RADIO\\*.ICF", message="the name line")   # the file's folder is the data folder
 
     def test_a_missing_command_line_folder_shows_its_message(self):
-        t = self.start(["NOWHERE\\START.ICF"])
+        t = self.start(["NOWHERE/START.ICF"])
         t.wait_for_text(DIR_ERROR, row=MESSAGE_ROW)
         self.menu(t, "L", "Load", after_message=True)
         t.wait_for(lambda: self.name_line(t) == "C:\\DATA\\*.ICF", message="the name line")   # the start folder instead
