@@ -103,8 +103,12 @@ Watched version_shown = {};
 Window* version_window = nullptr;
 int16_t panel_restart = 0;
 
+// The display's shown size, the colour scheme and the comment: a change
+// of any of them rebuilds the panels.
 void fill_watched(Watched& w) {
   std::memset(&w, 0, sizeof w);
+  const int16_t size[2] = {shown_cols(), shown_rows()};
+  std::memcpy(&w.bytes[0], size, sizeof size);
   const uint16_t scheme = settings.colour_scheme;
   std::memcpy(&w.bytes[4], &scheme, sizeof scheme);
   if (current_image) std::memcpy(&w.bytes[6], &current_image->radio_memory[ADDR_COMMENT], COMMENT_SIZE);
@@ -147,6 +151,17 @@ int16_t current_cell_kind() {
   return kind;
 }
 
+// The help sections the panel shows for the current cell.
+void keyhelp_shown_for(int16_t& first, int16_t& second) {
+  const Sheet* s = current_sheet;
+  first = s ? s->help_panel : 0;
+  second = -1;
+  if (current_cell_kind() == 1) {
+    const int16_t number = sheet_number(s);
+    second = number == SHEET_LEFT_PANE || number == SHEET_RIGHT_PANE ? 3 : 4;
+  }
+}
+
 // --- Screen selector ------------------------------------------------------
 
 int16_t selector_step = 0;
@@ -180,9 +195,15 @@ void opening_handler() {
     keep_alt_press();  // for the channel list screen, which reads it next
   else
     alt_latch = 0;
+  if (opening_step == 2)
+    pass_has_work();
+  else
+    pass_wake_next_second();   // the box's timer counts changes of the seconds
 }
 
-void version_handler() {
+namespace {
+
+void version_run() {
   version_pass = static_cast<int16_t>((version_pass + 1) % PASSES_PER_CHECK);
   if (version_step >= STEP_WAITING && version_pass != 0) return;
   fill_watched(version_watched);
@@ -191,8 +212,12 @@ void version_handler() {
       if (sheet_at(SHEET_MENU_BAR)->window) version_step = 1;
       break;
     case 1:
+      message_line_fit();
       window_close(version_window);
       version_window = open_panel(0, 37, 2);
+      // The size and scheme this build follows; a change from here on is
+      // seen at the next check (two resizes in a row).
+      version_shown = version_watched;
       version_step = 2;
       break;
     case 2:
@@ -203,7 +228,7 @@ void version_handler() {
         char comment[COMMENT_SIZE * 2 + 1];
         escape_backquotes(comment, sizeof comment, reinterpret_cast<const char*>(&version_watched.bytes[6]));
         window_put_at(version_window, 1, 2, comment);
-        version_shown = version_watched;
+        std::memcpy(&version_shown.bytes[6], &version_watched.bytes[6], COMMENT_SIZE);
       } else {
         // No room for the window: the next check builds it again.
         std::memset(&version_shown, 0xFF, sizeof version_shown);
@@ -221,7 +246,7 @@ void version_handler() {
   }
 }
 
-void keyhelp_handler() {
+void keyhelp_run() {
   keyhelp_pass = static_cast<int16_t>((keyhelp_pass + 1) % PASSES_PER_CHECK);
   if (keyhelp_step >= STEP_WAITING && keyhelp_pass != 0) return;
   switch (keyhelp_step) {
@@ -243,13 +268,8 @@ void keyhelp_handler() {
       keyhelp_step = STEP_WAITING;
       break;
     default: {
-      const Sheet* s = current_sheet;
-      const int16_t first = s ? s->help_panel : 0;
-      int16_t second = -1;
-      if (current_cell_kind() == 1) {
-        const int16_t number = sheet_number(s);
-        second = number == SHEET_LEFT_PANE || number == SHEET_RIGHT_PANE ? 3 : 4;
-      }
+      int16_t first = 0, second = -1;
+      keyhelp_shown_for(first, second);
       if (panel_restart) {
         panel_restart = 0;
         keyhelp_step = 0;
@@ -266,6 +286,43 @@ void keyhelp_handler() {
   }
 }
 
+// Whether a panel's next steps change something: then the passes follow
+// each other without a wait until its check has run. A panel that found
+// no room for its window tries again only in passes that run anyway.
+bool panel_steps_waiting(int16_t step, const Window* window) {
+  if (step == 0) return sheet_at(SHEET_MENU_BAR)->window != nullptr;
+  return step < STEP_WAITING || window != nullptr;
+}
+
+bool version_work_waiting() {
+  if (!panel_steps_waiting(version_step, version_window)) return false;
+  if (version_step < STEP_WAITING) return true;
+  Watched now;
+  fill_watched(now);
+  return std::memcmp(&now, &version_shown, sizeof now) != 0;
+}
+
+bool keyhelp_work_waiting() {
+  if (panel_restart) return true;
+  if (!panel_steps_waiting(keyhelp_step, keyhelp_window)) return false;
+  if (keyhelp_step < STEP_WAITING) return true;
+  int16_t first = 0, second = -1;
+  keyhelp_shown_for(first, second);
+  return first != shown_help[0] || second != shown_help[1];
+}
+
+}  // namespace
+
+void version_handler() {
+  version_run();
+  if (version_work_waiting()) pass_has_work();
+}
+
+void keyhelp_handler() {
+  keyhelp_run();
+  if (keyhelp_work_waiting()) pass_has_work();
+}
+
 void selector_handler() {
   Sheet* menu = sheet_at(SHEET_SCREEN_MENU);
   if (selector_step == 0) {
@@ -275,8 +332,9 @@ void selector_handler() {
     const int16_t row =
         static_cast<int16_t>(std::clamp<int>(screen_of(current_sheet), 0, std::max(0, menu->rows - 1)));
     if (menu->window && row != menu->cur_row) sheet_move_cursor(menu, menu->cur_col, row);
-    if ((key_service(3) & 0x03) != 0) return;
+    if ((key_service(3) & 0x03) != 0) return;   // Shift held: its release is input
     selector_step = 1;
+    pass_has_work();
     return;
   }
   if (current_sheet != menu) sheet_set_state(menu, SHEET_CLOSED);

@@ -45,6 +45,14 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+@scenario("table: the editor beside ncurses drawing the same frames (and nano, vim idle)")
+def ncurses_table():
+    import ncurses_table as nt
+    rows = nt.table(idle_seconds=int(os.environ.get("KP_BENCH_IDLE_SECONDS", "30")))
+    nt.print_table(rows, sys.stdout)
+    return []
+
+
 @scenario("frames: bytes sent against cells changed (termtest, scripted keys)")
 def frames():
     t = termtest()

@@ -6,7 +6,9 @@
 #include "image/text_fields.h"
 #include "link/clone_link.h"
 #include "screen/windows.h"
+#include "sheets/prompts.h"
 #include "sheets/sheet_table.h"
+#include "text/text_resources.h"
 
 namespace {
 
@@ -17,6 +19,10 @@ constexpr char UNNAMED_FILE[] = "NONAME.ICF";
 void command_line_file() {
   if (data_file_name[0] == '\0') {
     copy_limited(data_file_name, sizeof data_file_name, UNNAMED_FILE, sizeof UNNAMED_FILE);
+    if (data_file_problem == nullptr) return;
+    // A file was named but cannot be loaded: say why.
+    show_message(text_line(data_file_problem));
+    auto_read = 0;
     return;
   }
   load_command_line_file();

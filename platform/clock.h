@@ -13,6 +13,10 @@ class Clock {
   virtual int seconds_of_minute() = 0;
   // Waits about `ms` milliseconds without using the processor.
   virtual void sleep_ms(int ms) = 0;
+  // Milliseconds until ticks() and seconds_of_minute() next change (at
+  // least 1), so that a wait can end just when a reading changes.
+  virtual int ms_to_next_tick() = 0;
+  virtual int ms_to_next_second() = 0;
 };
 
 }  // namespace platform

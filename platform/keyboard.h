@@ -29,9 +29,9 @@ class Keyboard {
   virtual uint8_t shift_flags() = 0;
 
   // Reads what the terminal has sent, waiting at most timeout_ms for it
-  // (0: do not wait), and moves keys and modifier changes into the BIOS
-  // state at keyboard pace. Called between passes of the main loop and by
-  // loops that wait for keys.
+  // (0: do not wait; negative: until input or a signal arrives), and moves
+  // keys and modifier changes into the BIOS state at keyboard pace. Called
+  // between passes of the main loop and by loops that wait for keys.
   virtual void poll(int timeout_ms) = 0;
 };
 

@@ -10,10 +10,6 @@ HandlerStack handler_stack{};
 
 namespace {
 
-// How long an idle pass waits for terminal input: short enough that a key
-// shows at once, long enough that an idle editor sleeps.
-constexpr int IDLE_WAIT_MS = 10;
-
 bool running_valid() {
   const HandlerStack& hs = handler_stack;
   return hs.current_handler >= 0 && hs.current_handler < hs.handler_count;
@@ -33,11 +29,14 @@ int16_t handler_push(Handler handler) {
   return hs.handler_count++;
 }
 
+// A handler that lands in a slot this pass has passed runs in the next
+// pass: that pass follows without a wait, so that it can say what it has.
 void handler_remove(int16_t index) {
   HandlerStack& hs = handler_stack;
   if (index < 0 || index >= hs.handler_count) return;
   --hs.handler_count;
   hs.handlers[index] = hs.handlers[hs.handler_count];
+  pass_has_work();
 }
 
 // Pushing the new handler and removing the running one leaves the new one
@@ -49,6 +48,7 @@ int16_t handler_suspend(Handler handler) {
   const int16_t pushed = hs.handler_count < HANDLER_SLOTS ? hs.handler_count : hs.current_handler;
   hs.suspended[--hs.suspended_top] = hs.handlers[hs.current_handler];
   hs.handlers[hs.current_handler] = handler;
+  pass_has_work();
   return pushed;
 }
 
@@ -56,14 +56,19 @@ void handler_resume() {
   HandlerStack& hs = handler_stack;
   if (!running_valid() || hs.suspended_top < 0 || hs.suspended_top >= HANDLER_SLOTS) return;
   hs.handlers[hs.current_handler] = hs.suspended[hs.suspended_top++];
+  pass_has_work();
 }
 
-void main_loop_step() {
-  HandlerStack& hs = handler_stack;
+void follow_resize() {
   if (screen_ready && platform::display().take_resize()) {
     screen_read_size();
     repaint_screen();
   }
+}
+
+void main_loop_step() {
+  HandlerStack& hs = handler_stack;
+  follow_resize();
 
   for (hs.current_handler = 0; hs.current_handler < hs.handler_count; ++hs.current_handler) {
     const Handler handler = hs.handlers[hs.current_handler];
@@ -71,6 +76,9 @@ void main_loop_step() {
     line_hold = 0;
   }
 
+  // A pass that changed the display is followed by one more: a handler
+  // earlier in the table may act on what a later one did.
+  if (screen_update_waiting()) pass_has_work();
   flush_hold = static_cast<int16_t>(std::max<int>(flush_hold - 1, INT16_MIN));
   if (flush_hold <= 0) screen_refresh();
 
@@ -82,5 +90,5 @@ void main_loop_step() {
     hs.handler_count = 0;
   }
 
-  if (hs.handler_count > 0) wait_for_input(screen_update_waiting() ? 0 : IDLE_WAIT_MS);
+  if (hs.handler_count > 0) wait_for_input(pass_wait_ms());
 }

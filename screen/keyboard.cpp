@@ -83,6 +83,7 @@ uint16_t read_key() {
   if (taken) {
     index_pause = 2;
     flush_keys();
+    pass_has_work();   // what the key does may take a further pass
   }
 
   key = translate_control(key);
@@ -102,4 +103,4 @@ uint16_t read_key() {
   return key;
 }
 
-void wait_for_input(int ms) { platform::keyboard().poll(ms < 0 ? 0 : ms); }
+void wait_for_input(int ms) { platform::keyboard().poll(ms < 0 ? WAIT_UNLIMITED : ms); }

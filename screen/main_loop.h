@@ -51,6 +51,10 @@ void handler_remove(int16_t index);
 int16_t handler_suspend(Handler handler);
 void handler_resume();
 void main_loop_step();
+// Takes in a change of the display's size and repaints the whole screen;
+// the main loop's pass and every loop of its own that reads keys with the
+// screen shown call it, so that a resize shows at once.
+void follow_resize();
 
 uint16_t read_key();
 void flush_keys();
@@ -64,8 +68,28 @@ int16_t key_service(int16_t service);
 uint32_t bios_ticks();
 void wait_ticks(int16_t n);
 int16_t seconds_now();
+// "hertz,ticks,..." pairs; each tone at most 2 s, the whole at most 5 s,
+// and a key ends it early (the key is left to be read).
 void play_tones(const char* text);
 
-// Waits at most `ms` milliseconds for terminal input and takes it in;
-// loops that wait for keys outside the main loop call it between polls.
+// Waits at most `ms` milliseconds for terminal input and takes it in
+// (WAIT_UNLIMITED: until input or a signal arrives); loops that wait for
+// keys outside the main loop call it between polls.
+constexpr int WAIT_UNLIMITED = -1;
 void wait_for_input(int ms);
+
+// Waiting between passes. A pass waits for input only when nothing is
+// queued, and then only until the nearest deadline a handler has; handlers
+// say what they have during their call.
+// The handler has more to do at once: the next pass follows without a wait.
+void pass_has_work();
+// The handler must run again within `ms` milliseconds, at the next change
+// of the tick count, or at the next change of the seconds of the clock.
+void pass_wake_within(int ms);
+void pass_wake_next_tick();
+void pass_wake_next_second();
+// How long the pass that ends now may wait for input: 0 when work is
+// queued (a handler said so, a key was taken or waits, a display update
+// waits), else until the nearest deadline, else WAIT_UNLIMITED. What the
+// handlers said is used up: the next pass starts afresh.
+int pass_wait_ms();

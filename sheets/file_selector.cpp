@@ -35,6 +35,7 @@ DirRecord* preview_dir = nullptr;
 DirRecord preview_seen;
 int16_t preview_origin = 0;
 int16_t preview_row = -1;
+int preview_quiet_rows = 0;   // calls since the preview last changed
 
 constexpr int16_t PREVIEW_WIDTH = 21;
 constexpr int16_t PREVIEW_FRAME = 12;
@@ -205,47 +206,57 @@ void preview_start(Sheet* sheet, DirRecord* dir) {
   preview_seen = *dir;
   preview_origin = list->origin_row;
   preview_row = -1;
+  preview_quiet_rows = 0;
 }
 
-void preview_handler() {
+namespace {
+
+enum class PreviewStep : uint8_t { closed, changed, unchanged };
+
+// One row of the preview, in turn; the preview closes with its list.
+PreviewStep preview_step() {
   if (preview_dir == nullptr || preview_window == nullptr || preview_sheet == nullptr ||
       preview_sheet->window == nullptr) {
     window_close(preview_window);
     preview_dir = nullptr;
     preview_sheet = nullptr;
     remove_preview_handler();
-    return;
+    return PreviewStep::closed;
   }
   Window* list = preview_sheet->window;
   Window* preview = preview_window;
   if (list->above != nullptr && list->above != preview) window_raise(preview, list->above);
 
+  bool changed = false;
   if (!same_dir(*preview_dir, preview_seen)) {
     window_clear(preview);
     preview_seen = *preview_dir;
     preview_row = -1;
+    changed = true;
   }
   while (list->origin_row != preview_origin) {
     const bool down = list->origin_row < preview_origin;
     window_scroll_lines(preview, down ? 1 : 0);
     preview_origin = static_cast<int16_t>(preview_origin + (down ? -1 : 1));
+    changed = true;
   }
+  const PreviewStep same = changed ? PreviewStep::changed : PreviewStep::unchanged;
 
   set_text_attr(preview->attr);
-  if (preview->height == 0) return;
+  if (preview->height == 0) return same;
   preview_row = static_cast<int16_t>((preview_row + 1) % preview->height);
 
   char mark[2];
   window_read_text(preview, 1, preview_row, 1, mark);
-  if (mark[0] != ' ' && mark[0] != '\0') return;
+  if (mark[0] != ' ' && mark[0] != '\0') return same;
 
   char field[NAME_FIELD + 3];
   window_read_text(list, 0, static_cast<int16_t>(list->origin_row + preview_row), NAME_FIELD + 2,
                    field);
-  if (std::strlen(field) >= NAME_FIELD + 2 && field[INFO_COLUMN] == '<') return;
+  if (std::strlen(field) >= NAME_FIELD + 2 && field[INFO_COLUMN] == '<') return same;
   field[NAME_FIELD] = '\0';
   strip_blanks(field);
-  if (field[0] == '\0') return;
+  if (field[0] == '\0') return same;
 
   DirRecord here{};
   read_dir(here);
@@ -256,6 +267,18 @@ void preview_handler() {
     copy_text_fitting(text, sizeof text, "`c? Cannot read`Z");
   window_put_at(preview, 1, preview_row, text);
   enter_dir(here);
+  return PreviewStep::changed;
+}
+
+}  // namespace
+
+// The preview goes round its rows until a whole round changed nothing;
+// then it waits for passes that run anyway (a key, a list drawn anew).
+void preview_handler() {
+  const PreviewStep step = preview_step();
+  if (step == PreviewStep::closed) return;
+  preview_quiet_rows = step == PreviewStep::changed ? 0 : preview_quiet_rows + 1;
+  if (preview_window != nullptr && preview_quiet_rows < preview_window->height) pass_has_work();
 }
 
 void file_delete() {

@@ -49,17 +49,6 @@ void print_run(Window* w, uint8_t ch, int count) {
 
 void draw_line(Window* w, int16_t line) { window_draw(w, line, 0, 0, plane_cols, plane_rows); }
 
-// Calls `f(x, y)` with the buffer index of every cell of the rectangle
-// that lies inside the window's buffer.
-template <typename F>
-void for_cells(Window* w, int16_t x, int16_t y, int16_t width, int16_t height, F f) {
-  if (!w || !w->attrs) return;
-  const int x0 = std::max<int>(x, 0), y0 = std::max<int>(y, 0);
-  const int x1 = std::min<int>(x + width, w->buf_cols), y1 = std::min<int>(y + height, w->buf_rows);
-  for (int row = y0; row < y1; ++row)
-    for (int col = x0; col < x1; ++col) f(row * w->buf_cols + col);
-}
-
 uint8_t highlight_mask(uint8_t h) { return static_cast<uint8_t>((h >> 4) | (h ? 8 : 0)); }
 
 // Appends a window at the end of an attachment chain.
@@ -131,32 +120,64 @@ uint8_t highlight_attr(const Window* window) {
   return static_cast<uint8_t>(colour_code(code));
 }
 
-void highlight_cells(Window* window, int16_t x, int16_t y, int16_t w, int16_t h) {
-  if (!window) return;
-  const uint8_t bar = highlight_attr(window);
-  const uint8_t mask = highlight_mask(bar);
-  const uint8_t attr = window->attr;
-  for_cells(window, x, y, w, h, [&](int cell) {
-    uint8_t& a = window->attrs[cell];
-    if ((a ^ attr) < 0x10)
-      a = static_cast<uint8_t>(bar + ((a ^ mask) & 0x0F));
-    else if ((a ^ bar) >= 0x10)
-      a = static_cast<uint8_t>(a | 0x80);
-  });
+namespace {
+
+// The bar's colour of one cell: cells in the window's colours take the bar
+// background with the foreground XORed with the mask; cells already in the
+// bar's background stay; other colours get bit 7.
+uint8_t barred(uint8_t a, uint8_t window_attr, uint8_t bar, uint8_t mask) {
+  if ((a ^ window_attr) < 0x10) return static_cast<uint8_t>(bar + ((a ^ mask) & 0x0F));
+  if ((a ^ bar) < 0x10) return a;
+  return static_cast<uint8_t>(a | 0x80);
 }
 
-void unhighlight_cells(Window* window, int16_t x, int16_t y, int16_t w, int16_t h) {
-  if (!window) return;
+bool bar_covers(const CursorBar& b, int col, int row) {
+  return b.width > 0 && row == b.row && col >= b.col && col < b.col + b.width;
+}
+
+}  // namespace
+
+// A window has one bar: laying a new one first takes the old one away. The
+// cells it covers are remembered as they were, so that nothing else is
+// ever changed when it goes.
+void highlight_cells(Window* window, int16_t x, int16_t y, int16_t w, int16_t h) {
+  if (!window || !window->attrs) return;
+  CursorBar& b = window->bar;
+  if (b.width > 0) unhighlight_cells(window, b.col, b.row, b.width, 1);
+  const int x0 = std::max<int>(x, 0);
+  const int x1 = std::min<int>({x + w, window->buf_cols, x0 + PLANE_MAX_COLS});
+  if (h <= 0 || y < 0 || y >= window->buf_rows || x1 <= x0) return;
   const uint8_t bar = highlight_attr(window);
   const uint8_t mask = highlight_mask(bar);
-  const uint8_t attr = window->attr;
-  for_cells(window, x, y, w, h, [&](int cell) {
-    uint8_t& a = window->attrs[cell];
-    if ((a ^ bar) < 0x10)
-      a = static_cast<uint8_t>((attr & 0xF0) + ((a ^ mask) & 0x0F));
-    else
-      a = static_cast<uint8_t>(a & 0x7F);
-  });
+  b.col = static_cast<int16_t>(x0);
+  b.row = y;
+  b.width = static_cast<int16_t>(x1 - x0);
+  for (int col = x0; col < x1; ++col) {
+    uint8_t& a = window->attrs[y * window->buf_cols + col];
+    b.before[col - x0] = a;
+    a = barred(a, window->attr, bar, mask);
+    b.laid[col - x0] = a;
+  }
+}
+
+// Gives back the cells of the bar inside the rectangle, each only if the bar
+// still lies on it (a cell written since keeps what was written).
+void unhighlight_cells(Window* window, int16_t x, int16_t y, int16_t w, int16_t h) {
+  if (!window || !window->attrs) return;
+  CursorBar& b = window->bar;
+  bool all = true;
+  for (int i = 0; i < b.width; ++i) {
+    const int col = b.col + i;
+    if (col < x || col >= x + w || b.row < y || b.row >= y + h) {
+      all = false;
+      continue;
+    }
+    if (!bar_covers(b, col, b.row) || col >= window->buf_cols || b.row >= window->buf_rows) continue;
+    uint8_t& a = window->attrs[b.row * window->buf_cols + col];
+    if (a == b.laid[i]) a = b.before[i];
+    b.laid[i] = b.before[i];
+  }
+  if (all) b.width = 0;
 }
 
 void sheet_move_cursor(Sheet* sheet, int16_t c, int16_t r) {
@@ -378,6 +399,8 @@ void build_column_headings(Sheet* sheet) {
   Window* heading = sheet->heading_window;
   if (!heading) return;
   line_hold = 1;
+  // In the window's own colours, whatever was printed last elsewhere.
+  set_text_attr(main->attr);
   const int dx = heading->col - main->col;
   const int16_t count = column_count(sheet);
   int x = 0;

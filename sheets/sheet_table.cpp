@@ -331,8 +331,17 @@ void sheet_post(Sheet* target, int16_t command, int16_t value) {
   posted_command = command;
   posted_value = value;
   switch (command) {
-    case POST_ROOT:
     case POST_HOME:
+      if (target && current_sheet && target != current_sheet && same_screen(target, current_sheet)) {
+        // The cursor goes to another pane of the same screen: the screen
+        // keeps its parent, and its place as root if it has it.
+        target->parent = current_sheet->parent;
+        current_sheet->parent = nullptr;
+        if (same_screen(root_sheet, target)) root_sheet = target;
+        break;
+      }
+      [[fallthrough]];
+    case POST_ROOT:
       root_sheet = target;
       if (target) target->parent = nullptr;
       break;
@@ -371,6 +380,47 @@ void sheets_close_others() {
     Sheet* s = sheet_at(i);
     if (s->window && s != current_sheet && s != posted_target && s != root_sheet)
       sheet_set_state(s, SHEET_CLOSED);
+  }
+}
+
+Sheet* screen_leftmost(Sheet* sheet) {
+  for (int guard = 0; sheet && sheet->left_link && guard < SHEET_COUNT; ++guard)
+    sheet = sheet->left_link;
+  return sheet;
+}
+
+bool same_screen(Sheet* a, Sheet* b) { return a && b && screen_leftmost(a) == screen_leftmost(b); }
+
+void screen_set_state(Sheet* sheet, int16_t state) {
+  Sheet* first = screen_leftmost(sheet);
+  int guard = 0;
+  for (Sheet* s = first; s && guard < SHEET_COUNT; s = s->right_link, ++guard) {
+    sheet_set_state(s, state);
+    if (s->right_link == first) break;
+  }
+}
+
+void screen_group_raise(Sheet* sheet, Window* over) {
+  if (!sheet || !sheet->window) return;
+  window_group_raise(sheet->window, over);
+  Window* previous = sheet->window;
+  const auto place = [&](Sheet* s) {
+    if (!s->window) return;
+    window_group_raise(s->window, previous);
+    previous = s->window;
+  };
+  int guard = 0;
+  for (Sheet* s = sheet->right_link; s && s != sheet && guard < SHEET_COUNT; s = s->right_link, ++guard)
+    place(s);
+  guard = 0;
+  for (Sheet* s = sheet->left_link; s && s != sheet && guard < SHEET_COUNT; s = s->left_link, ++guard)
+    place(s);
+}
+
+void sheets_close_outside(Sheet* keep, Sheet* spare) {
+  for (int16_t i = 1; i < SHEET_COUNT; ++i) {
+    Sheet* s = sheet_at(i);
+    if (s->window && s != spare && !same_screen(s, keep)) sheet_set_state(s, SHEET_CLOSED);
   }
 }
 
@@ -470,8 +520,10 @@ int16_t sheet_refresh_step(Sheet* skip, int16_t skip_flag) {
 }
 
 void sheet_refresh_idle() {
-  if (posted_command != 0) return;
-  if (sheet_refresh_step(nullptr, 0) != 1) return;
+  if (posted_command != 0 || sheet_refresh_step(nullptr, 0) != 1) {
+    pass_has_work();   // rows are still queued
+    return;
+  }
   int16_t index = handler_stack.current_handler;
   if (index < 0 || index >= handler_stack.handler_count ||
       handler_stack.handlers[index] != sheet_refresh_idle) {

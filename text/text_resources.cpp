@@ -305,14 +305,22 @@ void text_index_idle() {
     const int16_t now = seconds_now();
     if (now != last_second) --index_pause;
     last_second = now;
+    // The pause counts changes of the seconds; then the steps follow each
+    // other as long as nothing else waits.
+    if (index_pause > 0)
+      pass_wake_next_second();
+    else
+      pass_has_work();
     return;
   }
   index_pause = 0;
   last_second = -1;
-  if (text_state == TEXT_INDEXED)
+  if (text_state == TEXT_INDEXED) {
     handler_remove(handler_stack.current_handler);
-  else
+  } else {
     index_step();
+    pass_has_work();
+  }
 }
 
 void close_stream(platform::DosStream*& stream) {

@@ -1,6 +1,7 @@
 #include "platform/fake/fake_platform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform {
@@ -121,6 +122,17 @@ void FakeClock::sleep_ms(int ms) {
   }
 }
 
+// Time moves only by whole ticks here: the next tick is one tick away.
+int FakeClock::ms_to_next_tick() { return 55; }
+
+int FakeClock::ms_to_next_second() {
+  if (fixed_seconds >= 0 && fixed_seconds < 60) return 1000;
+  const auto second = static_cast<long long>(tick / 18.2065);
+  uint32_t next = tick + 1;
+  while (static_cast<long long>(next / 18.2065) == second) ++next;
+  return static_cast<int>(std::ceil((next - tick) * 54.925));
+}
+
 void FakeSpeaker::tone(int hertz) {
   events.emplace_back(hertz, clock ? clock->tick : 0);
 }
@@ -152,10 +164,10 @@ const char* FakeProcess::environment(const char* name) {
   return found == env.end() ? nullptr : found->second.c_str();
 }
 
-bool FakeProcess::program_path(char* out, int size) {
-  if (size <= 0 || path.size() + 1 > static_cast<size_t>(size)) return false;
+ProgramPlace FakeProcess::program_path(char* out, int size) {
+  if (size <= 0 || path.size() + 1 > static_cast<size_t>(size)) return ProgramPlace::unknown;
   std::memcpy(out, path.c_str(), path.size() + 1);
-  return true;
+  return on_no_drive ? ProgramPlace::on_no_drive : ProgramPlace::found;
 }
 
 uint8_t FakePorts::read_port(uint16_t port) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -58,7 +59,7 @@ class PosixProcess final : public Process {
   int run(const char* program, const char* const argv[], bool search_path, int& dos_error) override;
   const char* environment(const char* name) override { return name != nullptr ? std::getenv(name) : nullptr; }
   uint32_t free_memory() override;
-  bool program_path(char* out, int size) override;
+  ProgramPlace program_path(char* out, int size) override;
 
  private:
   int find_program(const char* program, bool search_path, std::string& host);
@@ -222,7 +223,7 @@ uint32_t PosixProcess::free_memory() {
   return bytes > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(bytes);
 }
 
-bool PosixProcess::program_path(char* out, int size) {
+ProgramPlace PosixProcess::program_path(char* out, int size) {
   std::string host;
 #ifdef __linux__
   char link[4096];
@@ -235,12 +236,19 @@ bool PosixProcess::program_path(char* out, int size) {
       std::free(real);
     }
   }
+  if (host.empty() || out == nullptr || size <= 0) return ProgramPlace::unknown;
   std::string dos;
-  if (host.empty() || !fs_.host_to_dos(host, dos) || out == nullptr || size <= 0 ||
-      dos.size() + 1 > static_cast<size_t>(size))
-    return false;
+  if (!fs_.host_to_dos(host, dos)) {
+    // Drives mapped elsewhere (KP5730_DRIVES), or a folder too deep for DOS.
+    const std::string folder = host.substr(0, std::max<size_t>(host.rfind('/'), 1));
+    const size_t n = std::min(folder.size(), static_cast<size_t>(size) - 1);
+    std::memcpy(out, folder.data(), n);
+    out[n] = '\0';
+    return ProgramPlace::on_no_drive;
+  }
+  if (dos.size() + 1 > static_cast<size_t>(size)) return ProgramPlace::unknown;
   std::memcpy(out, dos.c_str(), dos.size() + 1);
-  return true;
+  return ProgramPlace::found;
 }
 
 // No BIOS data area here: no serial ports, and port I/O reaches nothing.

@@ -45,6 +45,13 @@ void append_sgr(std::string& out, uint8_t attr, ColourMode mode) {
   out += 'm';
 }
 
+WireCell wire_cell(uint8_t ch, uint8_t attr, ColourMode mode) {
+  constexpr uint8_t FULL_BLOCK = 0xDB;
+  if (ch != FULL_BLOCK || mode != ColourMode::bright16) return {ch, attr};
+  const uint8_t colour = attr & 0x0F;
+  return {' ', static_cast<uint8_t>(colour << 4 | colour)};
+}
+
 void FrameWriter::resize(int columns, int rows) {
   columns = std::max(columns, 1);
   rows = std::max(rows, 1);
@@ -133,7 +140,7 @@ void FrameWriter::move_to(int column, int row, std::string& out) {
   if (at_row_ == row && at_col_ >= 0 && at_col_ < column && column - at_col_ <= 4) {
     // A short gap costs less sent again than jumped over, if it needs no SGR.
     bool same = true;
-    for (int x = at_col_; x < column && same; ++x) same = attrs_[index(x, row)] == sgr_;
+    for (int x = at_col_; x < column && same; ++x) same = wire_attr(x, row) == sgr_;
     if (same) {
       for (int x = at_col_; x < column; ++x) put_cell(x, row, out);
       return;
@@ -153,14 +160,20 @@ void FrameWriter::move_to(int column, int row, std::string& out) {
   at_row_ = row;
 }
 
+int FrameWriter::wire_attr(int column, int row) const {
+  const size_t i = index(column, row);
+  return wire_cell(chars_[i], attrs_[i], style_.colours).attr;
+}
+
 void FrameWriter::put_cell(int column, int row, std::string& out) {
   const size_t i = index(column, row);
-  if (attrs_[i] != sgr_) {
-    append_sgr(out, attrs_[i], style_.colours);
-    sgr_ = attrs_[i];
+  const WireCell cell = wire_cell(chars_[i], attrs_[i], style_.colours);
+  if (cell.attr != sgr_) {
+    append_sgr(out, cell.attr, style_.colours);
+    sgr_ = cell.attr;
   }
   char glyph[4];
-  out.append(glyph, static_cast<size_t>(cp437_utf8(chars_[i], glyph)));
+  out.append(glyph, static_cast<size_t>(cp437_utf8(cell.ch, glyph)));
   shown_chars_[i] = chars_[i];
   shown_attrs_[i] = attrs_[i];
   // With autowrap off the cursor sticks at the last column.

@@ -24,6 +24,17 @@ struct OutputStyle {
 // The SGR sequence for a display attribute (background in the high nibble).
 void append_sgr(std::string& out, uint8_t attr, ColourMode mode);
 
+// A cell as it goes to the terminal.
+struct WireCell {
+  uint8_t ch;
+  uint8_t attr;
+};
+
+// Where every colour can be a background, a full block goes as a space on
+// the block's colour: solid in every font, one byte instead of three.
+// Elsewhere (the Linux console, eight colours) the glyph stays.
+WireCell wire_cell(uint8_t ch, uint8_t attr, ColourMode mode);
+
 class FrameWriter {
  public:
   void set_style(const OutputStyle& style) { style_ = style; }
@@ -65,6 +76,7 @@ class FrameWriter {
     return static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(column);
   }
   bool differs(int column, int row) const;
+  int wire_attr(int column, int row) const;
   void move_to(int column, int row, std::string& out);
   void put_cell(int column, int row, std::string& out);
 

@@ -8,6 +8,7 @@ mode, alternate screen, every cell drawn again) and shows the exit status.
 import os
 import stat
 import sys
+import termios
 import unittest
 
 import kp_terminal
@@ -62,6 +63,26 @@ class ChildProgram(unittest.TestCase):
 
         t.type("q")
         self.assertEqual(t.wait_exit(), 0)
+
+    def test_modes_a_child_leaves_are_not_the_ones_restored_at_exit(self):
+        t = kp_terminal.Terminal([CHILDTEST, "CHILD"])
+        path = os.path.join(t.data_dir, "child")
+        with open(path, "wb") as f:
+            f.write(b"#!/bin/sh\nstty -echo -icanon raw\n")
+        os.chmod(path, stat.S_IRWXU)
+        t.start()
+        self.addCleanup(t.close)
+        t.wait_for_text("Status: none", row=2)
+        t.key("Enter")
+        t.wait_for_text("Status: 0 error 0", row=2)
+        # The program's own modes again, whatever the child left.
+        self.assertEqual(t.tty_modes(), (False, False))
+        t.type("q")
+        self.assertEqual(t.wait_exit(), 0)
+        # The user's modes from before the start.
+        self.assertEqual(t.tty_modes(), (True, True))
+        oflag = termios.tcgetattr(t.slave)[1]
+        self.assertTrue(oflag & termios.OPOST)
 
     def test_a_missing_program_reports_its_dos_error(self):
         t = kp_terminal.Terminal([CHILDTEST, "NOSUCH"]).start()

@@ -103,6 +103,13 @@ class KeysAfterWaits:
         t.key("Ins")
         t.wait_for_text("Channel 1 cannot be inserted", row=MESSAGE_ROW)
 
+    def inserted(self, t):
+        if not self.bar_rows(t) == [channel_row(2)]:
+            t.key("Down")
+            t.wait_for(lambda: self.bar_rows(t) == [channel_row(2)], message="on channel 2")
+        t.key("Ins")
+        t.wait_for_text("Insert CH", row=MESSAGE_ROW)
+
     def file_command(self, t, letter, name, shown):
         t.key("Alt+F")
         t.wait_for(lambda: self.file_menu_shown(t), message="the File menu")
@@ -134,6 +141,7 @@ class KeysAfterWaits:
 
     def test_keys_after_each_kind_of_message(self):
         for make, below in ((self.copied, "channel list"), (self.insert_on_channel_1, "channel list"),
+                            (self.inserted, "channel list"),
                             (self.saved, "channel list"), (self.loaded, "channel list"),
                             (self.refused_device, "name line"), (self.transferred, "channel list")):
             with self.subTest(message=make.__name__):

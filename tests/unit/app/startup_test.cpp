@@ -14,6 +14,7 @@
 #include "app/shared_buffers.h"
 #include "app/command_line.h"
 #include "app/directories.h"
+#include "app/panels.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "platform/fake/fake_platform.h"
@@ -48,6 +49,30 @@ struct TickingKeyboard : platform::FakeKeyboard {
       gave_up = true;
       handler_stack.quit_request = 1;
     }
+  }
+};
+
+// Time passes as long as the main loop asks to wait. A wait without limit
+// is the idle editor asleep: there the user ends it with Alt+F4.
+struct SleepingKeyboard : platform::FakeKeyboard {
+  platform::FakeClock* clock = nullptr;
+  int timed_waits = 0;          // wake-ups at a deadline before the first sleep
+  long asleep_at = -1;          // tick of the first wait without limit
+  bool opening_gone = false;
+  bool indexed = false;
+  void poll(int ms) override {
+    FakeKeyboard::poll(ms);
+    if (asleep_at < 0 && ms > 0) {
+      ++timed_waits;
+      clock->sleep_ms(ms);
+    }
+    if (asleep_at < 0 && ms < 0) {
+      asleep_at = clock->tick;
+      opening_gone = opening_shown == 0;
+      indexed = text_index_state() == TEXT_INDEXED;
+      press(0x6B00);
+    }
+    if (polls > 100000) handler_stack.quit_request = 1;
   }
 };
 
@@ -115,6 +140,22 @@ TEST_F(Startup, NormalRunEndsWithAltF4AndWritesDefaultSettings) {
   EXPECT_EQ(fake.display.cursor_shape, platform::CursorShape::underline);
 }
 
+TEST_F(Startup, IdleEditorSleepsOnceTheOpeningBoxHasClosedAndTheTextsAreIndexed) {
+  SleepingKeyboard sleeping;
+  sleeping.clock = &fake.clock;
+  platform::Services s;
+  s.keyboard = &sleeping;
+  platform::install(s);
+  EXPECT_EQ(run(), 0);
+  ASSERT_GE(sleeping.asleep_at, 0) << "the idle editor never waited without a limit";
+  EXPECT_TRUE(sleeping.opening_gone) << "the opening box's timer woke the editor until it closed";
+  EXPECT_TRUE(sleeping.indexed) << "the idle indexer ran to the end before the editor slept";
+  const double seconds = sleeping.asleep_at / 18.2065;
+  EXPECT_LT(seconds, 6.0) << "the opening box closes after three to four seconds";
+  EXPECT_LE(sleeping.timed_waits, 2 * seconds + 2) << "woken only when the seconds change";
+  EXPECT_LT(sleeping.polls, 5000) << "no pass without work in between";
+}
+
 TEST_F(Startup, SettingsAreWrittenOnlyWhenTheyDiffer) {
   Settings kept{};
   kept.port_choice = 1;
@@ -158,7 +199,7 @@ TEST_F(Startup, ShortSettingsFileMeansDefaultsAndAFullFileAtExit) {
 TEST_F(Startup, TooSmallDisplayEndsAtOnceWithExitCodeZero) {
   fake.display.set_size(79, 25);
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(fake.display.console, "*Err: Display mode is too small.");
+  EXPECT_EQ(fake.display.console, "*Err: Display mode is too small. 80 x 25 needed, 79 x 25 here.");
   EXPECT_EQ(text_index_state(), TEXT_INDEXING) << "the main loop did not run";
   EXPECT_EQ(settings_file().size(), 90u) << "the settings are still saved";
   EXPECT_EQ(disk.current(), "C:\\DATA");
@@ -185,6 +226,23 @@ TEST_F(Startup, MissingTextResourcesAreFatalBeforeTheScreenExists) {
   fake.display.set_size(40, 25);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(text_of(program_dir), "3:\\DATA");
+}
+
+TEST_F(Startup, AProgramFolderOnNoDriveStopsAndNamesTheDriveSetting) {
+  // The start directory holds the program's files: they are not taken instead.
+  ASSERT_TRUE(disk.write("DATA/KP5730.OVL", shipped_resources()));
+  ASSERT_TRUE(disk.write("DATA/KP5730IN.ICF", shipped_file("KP5730IN.ICF")));
+  fake.process.on_no_drive = true;
+  fake.process.path = "/opt/kp\x1b[2J5730";
+  EXPECT_EXIT(
+      {
+        stdout_to_stderr();
+        run();
+      },
+      testing::ExitedWithCode(1),
+      "^\\*Error: No drive holds the program folder '/opt/kp\\?\\[2J5730': map one to it in "
+      "KP5730_DRIVES\\.\n\n$");
+  EXPECT_FALSE(disk.exists("DATA/KP5730.ENV"));
 }
 
 class DisplayMinimum : public Startup {};

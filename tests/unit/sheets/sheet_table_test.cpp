@@ -172,6 +172,24 @@ TEST_F(SheetTable, RequestsAdjustParentLinks) {
   EXPECT_EQ(bar->parent, screen);  // only the target's link changes
 }
 
+TEST_F(SheetTable, CursorGoingToTheOtherPaneTakesTheScreensParentAlong) {
+  Sheet* left = sheet(7);
+  Sheet* right = sheet(8);
+  Sheet* menu = sheet(2);
+  root_sheet = sheet(9);
+  left->parent = menu;  // the channel list chosen in the View menu
+  current_sheet = left;
+  sheet_post(right, POST_HOME, 2);
+  EXPECT_EQ(right->parent, menu);
+  EXPECT_EQ(left->parent, nullptr);
+  EXPECT_EQ(root_sheet, sheet(9)) << "the root screen stays the root";
+  current_sheet = right;
+  root_sheet = right;
+  sheet_post(left, POST_HOME, 2);
+  EXPECT_EQ(left->parent, menu);
+  EXPECT_EQ(root_sheet, left) << "the root follows the cursor within its screen";
+}
+
 TEST_F(SheetTable, KindStateClosesTablesButTheCurrentOne) {
   for (int i : {7, 8, 9, 1}) sheet_set_state(sheet(i), SHEET_SHOWN);
   current_sheet = sheet(8);
