@@ -12,4 +12,8 @@ void install_posix_dos_services(int argc, char** argv);
 // Both of the above, in that order.
 void start_posix_platform(int argc, char** argv);
 
+// The editor draws a whole screen and reads keys: true when standard input
+// and standard output are both a terminal.
+bool standard_streams_are_terminals();
+
 }  // namespace platform

@@ -503,6 +503,7 @@ void stop_for_job_control() {
   tty.state = State::active;
   take_over();
   tty.resized = 1;
+  wake_main_loop();   // the pass that repaints comes at once
 }
 
 void restore_terminal() {
@@ -625,7 +626,9 @@ class PosixKeyboard : public Keyboard {
 
 void PosixKeyboard::poll(int timeout_ms) {
   if (tty.state != State::active) return;
-  if (tty.stop_requested) stop_for_job_control();
+  // Continued after a stop: the repaint comes before any sleep.
+  const bool continued = tty.stop_requested != 0;
+  if (continued) stop_for_job_control();
   flush_cursor();
 #ifdef __linux__
   if (tty.linux_console) {
@@ -636,7 +639,7 @@ void PosixKeyboard::poll(int timeout_ms) {
 #endif
   // Queued input is handled at once: a pass that left a fresh key in the
   // buffer (a message line giving way to the key) must not sleep on it.
-  int wait = tty.keys.input_waiting() ? 0 : timeout_ms;   // negative: no limit
+  int wait = continued || tty.keys.input_waiting() ? 0 : timeout_ms;   // negative: no limit
   // Bytes left over wait for the Esc timeout, unless they wait for room.
   const bool room = tty.keys.pending() + MAX_EVENTS_PER_SEQUENCE <= KeyboardState::CAPACITY;
   if (tty.in_len > 0 && room) {
@@ -724,7 +727,10 @@ class PosixTerminal : public Terminal {
     tty.state = State::active;
     const int cols = tty.writer.columns(), rows = tty.writer.rows();
     take_over();
-    if (cols != tty.writer.columns() || rows != tty.writer.rows()) tty.resized = 1;
+    if (cols != tty.writer.columns() || rows != tty.writer.rows()) {
+      tty.resized = 1;
+      wake_main_loop();
+    }
   }
   void restore() override { restore_terminal(); }
 };
