@@ -687,7 +687,9 @@ class PosixKeyboard : public Keyboard {
 void PosixKeyboard::poll(int timeout_ms) {
   if (tty.end_signal != 0) end_for_signal(tty.end_signal);
   if (tty.state != State::active) return;
-  if (tty.stop_requested) stop_for_job_control();
+  // Continued after a stop: the repaint comes before any sleep.
+  const bool continued = tty.stop_requested != 0;
+  if (continued) stop_for_job_control();
   flush_cursor();
 #ifdef __linux__
   if (tty.linux_console) {
@@ -698,7 +700,7 @@ void PosixKeyboard::poll(int timeout_ms) {
 #endif
   // Queued input is handled at once: a pass that left a fresh key in the
   // buffer (a message line giving way to the key) must not sleep on it.
-  int wait = tty.keys.input_waiting() ? 0 : timeout_ms;   // negative: no limit
+  int wait = continued || tty.keys.input_waiting() ? 0 : timeout_ms;   // negative: no limit
   // Bytes left over wait for the Esc timeout, unless they wait for room.
   const bool room = tty.keys.pending() + MAX_EVENTS_PER_SEQUENCE <= KeyboardState::CAPACITY;
   if (tty.in_len > 0 && room) {
