@@ -171,8 +171,9 @@ def includes(root, files):
             text = source.read()
         for number, line in code_lines(text):
             match = INCLUDE.match(line)
-            if match and match[1].split("/")[0] in RANK and "/" in match[1]:
-                found.append(Include(path, number, match[1], layer_of(path), match[1].split("/")[0]))
+            folder, slash, _ = match[1].partition("/") if match else ("", "", "")
+            if slash and folder in RANK:
+                found.append(Include(path, number, match[1], layer_of(path), folder))
     return found
 
 
@@ -223,7 +224,7 @@ def write_exceptions(edges, path):
         cut = cut_of(edge)
         key = (0, CUT_ORDER.index(cut) if cut in CUT_ORDER else len(CUT_ORDER), cut) if cut else \
             (1, RANK[edge.from_layer], RANK[edge.to_layer])
-        title = f"{cut}: {CUT_TITLES.get(cut, '')}".rstrip(": ") if cut else \
+        title = (f"{cut}: {CUT_TITLES[cut]}" if cut in CUT_TITLES else cut) if cut else \
             f"{edge.from_layer} -> {edge.to_layer}"
         groups.setdefault(key, (title, set()))[1].add(f"{edge.file}: {edge.target}")
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
