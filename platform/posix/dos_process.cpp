@@ -149,6 +149,8 @@ int PosixProcess::find_program(const char* program, bool search_path, std::strin
 }
 
 int PosixProcess::run(const char* program, const char* const argv[], bool search_path, int& dos_error) {
+  // Asked to end already: no child is started that would outlive the editor.
+  if (const int sig = pending_end_signal(); sig != 0) end_for_signal(sig);
   dos_error = DOS_OK;
   std::string host;
   if (const int e = find_program(program, search_path, host); e != DOS_OK) {
