@@ -189,8 +189,12 @@ void opening_handler() {
       return;
   }
   // A key (left in the buffer for the screen) or Alt ends the opening screen.
-  if (key_service(1) != 0 || (key_service(3) & 0x08) != 0) opening_step = 2;
-  alt_latch = 0;
+  const bool alt = (key_service(3) & 0x08) != 0;
+  if (key_service(1) != 0 || alt) opening_step = 2;
+  if (alt)
+    keep_alt_press();  // for the channel list screen, which reads it next
+  else
+    alt_latch = 0;
   if (opening_step == 2)
     pass_has_work();
   else
@@ -211,6 +215,9 @@ void version_run() {
       message_line_fit();
       window_close(version_window);
       version_window = open_panel(0, 37, 2);
+      // The size and scheme this build follows; a change from here on is
+      // seen at the next check (two resizes in a row).
+      version_shown = version_watched;
       version_step = 2;
       break;
     case 2:
@@ -221,7 +228,7 @@ void version_run() {
         char comment[COMMENT_SIZE * 2 + 1];
         escape_backquotes(comment, sizeof comment, reinterpret_cast<const char*>(&version_watched.bytes[6]));
         window_put_at(version_window, 1, 2, comment);
-        version_shown = version_watched;
+        std::memcpy(&version_shown.bytes[6], &version_watched.bytes[6], COMMENT_SIZE);
       } else {
         // No room for the window: the next check builds it again.
         std::memset(&version_shown, 0xFF, sizeof version_shown);

@@ -10,6 +10,7 @@
 #include "app/shared_buffers.h"
 #include "app/panels.h"
 #include "app/text_utils.h"
+#include "commands/rescue.h"
 #include "commands/screen_handler.h"
 #include "commands/screen_order.h"
 #include "files/clone_file.h"
@@ -23,6 +24,7 @@
 #include "text/text_resources.h"
 
 char data_file_name[FILE_NAME_SIZE];
+const char* data_file_problem = nullptr;
 int16_t auto_read = 0;
 char model_code[5];
 char model_revision[5];
@@ -192,6 +194,8 @@ int kp5730_main(int argc, char** argv) {
   platform::dos().remove_abandoned_files();
   // 7
   data_file_name[0] = '\0';
+  data_file_problem = nullptr;
+  data_file_dir = DirRecord{};
   auto_read = 0;
   port_option = -1;
   parse_command_line(argc, argv);
@@ -214,6 +218,8 @@ int kp5730_main(int argc, char** argv) {
   // 16, 17: the model code and revision; the initial image into
   // reference_image, copied into main_image and normalised.
   load_start_image();
+  // An end from outside from here on rescues unsaved changes.
+  platform::set_abrupt_end_handler(rescue_unsaved_image);
   // 18
   set_cursor_type(0);
   clear_display();

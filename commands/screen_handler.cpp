@@ -292,11 +292,13 @@ void screen_handler() {
     sheet_set_state(cur, SHEET_ACTIVE);
   }
 
+  bool waits_for_opening = false;
   switch (phase) {
     case 0: start_screen(); break;
     case 1: command_line_file(); break;
     case 2:
-      if (automatic_read()) --phase;
+      waits_for_opening = automatic_read();
+      if (waits_for_opening) --phase;
       break;
     default: key_loop(); break;
   }
@@ -320,5 +322,6 @@ void screen_handler() {
       topmost(cur->window))
     screen_group_raise(cur, lowest_window());
   phase = static_cast<int16_t>(std::min(phase + 1, 3));
-  if (phase < 3) pass_has_work();   // the start phases follow each other
+  // The start phases follow each other; the opening box has its own timer.
+  if (phase < 3 && !waits_for_opening) pass_has_work();
 }

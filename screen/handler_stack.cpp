@@ -59,12 +59,16 @@ void handler_resume() {
   pass_has_work();
 }
 
-void main_loop_step() {
-  HandlerStack& hs = handler_stack;
+void follow_resize() {
   if (screen_ready && platform::display().take_resize()) {
     screen_read_size();
     repaint_screen();
   }
+}
+
+void main_loop_step() {
+  HandlerStack& hs = handler_stack;
+  follow_resize();
 
   for (hs.current_handler = 0; hs.current_handler < hs.handler_count; ++hs.current_handler) {
     const Handler handler = hs.handlers[hs.current_handler];

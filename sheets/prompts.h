@@ -25,6 +25,10 @@ void message_wait();
 bool message_waiting();
 
 void ask_question(const char* key, Action yes, Action no);
+// The same with a line under the question naming what it acts on (a
+// file's full path); the box widens to show it whole where the screen
+// allows.
+void ask_question_about(const char* key, const char* subject, Action yes, Action no);
 
 // nullptr when the file has no such section (or no room for the box);
 // else the box, shown until a key closes it.

@@ -1,6 +1,7 @@
 #include "platform/fake/fake_platform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform {
@@ -129,7 +130,7 @@ int FakeClock::ms_to_next_second() {
   const auto second = static_cast<long long>(tick / 18.2065);
   uint32_t next = tick + 1;
   while (static_cast<long long>(next / 18.2065) == second) ++next;
-  return static_cast<int>((next - tick) * 54.925 + 0.5);
+  return static_cast<int>(std::ceil((next - tick) * 54.925));
 }
 
 void FakeSpeaker::tone(int hertz) {

@@ -69,6 +69,9 @@ class PosixDosFs final : public DosFs {
   int find_first(const char* pattern, uint8_t attributes, FindEntry& entry) override;
   int find_next(FindEntry& entry) override;
   int last_error() override { return error_; }
+  int dos_path_of_host(const char* host_path, char* out, int size, bool& is_folder) override;
+  bool rescue_folder(char* out, int size) override;
+  bool new_rescue_file(const char* name, char* out, int size) override;
 
   // For the child program service.
   // The host folder of the current directory of the current drive.
@@ -111,10 +114,13 @@ class PosixDosFs final : public DosFs {
   int resolve(const char* path, Resolved& out);
   DosStream* open_device(dosnames::DeviceId device, bool read_only, bool text);
   DosStream* open_host(const Resolved& r, const char* mode);
+  // open_replacing for a file that is written over in place on commit.
+  DosStream* open_in_place(const std::string& target, const std::string& folder, bool text_mode);
   uint8_t attributes_of(const std::string& host_name, const struct stat& st, bool volume_read_only,
                         const std::string& host_path) const;
 
   Drive drives_[26];
+  std::string start_host_;            // host folder current at start
   int drive_ = 3;
   int error_ = 0;
   std::map<std::pair<dev_t, ino_t>, DirTable> tables_;

@@ -45,12 +45,14 @@ kitty flag stacks and modes itself, rewrites SGR so that bright colours
 survive, and drops sequences pyte would print as text.
 
 Terminal(argv, cols, rows, term, personality, env, cwd, home, colours,
-esc_ms, screen_size, initial_modes): env adds to a small clean environment (PATH, HOME,
+esc_ms, screen_size, initial_modes, user): env adds to a small clean environment (PATH, HOME,
 TERM, LANG, KP_ESC_TIMEOUT); cwd is the data folder the program starts
 in; colours says how to read attributes back ("16", "8" or "linux",
 from TERM when not given); screen_size gives pyte a size of its own, to
 try a pty that reports none (cols=rows=0); initial_modes gives private
-modes as the user had them before the program started ({1036: True}).
+modes as the user had them before the program started ({1036: True});
+user = (uid, gid) runs the program as that user (tests of permissions
+when the tests run as root).
 
 Folders: program_folder() copies the files of build/prog (or chosen
 files) into a fresh temporary folder; a Terminal gets a temporary HOME and
@@ -558,8 +560,9 @@ class Terminal:
 
     def __init__(self, argv, cols=80, rows=25, term="xterm-256color", personality="xterm",
                  env=None, cwd=None, home=None, colours=None, esc_ms=30, screen_size=None,
-                 initial_modes=None):
+                 initial_modes=None, user=None):
         self.argv = list(argv)
+        self.user = user
         self.cols, self.rows = cols, rows
         # What pyte shows; differs from the pty's size only to try a pty
         # that reports no size at all.
@@ -613,6 +616,10 @@ class Terminal:
                 os.close(master)
                 os.close(slave)
                 os.chdir(self.data_dir)
+                if self.user:
+                    os.setgroups([])
+                    os.setgid(self.user[1])
+                    os.setuid(self.user[0])
                 os.execve(self.argv[0], self.argv, self.env)
             finally:
                 os._exit(127)

@@ -120,7 +120,7 @@ class Tones(unittest.TestCase):
         ed = self.read_with_long_tones()
         t = ed.t
         t.signal(signal.SIGHUP)
-        t.wait_exit(timeout=5)
+        t.wait_exit(timeout=10)   # the sequence would last minutes unbounded
         self.assertFalse(t.on_alternate_screen)
 
 

@@ -2,6 +2,7 @@
 files beside it, the display check, and KP5730.ENV at exit."""
 import os
 import shutil
+import subprocess
 import time
 import unittest
 
@@ -83,6 +84,23 @@ class Startup(unittest.TestCase):
         self.assertEqual(second[6:8], b"\x01\x00")
         self.assertEqual(second[8:], first[8:])
         self.assertNotEqual(int(os.path.getmtime(path)), int(old))
+
+    def test_without_a_terminal_it_says_so_and_ends_with_status_2(self):
+        prog = self.program()
+        master, slave = os.openpty()
+        self.addCleanup(os.close, master)
+        self.addCleanup(os.close, slave)
+        # Standard input at end of file, standard output a pipe; either one
+        # not a terminal (the other a pty).
+        for stdin, stdout in ((subprocess.DEVNULL, subprocess.PIPE), (slave, subprocess.PIPE),
+                              (subprocess.DEVNULL, slave)):
+            with self.subTest(stdin=stdin, stdout=stdout):
+                run = subprocess.run([editor(prog)], stdin=stdin, stdout=stdout,
+                                     stderr=subprocess.PIPE, timeout=10, cwd=prog,
+                                     start_new_session=True)
+                self.assertEqual(run.returncode, 2)
+                self.assertIn(b"needs a terminal", run.stderr)
+                self.assertEqual(run.stdout or b"", b"")
 
     def test_normal_run_shows_the_screen_and_restores_the_terminal(self):
         prog = self.program()

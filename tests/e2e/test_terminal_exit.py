@@ -1,6 +1,8 @@
 """The terminal is given back on every way out: normal end, fatal error,
 signals; and the bell rings once per tone sequence."""
+import os
 import signal
+import sys
 import unittest
 
 import kp_terminal
@@ -210,6 +212,53 @@ class ChildProgram(unittest.TestCase):
             self.assertEqual(read_key(t, "Alt+x"), (0x2D00, 0x08))
         finally:
             t.close()
+
+
+JOB_CONTROL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "job_control.py")
+
+
+def proc_state(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
+
+
+class JobControl(unittest.TestCase):
+    """termtest as a job of a job-control shell, stopped and continued."""
+
+    def start_job(self):
+        t = kp_terminal.Terminal([sys.executable, JOB_CONTROL, TERMTEST]).start()
+        self.addCleanup(t.close)
+        t.wait_for_text("Count: 0", row=KEY_ROW)
+        with open("/proc/%d/task/%d/children" % (t.pid, t.pid)) as f:
+            job = int(f.read().split()[0])
+        self.addCleanup(lambda: os.path.exists("/proc/%d" % job) and os.kill(job, signal.SIGKILL))
+        return t, job
+
+    def test_sigtstp_gives_the_terminal_back_and_sigcont_repaints_everything(self):
+        t, job = self.start_job()
+        read_key(t, "a")
+        os.kill(job, signal.SIGTSTP)
+        t.wait_for(lambda: "[stopped]" in t.normal_text(), message="the job stopped")
+        self.assertEqual(proc_state(job), "T")
+        # The shell has the terminal as the user had it.
+        self.assertFalse(t.on_alternate_screen)
+        self.assertEqual(t.tty_modes(), (True, True))
+        self.assertTrue(t.cursor("normal")[2])
+
+        t.signal(signal.SIGUSR1)        # fg
+        t.wait_for(lambda: t.on_alternate_screen and "Count: 1" in t.row_text(KEY_ROW),
+                   message="the screen taken back")
+        # Every cell came back, not only what changed.
+        t.wait_for_text("Box", row=3)
+        t.wait_for_text("^Q quit", row=t.rows - 1)
+        self.assertEqual(t.tty_modes(), (False, False))
+        self.assertEqual(read_key(t, "b"), (0x3062, 0))
+
+    def test_ctrl_z_in_raw_mode_is_a_key(self):
+        t, job = self.start_job()
+        self.assertEqual(read_key(t, "Ctrl+z"), (0x2C1A, 0x04))
+        self.assertEqual(proc_state(job), "S")
+        self.assertTrue(t.on_alternate_screen)
 
 
 class Bell(unittest.TestCase):

@@ -14,6 +14,7 @@
 #include "app/shared_buffers.h"
 #include "app/command_line.h"
 #include "app/directories.h"
+#include "app/panels.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "platform/fake/fake_platform.h"
@@ -48,6 +49,30 @@ struct TickingKeyboard : platform::FakeKeyboard {
       gave_up = true;
       handler_stack.quit_request = 1;
     }
+  }
+};
+
+// Time passes as long as the main loop asks to wait. A wait without limit
+// is the idle editor asleep: there the user ends it with Alt+F4.
+struct SleepingKeyboard : platform::FakeKeyboard {
+  platform::FakeClock* clock = nullptr;
+  int timed_waits = 0;          // wake-ups at a deadline before the first sleep
+  long asleep_at = -1;          // tick of the first wait without limit
+  bool opening_gone = false;
+  bool indexed = false;
+  void poll(int ms) override {
+    FakeKeyboard::poll(ms);
+    if (asleep_at < 0 && ms > 0) {
+      ++timed_waits;
+      clock->sleep_ms(ms);
+    }
+    if (asleep_at < 0 && ms < 0) {
+      asleep_at = clock->tick;
+      opening_gone = opening_shown == 0;
+      indexed = text_index_state() == TEXT_INDEXED;
+      press(0x6B00);
+    }
+    if (polls > 100000) handler_stack.quit_request = 1;
   }
 };
 
@@ -113,6 +138,22 @@ TEST_F(Startup, NormalRunEndsWithAltF4AndWritesDefaultSettings) {
   EXPECT_EQ(disk.current(), "C:\\DATA") << "the start directory is current again";
   EXPECT_GE(fake.terminal.restores, 1);
   EXPECT_EQ(fake.display.cursor_shape, platform::CursorShape::underline);
+}
+
+TEST_F(Startup, IdleEditorSleepsOnceTheOpeningBoxHasClosedAndTheTextsAreIndexed) {
+  SleepingKeyboard sleeping;
+  sleeping.clock = &fake.clock;
+  platform::Services s;
+  s.keyboard = &sleeping;
+  platform::install(s);
+  EXPECT_EQ(run(), 0);
+  ASSERT_GE(sleeping.asleep_at, 0) << "the idle editor never waited without a limit";
+  EXPECT_TRUE(sleeping.opening_gone) << "the opening box's timer woke the editor until it closed";
+  EXPECT_TRUE(sleeping.indexed) << "the idle indexer ran to the end before the editor slept";
+  const double seconds = sleeping.asleep_at / 18.2065;
+  EXPECT_LT(seconds, 6.0) << "the opening box closes after three to four seconds";
+  EXPECT_LE(sleeping.timed_waits, 2 * seconds + 2) << "woken only when the seconds change";
+  EXPECT_LT(sleeping.polls, 5000) << "no pass without work in between";
 }
 
 TEST_F(Startup, SettingsAreWrittenOnlyWhenTheyDiffer) {

@@ -169,6 +169,66 @@ TEST_F(MainLoopTest, IdlePassesBlockUntilInputButNotWhileAnUpdateIsWaiting) {
   EXPECT_EQ(keyboard.timeouts, (std::vector<int>{0, 0}));
 }
 
+int wake_in_a = -1, wake_in_b = -1;
+bool a_has_work = false;
+void deadline_a() {
+  if (wake_in_a >= 0) pass_wake_within(wake_in_a);
+  if (a_has_work) pass_has_work();
+}
+void deadline_b() {
+  if (wake_in_b >= 0) pass_wake_within(wake_in_b);
+}
+void removes_itself_once() {
+  calls += 'R';
+  handler_remove(handler_stack.current_handler);
+}
+
+TEST_F(MainLoopTest, PassWaitsUntilTheNearestDeadlineAndNotAtAllWithWorkQueued) {
+  struct Case {
+    int a, b;
+    bool work;
+    int wait;
+  } cases[] = {
+      {-1, -1, false, WAIT_UNLIMITED}, {250, -1, false, 250}, {-1, 40, false, 40},
+      {250, 40, false, 40},            {250, 40, true, 0},    {0, -1, false, 0},
+  };
+  handler_push(deadline_a);
+  handler_push(deadline_b);
+  for (const Case& c : cases) {
+    wake_in_a = c.a;
+    wake_in_b = c.b;
+    a_has_work = c.work;
+    keyboard.timeouts.clear();
+    main_loop_step();
+    EXPECT_EQ(keyboard.timeouts, (std::vector<int>{c.wait})) << c.a << " " << c.b << " " << c.work;
+  }
+  // What a pass was told does not carry into the next.
+  wake_in_a = wake_in_b = -1;
+  a_has_work = false;
+  keyboard.timeouts.clear();
+  main_loop_step();
+  EXPECT_EQ(keyboard.timeouts, (std::vector<int>{WAIT_UNLIMITED}));
+}
+
+TEST_F(MainLoopTest, AHandlerMovedIntoAPassedSlotOrAWaitingKeyGetsAPassWithoutWaiting) {
+  wake_in_a = 300;
+  a_has_work = false;
+  handler_push(removes_itself_once);
+  handler_push(deadline_a);
+  keyboard.timeouts.clear();
+  EXPECT_EQ(pass(), "R");   // deadline_a moved into slot 0: not called in this pass
+  main_loop_step();
+  EXPECT_EQ(keyboard.timeouts, (std::vector<int>{0, 300}));
+
+  keyboard.timeouts.clear();
+  keyboard.press('k');   // in the buffer, read by no handler yet
+  main_loop_step();
+  EXPECT_EQ(read_key(), 'k');
+  main_loop_step();   // the key taken: its effects get one more pass
+  main_loop_step();
+  EXPECT_EQ(keyboard.timeouts, (std::vector<int>{0, 0, 300}));
+}
+
 TEST_F(MainLoopTest, TypedKeysArriveThroughThePasses) {
   keyboard.type('q');
   handler_push(handler_c);
