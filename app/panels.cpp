@@ -189,8 +189,12 @@ void opening_handler() {
       return;
   }
   // A key (left in the buffer for the screen) or Alt ends the opening screen.
-  if (key_service(1) != 0 || (key_service(3) & 0x08) != 0) opening_step = 2;
-  alt_latch = 0;
+  const bool alt = (key_service(3) & 0x08) != 0;
+  if (key_service(1) != 0 || alt) opening_step = 2;
+  if (alt)
+    keep_alt_press();  // for the channel list screen, which reads it next
+  else
+    alt_latch = 0;
   if (opening_step == 2)
     pass_has_work();
   else

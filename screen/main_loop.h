@@ -58,6 +58,10 @@ void follow_resize();
 
 uint16_t read_key();
 void flush_keys();
+// A wait that an Alt press ended leaves the press to the screen below: the
+// next read_key reports it even if Alt has been let go by then. Also lets
+// the next read report Alt again (alt_latch = 0).
+void keep_alt_press();
 int16_t key_service(int16_t service);
 
 // The BIOS tick count (about 18.2 per second).

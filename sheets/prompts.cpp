@@ -27,7 +27,7 @@ constexpr int16_t POPUP_MAX_ROWS = 255;
 
 Window* message_window = nullptr;
 bool message_is_waiting = false;
-int16_t first_pass = 0;
+int16_t alt_held_since_shown = 0;
 
 Window* text_box = nullptr;
 char text_box_key[TEXT_KEY_SIZE] = "";
@@ -72,7 +72,9 @@ void show_message(const char* text) {
   if (!draw_message_line()) return;
   if (last_message[0] == '\0') return;
   if (!message_is_waiting && suspend_running(message_wait)) message_is_waiting = true;
-  first_pass = 1;
+  // Taken now, not at the wait's first pass: a menu key pressed between the
+  // two holds Alt for one pass only and would be taken for an Alt held.
+  alt_held_since_shown = (key_service(3) & 0x08) ? 1 : 0;
 }
 
 void message_line_fit() {
@@ -111,12 +113,16 @@ bool draw_message_line() {
 void message_wait() {
   int16_t alt = (key_service(3) & 0x08) ? 1 : 0;
   // An Alt held since the message came up does not count until released.
-  if (first_pass) {
-    first_pass = alt;
+  if (alt_held_since_shown) {
+    alt_held_since_shown = alt;
     alt = 0;
   }
   if (key_service(1) == 0 && alt == 0 && pushed_key == 0 && last_message[0] != '\0') return;
-  alt_latch = 0;
+  // The key or Alt that ended the wait acts on the screen below.
+  if (alt != 0)
+    keep_alt_press();
+  else
+    alt_latch = 0;
   message_is_waiting = false;
   show_message("");
   handler_resume();
@@ -204,7 +210,9 @@ Window* show_text_box(const char* key) {
   text_box = text_box_open(text_box_key, 0);
   if (!text_box) return nullptr;
   flush_keys();
-  alt_latch = 1;
+  // An Alt already down is not a press; the loop may not read keys again
+  // before the next one comes, so this is the state now, not simply 1.
+  alt_latch = (key_service(3) & 0x08) ? 1 : 0;
   if (!suspend_running(text_box_handler)) {
     window_close(text_box);  // nothing would ever close it
     return nullptr;
@@ -349,7 +357,9 @@ void popup_choice(const char* choices, int16_t initial_row, int16_t min_width, i
       measured =
           std::max<int>(measured, visible_width(text_field(line, static_cast<int16_t>(i), field,
                                                            sizeof field, FIELD_SEPARATOR)));
-  // Never 0 wide (a free window record) and within the 8 bits of the width.
+  // A blank after the longest choice, as menus have; never 0 wide (a free
+  // window record) and within the 8 bits of the width.
+  if (measured > 0) ++measured;
   column_kinds[COLUMN_KIND_POPUP].width =
       static_cast<uint8_t>(std::clamp<int>(std::max<int>(min_width, measured), 1, 255));
 

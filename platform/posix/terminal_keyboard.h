@@ -45,6 +45,9 @@ class KeyboardState {
 
   bool peek(uint16_t& word) const;
   bool take(uint16_t& word);
+  // The BIOS shift flags. Reading them sees an Alt press: until then step()
+  // holds everything back, so that a lone Alt (the menu key, a kitty press
+  // and release) is not let go before anyone saw it go down.
   uint8_t flags() const;
 
   // Focus went elsewhere: nothing is held any more.
@@ -53,6 +56,8 @@ class KeyboardState {
  private:
   enum class Stage : uint8_t { idle, alt_before_key, key_waiting, menu_alt };
 
+  uint8_t held() const;
+  void advance();
   bool pop(InputEvent& e);
   bool start_key(const InputEvent& e);
   void apply_modifier(const InputEvent& e);
@@ -74,6 +79,7 @@ class KeyboardState {
   uint8_t held_keys_ = 0;    // kitty: bit per ModKey
   uint8_t live_ = 0;
   uint8_t toggles_ = 0;      // the Insert state (bit 7)
+  mutable bool alt_unseen_ = false;   // Alt went down and flags() has not told yet
 };
 
 }  // namespace platform::term

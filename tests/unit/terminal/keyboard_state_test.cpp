@@ -104,6 +104,26 @@ TEST(KeyboardPace, MenuKeyIsALoneAltPressAndRelease) {
   EXPECT_EQ(run_passes(other, 1), (std::vector<Pass>{{0, 0x4400}}));
 }
 
+TEST(KeyboardPace, LoneAltPressStaysUntilItsFlagsAreRead) {
+  // Polls that nobody reads the flags between (a loop waiting for tones)
+  // must not let the press go unseen.
+  for (ModifierSource source : {ModifierSource::derived, ModifierSource::kitty}) {
+    SCOPED_TRACE(static_cast<int>(source));
+    KeyboardState kb;
+    kb.set_source(source);
+    if (source == ModifierSource::kitty) {
+      kb.push(modifier(ModKey::left_alt, 1));
+      kb.push(modifier(ModKey::left_alt, 3));
+    } else {
+      kb.push(key(Key::f10));
+    }
+    kb.push(chr('x'));
+    for (int i = 0; i < 5; ++i) kb.step();
+    EXPECT_TRUE(kb.input_waiting()) << "a poll must not sleep on it";
+    EXPECT_EQ(run_passes(kb, 3), (std::vector<Pass>{{SHIFT_ALT, 0}, {0, 0}, {0, 0x2D78}}));
+  }
+}
+
 TEST(KeyboardPace, KittyModifiersFollowPressAndRelease) {
   KeyboardState kb;
   kb.set_source(ModifierSource::kitty);
