@@ -10,6 +10,7 @@
 #include "app/shared_buffers.h"
 #include "app/panels.h"
 #include "app/text_utils.h"
+#include "commands/rescue.h"
 #include "commands/screen_handler.h"
 #include "commands/screen_order.h"
 #include "files/clone_file.h"
@@ -217,6 +218,8 @@ int kp5730_main(int argc, char** argv) {
   // 16, 17: the model code and revision; the initial image into
   // reference_image, copied into main_image and normalised.
   load_start_image();
+  // An end from outside from here on rescues unsaved changes.
+  platform::set_abrupt_end_handler(rescue_unsaved_image);
   // 18
   set_cursor_type(0);
   clear_display();

@@ -192,10 +192,10 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
   }
   if (result == RESULT_NOT_FOUND || result == RESULT_DIR_ERROR) {
     show_message(text_line(result == RESULT_NOT_FOUND ? keys::file_not_found : keys::folder_error));
-    if (result == RESULT_DIR_ERROR) {
-      data_dir = kept;
-      enter_dir(data_dir);
-    }
+    // The typed text is kept, so it must go on meaning what it meant: the
+    // data folder stays where it was for either message.
+    data_dir = kept;
+    enter_dir(data_dir);
     read_dir(data_dir);
     copy_text_fitting(kept_typed, sizeof kept_typed, typed);
     sheet_render_rows(sheet, 0, sheet->rows);

@@ -122,6 +122,29 @@ class DosFs {
     return DOS_PATH_NOT_FOUND;
   }
 
+  // Rescue files: the unsaved work that an end from outside (a hang-up,
+  // SIGTERM, the terminal lost) leaves is written into the host's state
+  // folder of the program ($XDG_STATE_HOME/kp5730/rescue, or
+  // ~/.local/state/kp5730/rescue when that variable is unset or not an
+  // absolute path). rescue_folder: its DOS path; false when it does not
+  // exist or lies on no drive.
+  virtual bool rescue_folder(char* out, int size) {
+    (void)out;
+    (void)size;
+    return false;
+  }
+  // A new, empty file in that folder (made when missing), named after the
+  // DOS file name `name` and the local date and time
+  // ("NONAME-20261225-021530.ICF", then "...-2.ICF" and so on when that
+  // exists): never a file that was there. Its DOS path; false when it
+  // cannot be made.
+  virtual bool new_rescue_file(const char* name, char* out, int size) {
+    (void)name;
+    (void)out;
+    (void)size;
+    return false;
+  }
+
   // The DOS error number of the last failed call.
   virtual int last_error() = 0;
 };

@@ -43,4 +43,11 @@ Ports& ports();
 void set_device_error_handler(void (*handler)());
 void report_device_error();
 
+// The hook of an end that nobody asked for from within: a hang-up, SIGTERM
+// or the terminal lost. It runs once, after the terminal was given back
+// and any child program ended, just before the process ends; it may use
+// the file system (and rescue unsaved work there).
+void set_abrupt_end_handler(void (*handler)());
+void run_abrupt_end_handler();
+
 }  // namespace platform

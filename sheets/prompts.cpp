@@ -357,7 +357,9 @@ void popup_choice(const char* choices, int16_t initial_row, int16_t min_width, i
       measured =
           std::max<int>(measured, visible_width(text_field(line, static_cast<int16_t>(i), field,
                                                            sizeof field, FIELD_SEPARATOR)));
-  // Never 0 wide (a free window record) and within the 8 bits of the width.
+  // A blank after the longest choice, as menus have; never 0 wide (a free
+  // window record) and within the 8 bits of the width.
+  if (measured > 0) ++measured;
   column_kinds[COLUMN_KIND_POPUP].width =
       static_cast<uint8_t>(std::clamp<int>(std::max<int>(min_width, measured), 1, 255));
 

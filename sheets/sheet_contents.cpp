@@ -13,16 +13,16 @@
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
 
-// Widths in screen columns. The mode table's kinds (6 to 21) carry the
-// radio memory address of their row; the bit number of every on/off
-// setting is 0.
+// Widths in screen columns (a menu's leaves a blank after its longest
+// entry). The mode table's kinds (6 to 21) carry the radio memory address
+// of their row; the bit number of every on/off setting is 0.
 ColumnKind column_kinds[COLUMN_KIND_COUNT] = {
     {0, 0, 0},     {9, 0, 0},     {5, 0, 0},     {7, 0, 0},     {7, 0, 0},     {8, 0, 0},
     {16, 0, 0xE0}, {16, 0, 0},    {16, 0, 0xA0}, {16, 0, 0xA1}, {16, 0, 0xA2}, {16, 0, 0},
     {16, 0, 0xC4}, {16, 0, 0xC7}, {16, 0, 0xCA}, {16, 0, 0xCD}, {16, 0, 0},    {16, 0, 0xA4},
     {16, 0, 0xA3}, {16, 0, 0xA5}, {16, 0, 0},    {16, 0, 0xA6}, {7, 0, 0},     {9, 0, 0},
     {8, 0, 0},     {8, 0, 0},     {8, 0, 0},     {8, 0, 0},     {8, 0, 0},     {16, 0, 0},
-    {15, 0, 0},    {10, 0, 0},    {9, 0, 0},     {14, 0, 0},    {13, 0, 0},    {9, 0, 0},
+    {15, 0, 0},    {11, 0, 0},    {10, 0, 0},    {14, 0, 0},    {13, 0, 0},    {9, 0, 0},
     {5, 0, 0},     {4, 0, 0},     {78, 0, 0},    {28, 0, 0},    {5, 0, 0},
 };
 
@@ -32,6 +32,8 @@ constexpr uint8_t RULE_VERTICAL = 0xB3;    // │
 constexpr uint8_t RULE_SINGLE = 0xC4;      // ─
 constexpr uint8_t RULE_DOUBLE = 0xCD;      // ═
 constexpr uint8_t JUNCTION_DOWN = 0xC2;    // ┬
+constexpr uint8_t JUNCTION_UP_SINGLE = 0xC1;   // ┴
+constexpr uint8_t JUNCTION_CROSS = 0xC5;   // ┼
 constexpr uint8_t JUNCTION_DOUBLE = 0xD1;  // ╤
 constexpr uint8_t JUNCTION_UP = 0xCF;      // ╧
 
@@ -346,6 +348,35 @@ void build_heading(Sheet* sheet) {
   }
 }
 
+// The rules above and below the heading meet each vertical line the
+// heading's text draws: ╤ in the top border, ┼ (or ┴) in the rule below.
+// Called once the heading holds its text.
+void join_heading_rules(Sheet* sheet) {
+  const auto open = [](const Window* w) { return w && w->width > 0 && w->chars; };
+  Window* heading = sheet ? sheet->heading_window : nullptr;
+  if (!open(heading) || sheet->heading_lines <= 0) return;
+  Window* lower = heading->attached;
+  Window* upper = open(lower) ? lower->attached : nullptr;
+  if (!open(lower) || !open(upper)) return;
+  const int last = sheet->heading_lines - 1;
+  const int16_t count = column_count(sheet);
+  int x = 0;
+  for (int16_t k = 0; k + 1 < count; ++k) {
+    x += column_width(sheet, k);
+    const int at = x - 1;   // the junction's column
+    if (at < 0 || at >= heading->buf_cols || at >= lower->buf_cols || at >= upper->buf_cols) break;
+    const bool line_top = heading->chars[at] == RULE_VERTICAL;
+    const bool line_bottom = heading->chars[last * heading->buf_cols + at] == RULE_VERTICAL;
+    const bool rows_below = sheet->layout == 1;
+    uint8_t& below = lower->chars[at];
+    if (line_bottom) below = rows_below ? JUNCTION_CROSS : JUNCTION_UP_SINGLE;
+    else below = rows_below ? JUNCTION_DOWN : RULE_SINGLE;
+    upper->chars[at] = line_top ? JUNCTION_DOUBLE : RULE_DOUBLE;
+  }
+  lower->dirty = 1;
+  upper->dirty = 1;
+}
+
 void build_footer(Sheet* sheet) {
   Window* main = need_window(sheet);
   sheet->footer_window = nullptr;
@@ -463,6 +494,7 @@ void sheet_fill_from_section(Sheet* sheet, const char* key) {
       if (!read_text_line(line, 255, stream) || line[0] == '#') return;
       window_put_at(heading, 0, i, strip_newlines(line));
     }
+    join_heading_rules(sheet);
   }
   for (int i = 0; read_text_line(line, 255, stream) && line[0] != '#'; ++i) {
     if (i >= main->buf_rows) fatal_error("Overflow w_gtex.", 1);

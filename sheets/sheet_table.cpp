@@ -108,7 +108,10 @@ int16_t sheet_number(const Sheet* sheet) {
 void sheets_define_startup() {
   for (int16_t i = 0; i < STARTUP_SHEETS; ++i) {
     const StartupPlace& place = startup_places[i];
-    sheet_define(i, &sheet_templates[i], place.x, place.y, &settings.palette_0, place.help_panel);
+    // The question box is a message box: its own colours stand out from
+    // the tables behind it.
+    const Palette* palette = i == SHEET_QUESTION ? &settings.palette_1 : &settings.palette_0;
+    sheet_define(i, &sheet_templates[i], place.x, place.y, palette, place.help_panel);
     if (i == SHEET_RIGHT_PANE)
       sheet_link_right(sheet_at(SHEET_RIGHT_PANE), sheet_at(SHEET_LEFT_PANE));
   }
@@ -310,6 +313,10 @@ void sheet_place_beside(Sheet* sheet, Sheet* parent) {
   const int wh = w->height + (w->hbar ? 1 : 0);
   int x;
   int y = std::max(std::min(py, sh - wh - 2), 1);
+  // A cell that ends at its window's inner edge has the window's frame
+  // beside it: the sheet goes beyond the frame, not over it.
+  const Window* pwin = parent->window;
+  if (px + pw == pwin->col + pwin->width && pwin->frame->right > 0) ++pw;
   if (px + pw + ww - 1 < sw - 1) {
     x = px + pw + 1;
   } else if (px - ww - 1 > 0) {

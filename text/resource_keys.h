@@ -133,6 +133,8 @@ inline constexpr char printing[] = "Anprn";
 inline constexpr char print_failed[] = "Rprterr";
 inline constexpr char port_names[] = "m_232";
 inline constexpr char shell_failed[] = "Rcoerr";
+// Unsaved changes rescued at an end from outside.
+inline constexpr char rescued[] = "Rrescue";
 }  // namespace keys
 
 inline constexpr ResourceKey resource_keys[] = {
@@ -219,6 +221,7 @@ inline constexpr ResourceKey resource_keys[] = {
     {"Rpaste", KeyForm::message},
     {"Rc_emp", KeyForm::message},
     {"Rchins2", KeyForm::message},
+    {keys::rescued, KeyForm::message},
     {"Rchinh", KeyForm::message},
     {"Redge", KeyForm::message},
     {keys::msg_freq_rule_25, KeyForm::message},

@@ -1127,6 +1127,80 @@ int PosixDosFs::dos_path_of_host(const char* host_path, char* out, int size, boo
   return DOS_OK;
 }
 
+namespace {
+
+constexpr int RESCUE_NAME_TRIES = 100;
+
+std::string rescue_host_folder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  std::string base;
+  if (state != nullptr && state[0] == '/') {
+    base = state;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') return "";
+    base = std::string(home) + "/.local/state";
+  }
+  return strip_slashes(base) + "/kp5730/rescue";
+}
+
+// mkdir -p, the new folders for the user alone.
+bool make_host_folders(const std::string& path) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = slash == std::string::npos ? path : path.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+bool PosixDosFs::rescue_folder(char* out, int size) {
+  const std::string folder = rescue_host_folder();
+  struct stat st {};
+  std::string dos;
+  if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+      !host_to_dos(folder, dos))
+    return false;
+  return out != nullptr && size > 0 && copy_text(out, static_cast<size_t>(size), dos);
+}
+
+bool PosixDosFs::new_rescue_file(const char* name, char* out, int size) {
+  const std::string folder = rescue_host_folder();
+  if (name == nullptr || folder.empty() || !make_host_folders(folder)) return false;
+  std::string stem = name;
+  std::string extension;
+  if (const size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0) {
+    extension = stem.substr(dot);
+    stem.resize(dot);
+  }
+  const time_t now = std::time(nullptr);
+  tm local {};
+  char stamp[32] = "";
+  if (localtime_r(&now, &local) == nullptr ||
+      std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S", &local) == 0)
+    return false;
+  for (int n = 1; n <= RESCUE_NAME_TRIES; ++n) {
+    const std::string host_name = stem + stamp + (n > 1 ? "-" + std::to_string(n) : "") + extension;
+    const std::string path = folder + "/" + host_name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    ::close(fd);
+    std::string dos;
+    if (host_to_dos(path, dos) && out != nullptr && size > 0 &&
+        copy_text(out, static_cast<size_t>(size), dos))
+      return true;
+    ::unlink(path.c_str());   // on no drive: nothing could write it
+    return false;
+  }
+  return false;
+}
+
 std::unique_ptr<DosFs> make_posix_dos_fs(const PosixDosConfig& config) {
   return std::make_unique<PosixDosFs>(config);
 }

@@ -70,6 +70,8 @@ class PosixDosFs final : public DosFs {
   int find_next(FindEntry& entry) override;
   int last_error() override { return error_; }
   int dos_path_of_host(const char* host_path, char* out, int size, bool& is_folder) override;
+  bool rescue_folder(char* out, int size) override;
+  bool new_rescue_file(const char* name, char* out, int size) override;
 
   // For the child program service.
   // The host folder of the current directory of the current drive.

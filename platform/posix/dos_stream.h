@@ -56,7 +56,8 @@ class PosixStream final : public DosStream {
 
   // Writes out buffered data; false (and the error flag) on failure.
   bool flush();
-  // open_replacing: flush, sync and move the new file over the old one.
+  // open_replacing: flush, sync and move the new file over the old one
+  // (in place: write the held data over it, after a backup).
   bool commit();
   // Flushes and closes; removes an uncommitted replacement. False when
   // buffered data could not be written or the spooler failed.

@@ -40,6 +40,9 @@ constexpr int INPUT_SIZE = 4096;
 constexpr int LIVE_SHIFT_POLL_MS = 20;
 constexpr int PROBE_MS = 300;
 constexpr int DRAIN_MS = 200;
+// How long an end asked for by a signal may take (a child program to end,
+// the rescue file to be written) before the program ends regardless.
+constexpr unsigned END_GRACE_SECONDS = 10;
 
 struct Tty {
   int in_fd = -1;
@@ -48,6 +51,8 @@ struct Tty {
   bool have_saved = false;
   termios saved{};            // the user's modes, read once at start
   volatile sig_atomic_t stop_requested = 0;   // SIGTSTP came in
+  volatile sig_atomic_t end_signal = 0;       // SIGHUP or SIGTERM, not yet carried out
+  bool lost = false;                          // the terminal went away
   volatile State state = State::off;
   volatile bool on_alt = false;
 
@@ -145,10 +150,41 @@ struct sigaction previous_crash[32];
 constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int end_signals[] = {SIGHUP, SIGTERM, SIGQUIT};
 
-void on_end_signal(int sig) {
-  emergency_restore();
+[[noreturn]] void end_by_signal_now(int sig) {
   signal(sig, SIG_DFL);
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, sig);
+  sigprocmask(SIG_UNBLOCK, &just, nullptr);
   raise(sig);
+  _exit(128 + sig);
+}
+
+void wake_main_loop();
+
+// SIGHUP and SIGTERM are carried out at the next poll (or by the wait for
+// a child program), where the terminal can be given back properly, a child
+// ended and unsaved work rescued. A second signal, or a loop that does not
+// poll again within the grace time, ends the program at once. SIGQUIT
+// always ends it at once.
+void on_end_signal(int sig) {
+  const bool deferred = (sig == SIGHUP || sig == SIGTERM) && tty.end_signal == 0 &&
+                        (tty.state == State::active || tty.state == State::suspended);
+  if (!deferred) {
+    emergency_restore();
+    end_by_signal_now(sig);
+  }
+  const int saved_errno = errno;
+  tty.end_signal = sig;
+  wake_main_loop();
+  alarm(END_GRACE_SECONDS);
+  errno = saved_errno;
+}
+
+void on_end_grace_over(int) {
+  const int sig = tty.end_signal != 0 ? tty.end_signal : SIGTERM;
+  emergency_restore();
+  end_by_signal_now(sig);
 }
 
 void on_crash_signal(int sig, siginfo_t* info, void*) {
@@ -222,6 +258,9 @@ void install_signal_handlers() {
   sigaction(SIGWINCH, &sa, nullptr);
   sa.sa_handler = on_stop_signal;
   sigaction(SIGTSTP, &sa, nullptr);
+  sa.sa_handler = on_end_grace_over;
+  sa.sa_flags = 0;
+  sigaction(SIGALRM, &sa, nullptr);
 }
 
 // The user's terminal modes, read once: every way out restores these, and
@@ -366,12 +405,6 @@ void decode_buffer(bool timed_out, bool awaiting_report, OnReply on_reply) {
   }
 }
 
-[[noreturn]] void end_on_hangup() {
-  tty.state = State::restored;
-  signal(SIGHUP, SIG_DFL);
-  raise(SIGHUP);
-  _exit(129);
-}
 
 // The shorter of two waits, where a negative one has no limit.
 int shorter_wait(int a, int b) {
@@ -411,7 +444,9 @@ bool read_input(int wait_ms) {
       tty.in_len += static_cast<int>(got);
       tty.last_byte_ms = now_ms();
     } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-      if (fds[i].revents & (POLLHUP | POLLERR)) return false;
+      // Readable, yet nothing or an error came: end of file, the terminal
+      // went away (raw input has no end-of-file character).
+      return false;
     }
   }
   return true;
@@ -514,6 +549,31 @@ void restore_terminal() {
     tty.state = State::restored;
   }
 }
+
+}  // namespace
+
+// The terminal back as the user had it (unless it went away), the program's
+// abrupt-end hook (which rescues unsaved work), then the end by the signal.
+void end_for_signal(int sig) {
+  tty.end_signal = sig;
+  if (tty.lost) {
+    tty.state = State::restored;
+  } else if (tty.state == State::active) {
+    restore_terminal();
+  } else if (tty.state == State::suspended) {
+    // A child program had the terminal: only the user's modes are set again.
+    if (tty.have_saved) tcsetattr(tty.in_fd, TCSADRAIN, &tty.saved);
+    tty.state = State::restored;
+  }
+  run_abrupt_end_handler();
+  end_by_signal_now(sig);
+}
+
+int pending_end_signal() { return tty.end_signal; }
+
+int terminal_fd() { return tty.in_fd; }
+
+namespace {
 
 void flush_cursor() {
   if (tty.state != State::active || !tty.writer.cursor_pending()) return;
@@ -626,6 +686,7 @@ class PosixKeyboard : public Keyboard {
 };
 
 void PosixKeyboard::poll(int timeout_ms) {
+  if (tty.end_signal != 0) end_for_signal(tty.end_signal);
   if (tty.state != State::active) return;
   // Continued after a stop: the repaint comes before any sleep.
   const bool continued = tty.stop_requested != 0;
@@ -650,7 +711,11 @@ void PosixKeyboard::poll(int timeout_ms) {
   // The console tells nothing when a modifier alone goes down or up: its
   // state is read again at this pace.
   if (tty.linux_console) wait = shorter_wait(wait, LIVE_SHIFT_POLL_MS);
-  if (!read_input(wait)) end_on_hangup();
+  if (!read_input(wait)) {
+    // End of file or a hang-up on the terminal's input: it went away.
+    tty.lost = true;
+    end_for_signal(SIGHUP);
+  }
   decode_buffer(false, false, handle_reply);
   if (tty.in_len > 0 &&
       (now_ms() - tty.last_byte_ms >= tty.settings.esc_ms || tty.in_len >= INPUT_SIZE))

@@ -1,13 +1,14 @@
 """A job-control shell in miniature, for tests of stopping and continuing.
 
-    job_control.py PROGRAM [ARGS...]
+    job_control.py [--linger SECONDS] PROGRAM [ARGS...]
 
 Runs the program as a job of its own in the terminal's foreground (so that
 SIGTSTP stops it, as under a real shell; a process group without a parent
 in the session would ignore it). When the job stops, the shell takes the
 terminal back and writes "[stopped]"; SIGUSR1 to the shell is "fg": the job
 gets the terminal again and SIGCONT. The shell ends with the job's status
-(128 + the signal when a signal ended it).
+(128 + the signal when a signal ended it), after --linger seconds: an
+interactive shell stays, and its end would hang up what is left of the job.
 """
 import os
 import signal
@@ -16,6 +17,10 @@ import time
 
 
 def main(argv):
+    linger = 0.0
+    if argv[:1] == ["--linger"]:
+        linger = float(argv[1])
+        argv = argv[2:]
     tty = os.open("/dev/tty", os.O_RDWR)
     # The shell itself sets the terminal's foreground from the background.
     signal.signal(signal.SIGTTOU, signal.SIG_IGN)
@@ -42,6 +47,7 @@ def main(argv):
             os.tcsetpgrp(tty, os.getpgrp())
             os.write(tty, b"[stopped]\r\n")
         elif done:
+            time.sleep(linger)
             if os.WIFSIGNALED(status):
                 return 128 + os.WTERMSIG(status)
             return os.WEXITSTATUS(status)

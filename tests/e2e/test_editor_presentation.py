@@ -4,13 +4,17 @@ resize, the cursor bar."""
 import unittest
 
 from editor_support import Editor, channel_row
+from palettes import MIN_CONTRAST, worst_contrast
 
 SCHEMES = ["Classic blue", "Dark", "Light", "Monochrome"]
 CHANNEL_KEYS = "F8 Copy"      # the channel list's key help: the list is current
+MODE_KEYS = "Switch a setting"   # the mode table's
 
 
-def choose_scheme(t, current, wanted):
-    """Setup > Colours, the wanted scheme, back to the channel list."""
+def choose_scheme(t, current, wanted, home=None):
+    """Setup > Colours, the wanted scheme, back to the screen (the channel
+    list, or the one whose key help shows `home`)."""
+    home = home or CHANNEL_KEYS
     t.key("Alt+S")
     t.wait_for_text("Serial port")
     t.key("c")
@@ -23,14 +27,14 @@ def choose_scheme(t, current, wanted):
     # Esc closes the menus: the Setup menu, then the menu bar.
     for _ in range(3):
         top = t.text().splitlines()[:6]
-        if CHANNEL_KEYS in top[1] and "Serial port" not in t.text():
+        if home in "".join(top[1:4]) and "Serial port" not in t.text():
             break
         t.key("Esc")
         try:
             t.wait_for(lambda: t.text().splitlines()[:6] != top, timeout=2)
         except AssertionError:
             pass
-    t.wait_for_text(CHANNEL_KEYS, row=1)
+    t.wait_for(lambda: home in "".join(t.row_text(y) for y in (1, 2, 3)), message=home)
     t.settle()
     return wanted
 
@@ -109,6 +113,173 @@ class CursorBar(unittest.TestCase):
                 for key in ("Right", "Right", "Down", "Left", "Up", "Up", "Left"):
                     shown = move(t, key, shown)
                 self.assertEqual(shown, start)
+
+
+def box_right_frame(t, row, text):
+    """The column of the frame right of `text` on the row, or -1."""
+    line = t.row_text(row)
+    at = line.find(text)
+    if at < 0:
+        return -1
+    for x in range(at + len(text), len(line)):
+        if line[x] in "\u2551\u2502":
+            return x
+    return -1
+
+
+def row_of(t, text):
+    for y in range(t.rows):
+        if text in t.row_text(y):
+            return y
+    return -1
+
+
+def text_pairs(t, where):
+    """{(fg, bg): example} of every cell that shows a letter or digit."""
+    pairs = {}
+    for y in range(t.rows):
+        line = t.row_text(y)
+        for x in range(t.cols):
+            if line[x].isalnum():
+                c = t.cell(x, y)
+                fg = 7 if c.fg is None else c.fg
+                bg = 0 if c.bg is None else c.bg
+                pairs.setdefault((fg, bg), "%s: %r at (%d, %d)" % (where, line[x], x, y))
+    return pairs
+
+
+class Colours(unittest.TestCase):
+    """Every text of every scheme reads well on the common terminals'
+    default palettes, and questions and notices have their own colours."""
+
+    def visit(self, t, pairs, where, keys, shows, back=(), gone=None):
+        for key in keys:
+            t.key(key)
+        t.wait_for(lambda: shows in t.text(), message=where)
+        t.settle()
+        pairs.update({k: v for k, v in text_pairs(t, where).items() if k not in pairs})
+        for key in back:
+            t.key(key)
+        if gone:
+            t.wait_for(lambda: gone not in t.text(), message=where + " closed")
+            t.settle()
+
+    def test_every_text_reads_well_in_every_scheme(self):
+        self.maxDiff = None
+        ed = Editor()
+        self.addCleanup(ed.close)
+        t = ed.start()
+        # Channel 2 in use, so that deleting it asks, named with one of the
+        # radio's symbols, which shows in a colour of its own.
+        t.key("Down")
+        t.type("130")
+        t.key("Enter")
+        t.wait_for(lambda: "130.00000" in t.row_text(channel_row(2)), message="channel 2 in use")
+        t.key("Right")
+        t.type("K\u00c7")
+        t.key("Enter")
+        t.wait_for(lambda: "KA" in t.row_text(channel_row(2)), message="channel 2 named")
+        t.keys("Left", "Up")
+        t.settle()
+        scheme = 0
+        problems = []
+        for wanted in range(len(SCHEMES)):
+            scheme = choose_scheme(t, scheme, wanted)
+            name = SCHEMES[wanted]
+            pairs = text_pairs(t, name + ", channel list")
+            self.visit(t, pairs, name + ", on a name", ["Down", "Right"], CHANNEL_KEYS)
+            self.visit(t, pairs, name + ", File menu", ["Alt+F"], "Delete", ["Esc", "Esc"], "Delete")
+            channel = t.row_text(channel_row(2)).index("130")
+            table = t.cell(channel, channel_row(2))
+            self.visit(t, pairs, name + ", help", ["F1"], "Channel name", ["x"], "Channel name")
+            self.visit(t, pairs, name + ", question", ["Left", "Del"], "Delete this channel?")
+            y = row_of(t, "Delete this channel?")
+            question = t.cell(t.row_text(y).index("Delete"), y)
+            self.visit(t, pairs, name + ", the other answer", ["Right"], "Delete this channel?",
+                       ["n"], "Delete this channel?")
+            if (question.fg, question.bg) == (table.fg, table.bg):
+                problems.append(name + ": the question has the table's colours")
+            t.key("1")
+            t.wait_for(lambda: t.cursor()[2], message=name + ", entry field")
+            t.settle()
+            pairs.update({k: v for k, v in text_pairs(t, name + ", entry field").items()
+                          if k not in pairs})
+            t.key("Esc")
+            t.wait_for(lambda: not t.cursor()[2], message=name + ", entry field closed")
+            t.key("Up")
+            problems += self.poor(pairs)
+        # The mode table (the next screen) in every scheme, with the bar on a value.
+        t.key("Shift+PgDn")
+        t.wait_for_text("Setting A0h")
+        t.keys("Down", "Down", "Down")
+        t.settle()
+        for wanted in reversed(range(len(SCHEMES))):
+            scheme = choose_scheme(t, scheme, wanted, home=MODE_KEYS)
+            problems += self.poor(text_pairs(t, SCHEMES[wanted] + ", mode table"))
+        self.assertEqual(problems, [])
+
+    def poor(self, pairs):
+        found = []
+        for (fg, bg), example in sorted(pairs.items()):
+            ratio, palette = worst_contrast(fg, bg)
+            if ratio < MIN_CONTRAST:
+                found.append("%s: colours %d on %d, %.2f in %s" % (example, fg, bg, ratio, palette))
+        return found
+
+
+class Frames(unittest.TestCase):
+    def setUp(self):
+        self.ed = Editor()
+        self.addCleanup(self.ed.close)
+        self.t = self.ed.start()
+
+    def test_mode_table_rules_meet_the_column_line(self):
+        t = self.t
+        t.key("Alt+V")
+        t.wait_for_text("Mode table")
+        t.key("m")
+        t.wait_for_text("Setting A0h")
+        heading = row_of(t, "Value")
+        line = t.row_text(heading)
+        x = line.index("\u2502", line.index("Item"))
+        self.assertEqual(t.row_text(heading + 1)[x], "\u253c")   # ┼ under the heading's line
+        self.assertEqual(t.row_text(heading - 1)[x], "\u2564")   # ╤ in the top border
+        bottom = row_of(t, "Setting A6h") + 1
+        self.assertEqual(t.row_text(bottom)[x], "\u2567")        # ╧ in the bottom border
+
+    def test_menus_and_the_colour_list_leave_a_space_after_the_longest_entry(self):
+        t = self.t
+        for key, entries in (("Alt+P", ["This view", "All views"]), ("Alt+H", ["Press F1"]),
+                             ("Alt+F", ["Delete"]), ("Alt+C", ["Write radio"])):
+            with self.subTest(menu=key):
+                t.key(key)
+                t.wait_for_text(entries[0])
+                t.settle()
+                for entry in entries:
+                    y = row_of(t, entry)
+                    frame = box_right_frame(t, y, entry)
+                    self.assertGreater(frame, 0)
+                    self.assertEqual(t.row_text(y)[frame - 1], " ", entry)
+                t.key("Esc")
+                t.key("Esc")
+                t.wait_for(lambda: entries[0] not in t.text(), message="menu closed")
+        t.key("Alt+S")
+        t.wait_for_text("Serial port")
+        t.settle()
+        y = row_of(t, "Colours")
+        frame = box_right_frame(t, y, "Colours")
+        corner = t.row_text(y - 1)[frame]
+        t.key("c")
+        t.wait_for_text(SCHEMES[-1])
+        t.settle()
+        for name in SCHEMES:
+            row = row_of(t, name)
+            right = box_right_frame(t, row, name)
+            self.assertEqual(t.row_text(row)[right - 1], " ", name)
+        # The Setup menu keeps its right frame beside the list.
+        self.assertEqual(t.row_text(y)[frame], "\u2551")
+        self.assertEqual(t.row_text(y + 1)[frame], "\u2551")
+        self.assertEqual(t.row_text(y - 1)[frame], corner)
 
 
 class Resize(unittest.TestCase):

@@ -287,6 +287,28 @@ class FilePaths(unittest.TestCase):
                 t.wait_for(lambda: self.name_line(t) == typed, message="the typed text kept")
                 t.close()
 
+    def test_the_kept_text_still_means_the_same_file(self):
+        self.write("odd/GOOD.ICF", clone_file(GROUND))
+        t = self.start()
+        self.menu(t, "L", "Load")
+        t.type("odd\\nope")
+        t.key("Enter")
+        t.wait_for_text(NOT_FOUND, row=MESSAGE_ROW)
+        t.key("Ctrl+Q")   # no key of the line: only takes the message away
+        t.wait_for(lambda: NOT_FOUND not in t.row_text(MESSAGE_ROW), message="the message gone")
+        # Enter again on the kept text: the same file in the same folder,
+        # not ODD\ODD\NOPE from a data folder moved meanwhile.
+        t.key("Enter")
+        t.wait_for_text(NOT_FOUND, row=MESSAGE_ROW)
+        self.assertEqual(self.name_line(t), "odd\\nope")
+        t.key("Ctrl+Q")
+        t.wait_for(lambda: NOT_FOUND not in t.row_text(MESSAGE_ROW), message="the message gone")
+        t.key("Esc")
+        t.wait_for(lambda: self.name_line(t) is None, message="back in the File menu")
+        t.key("L")
+        t.wait_for_text("File Name (Load)")
+        self.assertEqual(self.name_line(t), "C:\\DATA\\*.ICF", "the data folder did not move")
+
     # Saving where no new file can be made
 
     def test_saving_in_a_folder_without_write_access_writes_in_place(self):
