@@ -26,6 +26,12 @@ class Display {
   // from what the terminal shows.
   virtual void show_rows(int first_row, int row_count) = 0;
 
+  // While frames are held, show_rows gathers the rows, and they go out
+  // together when the program next waits (for input, a child program, a
+  // sleep) or shows rows unheld. The main loop holds the frame of each pass
+  // so that passes that follow each other at once show as one frame.
+  virtual void hold_frames(bool) {}
+
   virtual void set_cursor_shape(CursorShape shape) = 0;
   virtual void set_cursor_position(int column, int row) = 0;
 

@@ -37,6 +37,9 @@ enum class State : uint8_t { off, active, suspended, restored };
 
 constexpr int INPUT_SIZE = 4096;
 constexpr int LIVE_SHIFT_POLL_MS = 20;
+// While passes follow each other without a wait, what they draw goes out
+// as one frame when the loop is about to wait, or after this long.
+constexpr int FRAME_DELAY_MS = 8;
 constexpr int PROBE_MS = 300;
 constexpr int DRAIN_MS = 200;
 
@@ -65,6 +68,9 @@ struct Tty {
   FrameWriter writer;
   KeyboardState keys;
   std::string out;
+  bool frames_held = true;                // until the main loop's first pass
+  int frame_first = -1, frame_end = -1;   // rows shown since the last frame went out
+  long long output_waiting_since = -1;    // ms; -1: the terminal shows it all
 
   bool console_clear_pending = false;
   int console_lowest = -1;   // lowest row console text reached since the last clear
@@ -403,7 +409,38 @@ void take_over() {
   flush_out();
 }
 
+// Sends the rows shown since the last frame went out in one write. When
+// the program waits next, the cursor goes into its place; when it draws on,
+// a frame of a few cells leaves that to the next frame.
+void send_frame(FrameWriter::CursorAtEnd cursor) {
+  tty.output_waiting_since = -1;
+  if (tty.state != State::active) {
+    tty.frame_first = tty.frame_end = -1;
+    return;
+  }
+  if (tty.frame_first >= 0) {
+    enter_alternate();
+    tty.writer.render(tty.frame_first, tty.frame_end - tty.frame_first, tty.out, cursor);
+    tty.frame_first = tty.frame_end = -1;
+  } else if (cursor == FrameWriter::CursorAtEnd::placed && tty.writer.cursor_pending()) {
+    tty.writer.render_cursor(tty.out);
+  }
+  flush_out();
+}
+
+// Before the program waits: the terminal shows everything.
+void flush_frame() { send_frame(FrameWriter::CursorAtEnd::placed); }
+
+void output_waits() {
+  if (tty.output_waiting_since < 0) tty.output_waiting_since = now_ms();
+}
+
+bool frame_overdue() {
+  return tty.output_waiting_since >= 0 && now_ms() - tty.output_waiting_since >= FRAME_DELAY_MS;
+}
+
 void give_back() {
+  flush_frame();
   speaker_off();
   leave_alternate();
   if (tty.console_clear_pending) {
@@ -431,12 +468,6 @@ void restore_terminal() {
   }
 }
 
-void flush_cursor() {
-  if (tty.state != State::active || !tty.writer.cursor_pending()) return;
-  tty.writer.render_cursor(tty.out);
-  flush_out();
-}
-
 class PosixDisplay : public Display {
  public:
   void read_size(int& columns, int& rows) override {
@@ -449,14 +480,21 @@ class PosixDisplay : public Display {
     tty.writer.store(column, row, chars, attrs, count);
   }
   void show_rows(int first_row, int row_count) override {
-    if (tty.state != State::active) return;
-    enter_alternate();
-    tty.writer.render(first_row, row_count, tty.out);
-    flush_out();
+    if (tty.state != State::active || row_count <= 0) return;
+    const int end = first_row + row_count;
+    tty.frame_first = tty.frame_first < 0 ? first_row : std::min(tty.frame_first, first_row);
+    tty.frame_end = std::max(tty.frame_end, end);
+    output_waits();
+    if (!tty.frames_held) send_frame(FrameWriter::CursorAtEnd::placed_after_many_cells);
   }
-  void set_cursor_shape(CursorShape shape) override { tty.writer.set_cursor_shape(shape); }
+  void hold_frames(bool hold) override { tty.frames_held = hold; }
+  void set_cursor_shape(CursorShape shape) override {
+    tty.writer.set_cursor_shape(shape);
+    output_waits();
+  }
   void set_cursor_position(int column, int row) override {
     tty.writer.set_cursor_position(column, row);
+    output_waits();
   }
   void console_clear() override {
     tty.console_clear_pending = true;
@@ -478,6 +516,7 @@ void PosixDisplay::console_write(const char* text) {
   if (text == nullptr) return;
   const bool live = tty.state == State::active;
   if (live) {
+    flush_frame();   // what was drawn before comes first
     leave_alternate();
     if (tty.console_clear_pending) {
       tty.out += "\x1b[0m\x1b[H\x1b[2J";
@@ -543,7 +582,6 @@ class PosixKeyboard : public Keyboard {
 
 void PosixKeyboard::poll(int timeout_ms) {
   if (tty.state != State::active) return;
-  flush_cursor();
 #ifdef __linux__
   if (tty.linux_console) {
     char state = TIOCL_GETSHIFTSTATE;
@@ -561,6 +599,8 @@ void PosixKeyboard::poll(int timeout_ms) {
   // The console tells nothing when a modifier alone goes down or up: its
   // state is read again at this pace.
   if (tty.linux_console) wait = shorter_wait(wait, LIVE_SHIFT_POLL_MS);
+  // A burst of passes without waits shows as one frame.
+  if (wait != 0 || frame_overdue()) flush_frame();
   if (!read_input(wait)) end_on_hangup();
   decode_buffer(false, false, handle_reply);
   if (tty.in_len > 0 &&
@@ -583,6 +623,7 @@ class PosixClock : public Clock {
   }
   void sleep_ms(int ms) override {
     if (ms <= 0) return;
+    flush_frame();   // the screen is up to date while the program sleeps
     timespec ts{ms / 1000, (ms % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }

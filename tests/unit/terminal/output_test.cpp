@@ -68,7 +68,75 @@ TEST(FrameWriter, FirstFrameSendsAllThenOnlyWhatChanged) {
   EXPECT_TRUE(out.empty());
   put(w, 4, 1, "X", 0x1E);
   EXPECT_EQ(w.render(0, 3, out), 1);
-  EXPECT_EQ(out, "\x1b[?2026h\x1b[2;5H\x1b[0;93;44mX\x1b[?2026l");
+  EXPECT_EQ(out, "\x1b[2;5H\x1b[0;93;44mX");   // a few cells need no frame markers
+}
+
+TEST(FrameWriter, MoreThanAFewCellsAreOneSynchronizedFrameDrawnWithTheCursorHidden) {
+  FrameWriter w = writer(40, 2);
+  std::string out;
+  w.render(0, 2, out);
+  w.set_cursor_shape(CursorShape::underline);
+  w.set_cursor_position(0, 1);
+  out.clear();
+  w.render(0, 2, out);
+  struct Case {
+    int cells;
+    bool wrapped;
+  } cases[] = {{1, false}, {16, false}, {17, true}, {40, true}};
+  char letter = 'a';
+  for (const Case& c : cases) {
+    put(w, 0, 0, std::string(static_cast<size_t>(c.cells), letter++), 0x1F);
+    out.clear();
+    w.render(0, 2, out);
+    EXPECT_EQ(out.rfind("\x1b[?2026h\x1b[?25l", 0) == 0, c.wrapped) << c.cells << ": " << out;
+    EXPECT_EQ(count(out, "\x1b[?2026l"), c.wrapped ? 1 : 0) << c.cells;
+    EXPECT_EQ(count(out, "\x1b[?25h"), c.wrapped ? 1 : 0) << c.cells;
+    EXPECT_EQ(count(out, "\x1b[2;1H"), 1) << "the cursor placed once, last: " << out;
+  }
+}
+
+TEST(FrameWriter, BlankRunsAreErasedInTheirBackgroundWhereThatIsShorter) {
+  struct Case {
+    const char* name;
+    int from, length;      // the blanks, in attribute 0x4E, on a row of x
+    bool erase;            // the terminal erases in the background colour
+    const char* expected;  // what the frame sends
+  } cases[] = {
+      {"to the end of the row", 30, 10, true, "\x1b[1;31H\x1b[0;93;41m\x1b[K"},
+      {"inside the row", 5, 20, true, "\x1b[1;6H\x1b[0;93;41m\x1b[20X"},
+      {"three to the end", 37, 3, true, "\x1b[1;38H\x1b[0;93;41m   "},
+      {"six inside", 5, 6, true, "\x1b[1;6H\x1b[0;93;41m\x1b[6X"},
+      {"four inside", 5, 4, true, "\x1b[1;6H\x1b[0;93;41m    "},
+      {"terminal without", 30, 10, false, "\x1b[1;31H\x1b[0;93;41m          "},
+  };
+  for (const Case& c : cases) {
+    FrameWriter w = writer(40, 1);
+    OutputStyle style;
+    style.erase_in_colour = c.erase;
+    w.set_style(style);
+    std::string out;
+    put(w, 0, 0, std::string(40, 'x'), 0x07);
+    w.render(0, 1, out);
+    put(w, c.from, 0, std::string(static_cast<size_t>(c.length), ' '), 0x4E);
+    out.clear();
+    w.render(0, 1, out);
+    const std::string body = out.substr(out.find("\x1b[1;"), out.rfind("\x1b[?2026l") - out.find("\x1b[1;"));
+    EXPECT_EQ(c.length > 16 ? body : out, c.expected) << c.name;
+    out.clear();
+    EXPECT_EQ(w.render(0, 1, out), 0) << c.name << ": the erased cells count as shown";
+  }
+}
+
+TEST(FrameWriter, AnEraseInsideARowMovesOnToTheChangesAfterIt) {
+  FrameWriter w = writer(60, 1);
+  std::string out;
+  put(w, 0, 0, std::string(60, 'x'), 0x07);
+  w.render(0, 1, out);
+  put(w, 2, 0, std::string(30, ' '), 0x07);
+  put(w, 40, 0, "Z", 0x07);
+  out.clear();
+  w.render(0, 1, out);
+  EXPECT_NE(out.find("\x1b[1;3H\x1b[30X\x1b[41GZ"), std::string::npos) << out;
 }
 
 TEST(FrameWriter, SgrOnlyWhereTheAttributeChanges) {
