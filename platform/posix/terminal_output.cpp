@@ -147,9 +147,22 @@ bool FrameWriter::blank(size_t i) const {
   return c == ' ' || c == 0x00 || c == 0xFF;
 }
 
+// Colours carry no other attributes in 16-colour mode: from a known
+// attribute on only the colour that changes is sent.
 void FrameWriter::use_attr(uint8_t attr, std::string& out) {
   if (attr == sgr_) return;
-  append_sgr(out, attr, style_.colours);
+  if (sgr_ < 0 || style_.colours != ColourMode::bright16) {
+    append_sgr(out, attr, style_.colours);
+  } else {
+    const int fg = attr & 15, bg = attr >> 4;
+    out += "\x1b[";
+    if ((sgr_ & 15) != fg) {
+      append_number(out, (fg >= 8 ? 90 : 30) + ansi_colour(fg & 7));
+      if (sgr_ >> 4 != bg) out += ';';
+    }
+    if (sgr_ >> 4 != bg) append_number(out, (bg >= 8 ? 100 : 40) + ansi_colour(bg & 7));
+    out += 'm';
+  }
   sgr_ = attr;
 }
 
@@ -222,10 +235,7 @@ void FrameWriter::cursor_to(int column, int row, std::string& out) {
 
 void FrameWriter::put_cell(int column, int row, std::string& out) {
   const size_t i = index(column, row);
-  if (attrs_[i] != sgr_) {
-    append_sgr(out, attrs_[i], style_.colours);
-    sgr_ = attrs_[i];
-  }
+  use_attr(attrs_[i], out);
   char glyph[4];
   out.append(glyph, static_cast<size_t>(cp437_utf8(chars_[i], glyph)));
   shown_chars_[i] = chars_[i];

@@ -68,7 +68,7 @@ TEST(FrameWriter, FirstFrameSendsAllThenOnlyWhatChanged) {
   EXPECT_TRUE(out.empty());
   put(w, 4, 1, "X", 0x1E);
   EXPECT_EQ(w.render(0, 3, out), 1);
-  EXPECT_EQ(out, "\x1b[2;5H\x1b[0;93;44mX");   // a few cells need no frame markers
+  EXPECT_EQ(out, "\x1b[2;5H\x1b[93;44mX");   // a few cells need no frame markers
 }
 
 TEST(FrameWriter, MoreThanAFewCellsAreOneSynchronizedFrameDrawnWithTheCursorHidden) {
@@ -102,12 +102,12 @@ TEST(FrameWriter, BlankRunsAreErasedInTheirBackgroundWhereThatIsShorter) {
     bool erase;            // the terminal erases in the background colour
     const char* expected;  // what the frame sends
   } cases[] = {
-      {"to the end of the row", 30, 10, true, "\x1b[1;31H\x1b[0;93;41m\x1b[K"},
-      {"inside the row", 5, 20, true, "\x1b[1;6H\x1b[0;93;41m\x1b[20X"},
-      {"three to the end", 37, 3, true, "\x1b[1;38H\x1b[0;93;41m   "},
-      {"six inside", 5, 6, true, "\x1b[1;6H\x1b[0;93;41m\x1b[6X"},
-      {"four inside", 5, 4, true, "\x1b[1;6H\x1b[0;93;41m    "},
-      {"terminal without", 30, 10, false, "\x1b[1;31H\x1b[0;93;41m          "},
+      {"to the end of the row", 30, 10, true, "\x1b[1;31H\x1b[93;41m\x1b[K"},
+      {"inside the row", 5, 20, true, "\x1b[1;6H\x1b[93;41m\x1b[20X"},
+      {"three to the end", 37, 3, true, "\x1b[1;38H\x1b[93;41m   "},
+      {"six inside", 5, 6, true, "\x1b[1;6H\x1b[93;41m\x1b[6X"},
+      {"four inside", 5, 4, true, "\x1b[1;6H\x1b[93;41m    "},
+      {"terminal without", 30, 10, false, "\x1b[1;31H\x1b[93;41m          "},
   };
   for (const Case& c : cases) {
     FrameWriter w = writer(40, 1);
@@ -150,6 +150,31 @@ TEST(FrameWriter, SgrOnlyWhereTheAttributeChanges) {
   EXPECT_EQ(w.render(0, 1, out), 12);
   EXPECT_EQ(count(out, "m"), 3);
   EXPECT_NE(out.find("aaaa"), std::string::npos);
+}
+
+TEST(FrameWriter, SixteenColourTerminalsGetOnlyTheColourThatChanges) {
+  struct Case {
+    ColourMode mode;
+    const char* expected;
+  } cases[] = {
+      {ColourMode::bright16, "\x1b[97;44ma\x1b[91mb\x1b[41mc\x1b[37;100md"},
+      {ColourMode::ansi8, "\x1b[0;1;37;44ma\x1b[0;1;31;44mb\x1b[0;1;31;41mc\x1b[0;37;40md"},
+  };
+  for (const Case& c : cases) {
+    FrameWriter w = writer(4, 1);
+    OutputStyle style;
+    style.colours = c.mode;
+    w.set_style(style);
+    std::string out;
+    w.render(0, 1, out);
+    put(w, 0, 0, "a", 0x1F);
+    put(w, 1, 0, "b", 0x1C);
+    put(w, 2, 0, "c", 0x4C);
+    put(w, 3, 0, "d", 0x87);
+    out.clear();
+    w.render(0, 1, out);   // from the blank row's 0x07 on, the cursor at its start
+    EXPECT_EQ(out, c.expected);
+  }
 }
 
 TEST(FrameWriter, ShortGapsAreSentAgainLongOnesJumped) {
