@@ -1,6 +1,10 @@
 # The two set-up commands: `make run` and `make test` (see README.md).
+# Each target keeps its own build folder, so switching between them does
+# not reconfigure and rebuild everything.
 BUILD ?= build
+TEST_BUILD ?= build-test
 CHECK_BUILD ?= build-check
+BENCH_BUILD ?= build-bench
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 FUZZ_SECONDS ?= 10
@@ -23,9 +27,9 @@ prereqs:
 	@sh tests/prereqs.sh
 
 unit-tests:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKP_TESTS=ON -DKP_WERROR=ON
-	cmake --build $(BUILD) -j$(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKP_TESTS=ON -DKP_WERROR=ON
+	cmake --build $(TEST_BUILD) -j$(JOBS)
+	cd $(TEST_BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # The whole suite again, built by clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the fuzz targets for a few seconds each.
@@ -48,9 +52,9 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKP_TESTS=ON
-	cmake --build $(BUILD) -j$(JOBS)
-	/usr/bin/python3 bench/run.py $(BUILD)
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKP_TESTS=ON
+	cmake --build $(BENCH_BUILD) -j$(JOBS)
+	/usr/bin/python3 bench/run.py $(BENCH_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(CHECK_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(CHECK_BUILD) $(BENCH_BUILD)

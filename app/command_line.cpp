@@ -5,12 +5,25 @@
 #include "app/directories.h"
 #include "app/startup.h"
 #include "app/text_utils.h"
-#include "screen/services.h"
+#include "platform/platform.h"
 #include "sheets/file_selector.h"
+#include "text/resource_keys.h"
 
 int16_t port_option = -1;
 
 namespace {
+
+// An option group only when everything after its "/" or "-" is option
+// letters and digits ("/CP2", "-p1", "/P3"): an absolute host path such as
+// "/home/me/radio/NEW.ICF" is the data file, not the options C and P.
+bool is_option_group(const char* arg) {
+  if ((arg[0] != '/' && arg[0] != '-') || arg[1] == '\0') return false;
+  for (const char* p = arg + 1; *p != '\0'; ++p) {
+    const char c = upcase_char(*p);
+    if (c != 'C' && c != 'P' && (c < '0' || c > '9')) return false;
+  }
+  return true;
+}
 
 void option_group(const char* arg) {
   for (size_t i = 1; arg[i] != '\0'; ++i) {
@@ -27,39 +40,47 @@ void option_group(const char* arg) {
   }
 }
 
-// Without a drive letter the argument is a path from the folder the editor
-// was started in, where the user typed it: by now the program's own drive
-// and folder are current, which would look for the file beside the program.
-bool from_start_dir(const char* arg, char* out, size_t size) {
-  const char letter = upcase_char(arg[0]);
-  if (letter >= 'A' && letter <= 'Z' && arg[1] == ':') return copy_text_fitting(out, size, arg);
-  if (arg[0] != '\\') return full_path(start_dir, arg, out, size);
-  DirRecord drive_root{start_dir.drive, "\\"};
-  return full_path(drive_root, arg + 1, out, size);
-}
-
-// A name that does not fit, after the 8.3 cut and ".ICF", leaves the
-// argument unused rather than naming some other file.
+// The argument was typed in a POSIX shell: a host path from the folder the
+// editor was started in, with "/" between names and long names. The DOS
+// view gives its DOS path (8.3 names or aliases), so that no host spelling
+// is ever taken for a DOS name.
 void file_argument(const char* arg) {
+  data_file_name[0] = '\0';
+  data_file_dir = DirRecord{};
+  data_file_problem = nullptr;
+  char path[ARGUMENT_MAX + 5];
+  copy_text_fitting(path, sizeof path, arg);
+  char dos[DOS_PATH_SIZE];
+  bool is_folder = false;
+  // A folder named as such becomes the data folder.
+  if (platform::dos().dos_path_of_host(path, dos, sizeof dos, is_folder) == 0 && is_folder) {
+    if (!dir_from_path(data_dir, dos)) data_dir = start_dir;
+    return;
+  }
+  const char* slash = std::strrchr(path, '/');
+  const char* name = slash != nullptr ? slash + 1 : path;
+  if (name[0] != '\0' && std::strchr(name, '.') == nullptr) std::strcat(path, ".ICF");
+
+  const int found = platform::dos().dos_path_of_host(path, dos, sizeof dos, is_folder);
   DirRecord dir{};
-  char name[FILE_NAME_SIZE];
-  char path[2 + DIR_TEXT_SIZE + ARGUMENT_MAX + 2];
-  if (!from_start_dir(arg, path, sizeof path) || !split_path(path, dir, name, sizeof name)) return;
-  if (name[0] != '\0' && std::strchr(name, '.') == nullptr) {
-    if (std::strlen(name) + 4 >= sizeof name) return;
-    std::strcat(name, ".ICF");
+  char dos_name[FILE_NAME_SIZE];
+  if (found == 0 && is_folder) {
+    if (!dir_from_path(data_dir, dos)) data_dir = start_dir;
+  } else if (found == 0 && split_path(dos, dir, dos_name, sizeof dos_name)) {
+    data_dir = data_file_dir = dir;
+    std::memcpy(data_file_name, dos_name, std::strlen(dos_name) + 1);
+  } else if (found == platform::DOS_FILE_NOT_FOUND) {
+    // Its folder is there, but the name has no DOS name to load it by.
+    data_file_problem = keys::file_not_found;
+    const size_t folder_length = slash != nullptr ? static_cast<size_t>(slash - path) + 1 : 0;
+    path[folder_length] = '\0';
+    if (platform::dos().dos_path_of_host(folder_length > 0 ? path : ".", dos, sizeof dos, is_folder) != 0 ||
+        !dir_from_path(data_dir, dos))
+      data_dir = start_dir;
+  } else {
+    data_file_problem = keys::folder_error;
+    data_dir = start_dir;
   }
-  if (dir.dir[0] == '\0') {
-    if (dir.drive == start_dir.drive) {
-      dir = start_dir;
-    } else {
-      const int16_t drive = dir.drive;
-      set_drive(drive);
-      if (get_drive() == drive) read_dir(dir);   // else the data directory cannot be entered later
-    }
-  }
-  data_dir = dir;
-  std::memcpy(data_file_name, name, std::strlen(name) + 1);
 }
 
 }  // namespace
@@ -68,7 +89,7 @@ void parse_command_line(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (arg == nullptr) continue;
-    if (arg[0] == '/' || arg[0] == '-')
+    if (is_option_group(arg))
       option_group(arg);
     else if (text_length_within(arg, ARGUMENT_MAX) < static_cast<size_t>(ARGUMENT_MAX))
       file_argument(arg);

@@ -3,12 +3,12 @@
 #pragma once
 #include <cstdint>
 
-// Longer arguments are ignored (they cannot be DOS paths).
-constexpr int ARGUMENT_MAX = 80;
+// Longer arguments are ignored (a host path has at most 4095 bytes).
+constexpr int ARGUMENT_MAX = 4096;
 
 // The port the command line asked for: -1 none, 0 COM1, 1 COM2.
 extern int16_t port_option;
 
-// Sets auto_read, port_option, data_file_name and data_dir from the
-// arguments after the program name.
+// Sets auto_read, port_option, data_file_name, data_file_dir, data_dir and
+// data_file_problem from the arguments after the program name.
 void parse_command_line(int argc, char** argv);

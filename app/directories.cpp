@@ -10,6 +10,7 @@ DirRecord start_dir;
 DirRecord program_dir;
 DirRecord program_drive_dir;
 DirRecord data_dir;
+DirRecord data_file_dir;
 
 int16_t disk_error_flag = 0;
 
@@ -33,7 +34,7 @@ void fallback_dir(DirRecord& out) {
 
 void read_dir(DirRecord& out) {
   disk_error_flag = 0;
-  char path[81] = {};
+  char path[DOS_PATH_SIZE] = {};
   const int result = platform::dos().current_directory(path, sizeof path);
   if (disk_error_flag != 0 || result != 0 || !dir_from_path(out, path)) fallback_dir(out);
 }

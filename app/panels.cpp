@@ -103,8 +103,12 @@ Watched version_shown = {};
 Window* version_window = nullptr;
 int16_t panel_restart = 0;
 
+// The display's shown size, the colour scheme and the comment: a change
+// of any of them rebuilds the panels.
 void fill_watched(Watched& w) {
   std::memset(&w, 0, sizeof w);
+  const int16_t size[2] = {shown_cols(), shown_rows()};
+  std::memcpy(&w.bytes[0], size, sizeof size);
   const uint16_t scheme = settings.colour_scheme;
   std::memcpy(&w.bytes[4], &scheme, sizeof scheme);
   if (current_image) std::memcpy(&w.bytes[6], &current_image->radio_memory[ADDR_COMMENT], COMMENT_SIZE);
@@ -185,8 +189,12 @@ void opening_handler() {
       return;
   }
   // A key (left in the buffer for the screen) or Alt ends the opening screen.
-  if (key_service(1) != 0 || (key_service(3) & 0x08) != 0) opening_step = 2;
-  alt_latch = 0;
+  const bool alt = (key_service(3) & 0x08) != 0;
+  if (key_service(1) != 0 || alt) opening_step = 2;
+  if (alt)
+    keep_alt_press();  // for the channel list screen, which reads it next
+  else
+    alt_latch = 0;
   if (opening_step == 2)
     pass_has_work();
   else
@@ -204,8 +212,12 @@ void version_run() {
       if (sheet_at(SHEET_MENU_BAR)->window) version_step = 1;
       break;
     case 1:
+      message_line_fit();
       window_close(version_window);
       version_window = open_panel(0, 37, 2);
+      // The size and scheme this build follows; a change from here on is
+      // seen at the next check (two resizes in a row).
+      version_shown = version_watched;
       version_step = 2;
       break;
     case 2:
@@ -216,7 +228,7 @@ void version_run() {
         char comment[COMMENT_SIZE * 2 + 1];
         escape_backquotes(comment, sizeof comment, reinterpret_cast<const char*>(&version_watched.bytes[6]));
         window_put_at(version_window, 1, 2, comment);
-        version_shown = version_watched;
+        std::memcpy(&version_shown.bytes[6], &version_watched.bytes[6], COMMENT_SIZE);
       } else {
         // No room for the window: the next check builds it again.
         std::memset(&version_shown, 0xFF, sizeof version_shown);

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 #include "app/command_line.h"
@@ -9,6 +10,7 @@
 #include "app/shared_buffers.h"
 #include "app/panels.h"
 #include "app/text_utils.h"
+#include "commands/rescue.h"
 #include "commands/screen_handler.h"
 #include "commands/screen_order.h"
 #include "files/clone_file.h"
@@ -22,6 +24,7 @@
 #include "text/text_resources.h"
 
 char data_file_name[FILE_NAME_SIZE];
+const char* data_file_problem = nullptr;
 int16_t auto_read = 0;
 char model_code[5];
 char model_revision[5];
@@ -47,11 +50,25 @@ int32_t leading_number(const char* text, const char** end = nullptr) {
   return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
 }
 
+// The program's own files would be looked for elsewhere: stop, and say why.
+[[noreturn]] void program_folder_on_no_drive(const char* host_folder) {
+  char shown[PROGRAM_PATH_MAX + 1];
+  copy_text_fitting(shown, sizeof shown, host_folder);
+  for (char* p = shown; *p != '\0'; ++p)
+    if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) *p = '?';   // no terminal controls
+  char message[PROGRAM_PATH_MAX + 96];
+  std::snprintf(message, sizeof message,
+                "No drive holds the program folder '%s': map one to it in KP5730_DRIVES.", shown);
+  fatal_error(message, 1);
+}
+
 // Step 5: the program's directory as "X:\DIR\" in scratch_text; false when
 // the program's own path cannot be told.
 bool program_directory_text() {
   char* text = scratch_text;
-  if (!platform::process().program_path(text, PROGRAM_PATH_MAX + 1)) return false;
+  const platform::ProgramPlace place = platform::process().program_path(text, PROGRAM_PATH_MAX + 1);
+  if (place == platform::ProgramPlace::on_no_drive) program_folder_on_no_drive(text);
+  if (place != platform::ProgramPlace::found) return false;
   if (text[0] == '\\') {
     const size_t length = std::strlen(text);
     if (length + 3 > SCRATCH_TEXT_SIZE) return false;
@@ -93,16 +110,31 @@ uint16_t refresh_delay_digit() {
 
 }  // namespace
 
-// Step 22: "columns,rows"; without a comma only the columns count.
-bool display_below_minimum() {
+// Step 22: "columns,rows"; without a comma only the columns count, and
+// any number of rows will do.
+DisplaySize display_minimum() {
   copy_text_fitting(scratch_text, SCRATCH_TEXT_SIZE, text_line(keys::min_display));
-  const int32_t columns = leading_number(scratch_text);
   const char* comma = std::strchr(scratch_text, ',');
-  if (columns > screen_cols) return true;
-  return comma != nullptr && leading_number(comma + 1) > screen_rows;
+  return {leading_number(scratch_text), comma != nullptr ? leading_number(comma + 1) : 0};
+}
+
+bool display_below_minimum() {
+  const DisplaySize minimum = display_minimum();
+  return minimum.cols > screen_cols || minimum.rows > screen_rows;
 }
 
 namespace {
+
+// What the display check found: the size needed and the size there is.
+void display_size_notice() {
+  if (!find_section(keys::display_size)) return;
+  const DisplaySize minimum = display_minimum();
+  const int32_t sizes[] = {minimum.cols, minimum.rows > 0 ? minimum.rows : screen_rows,
+                           screen_cols, screen_rows};
+  char text[TEXT_RESULT_SIZE];
+  format_numbers(text, sizeof text, text_line(keys::display_size), sizes, 4);
+  put_text(text);
+}
 
 void shutdown() {
   set_cursor_pos(0, 0);
@@ -158,8 +190,12 @@ int kp5730_main(int argc, char** argv) {
   read_dir(data_dir);
   // 5, 6
   enter_program_dir();
+  // A save or settings write killed before left its new file here.
+  platform::dos().remove_abandoned_files();
   // 7
   data_file_name[0] = '\0';
+  data_file_problem = nullptr;
+  data_file_dir = DirRecord{};
   auto_read = 0;
   port_option = -1;
   parse_command_line(argc, argv);
@@ -182,6 +218,8 @@ int kp5730_main(int argc, char** argv) {
   // 16, 17: the model code and revision; the initial image into
   // reference_image, copied into main_image and normalised.
   load_start_image();
+  // An end from outside from here on rescues unsaved changes.
+  platform::set_abrupt_end_handler(rescue_unsaved_image);
   // 18
   set_cursor_type(0);
   clear_display();
@@ -199,6 +237,7 @@ int kp5730_main(int argc, char** argv) {
   if (display_below_minimum()) {
     clear_display();
     put_text("*Err: Display mode is too small.");
+    display_size_notice();
   } else {
     while (handler_stack.handler_count > 0) main_loop_step();
     repaint_screen();

@@ -1,5 +1,6 @@
 #include "app/text_utils.h"
 
+#include <cstdio>
 #include <cstring>
 
 char upcase_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -33,4 +34,30 @@ bool copy_text_fitting(char* out, size_t size, const char* text) {
   if (length > 0) std::memcpy(out, text, length);
   out[length] = '\0';
   return true;
+}
+
+void format_numbers(char* out, size_t size, const char* format, const int32_t* values, int count) {
+  if (out == nullptr || size == 0) return;
+  size_t n = 0;
+  const auto put = [&](char c) {
+    if (n + 1 < size) out[n++] = c;
+  };
+  int used = 0;
+  for (const char* p = format ? format : ""; *p != '\0'; ++p) {
+    if (p[0] == '%' && (p[1] == '%' || p[1] == 'd')) {
+      if (p[1] == '%') {
+        put('%');
+      } else {
+        char number[16];
+        std::snprintf(number, sizeof number, "%ld",
+                      static_cast<long>(used < count && values ? values[used] : 0));
+        ++used;
+        for (const char* d = number; *d != '\0'; ++d) put(*d);
+      }
+      ++p;
+    } else {
+      put(*p);
+    }
+  }
+  out[n] = '\0';
 }

@@ -12,3 +12,7 @@ size_t text_length_within(const char* text, size_t max);
 // Copies the text into out (size bytes with the terminator); false, and
 // out left empty, when it does not fit.
 bool copy_text_fitting(char* out, size_t size, const char* text);
+// The format (resource text) with each "%d" replaced by the next of the
+// `count` values (0 once they run out) and "%%" by "%"; anything else is
+// copied as it stands. The text is cut to fit.
+void format_numbers(char* out, size_t size, const char* format, const int32_t* values, int count);

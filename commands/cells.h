@@ -12,5 +12,8 @@ void onoff_cell(const char* section, int16_t bit, uint8_t& byte, char* text, siz
 // (cyclic, `changed` set), Enter opens the choice list. Returns the value.
 uint8_t flag_cell(char* text, size_t size, const char* section, int16_t kind, int16_t index,
                   int16_t mode, uint8_t value, int16_t count, int16_t& changed, uint16_t key);
+// false, with the rule the typed frequency breaks shown, when the radio
+// cannot take it; the cell then keeps its value.
+bool typed_frequency_taken(const char* typed);
 // Sets bit choice_bit of *choice_target to the low bit of choice_value.
 void bit_choice_apply();

@@ -26,6 +26,12 @@ int16_t flag_833() { return settings.spacing_833 != 0 ? 1 : 0; }
 
 }  // namespace
 
+bool typed_frequency_taken(const char* typed) {
+  if (freq_typed_valid(typed, flag_833())) return true;
+  show_message(text_line(flag_833() ? keys::msg_freq_rule_833 : keys::msg_freq_rule_25));
+  return false;
+}
+
 void blank_channel_rule(CellContext& c) {
   const int width = column_kind(c.kind).width;
   size_t n = 0;
@@ -81,6 +87,7 @@ void frequency_cell(CellContext& c) {
   copy_limited(c.text, c.size, typed, EDIT_MAX_LEN);
   if (typed[0] == EDIT_CANCELLED) return;
   if (strip_blanks(typed)[0] == '\0') return;
+  if (!typed_frequency_taken(typed)) return;
   uint8_t fresh[FREQ_BYTES];
   std::memcpy(fresh, current_view.freq, FREQ_BYTES);
   if (freq_field(fresh, typed, sizeof typed, flag_833())[0] == '\0') return;

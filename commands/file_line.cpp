@@ -9,6 +9,7 @@
 #include "files/clone_file.h"
 #include "files/load_save.h"
 #include "image/text_fields.h"
+#include "platform/platform.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"
 #include "sheets/char_allowed.h"
@@ -41,6 +42,40 @@ constexpr int RESULT_NOT_FOUND = 2;
 constexpr int RESULT_DIR_ERROR = 3;
 
 void nothing() {}
+
+// The typed text the name line keeps after "File not found." or "Cannot
+// change to that folder.", so that it can be mended rather than typed again.
+char kept_typed[TYPED_SIZE] = "";
+
+// What the name line shows and starts editing from: the kept typed text,
+// or the entry in data_dir (an entry that is a full path as it is).
+void name_line_text(char* out, size_t size) {
+  if (kept_typed[0] != '\0')
+    copy_text_fitting(out, size, kept_typed);
+  else if (file_entry[0] != '\0' && file_entry[1] == ':')
+    copy_text_fitting(out, size, file_entry);
+  else
+    full_path(data_dir, file_entry, out, size);
+}
+
+// The typed text names a folder of the current directory (one that could
+// not be entered).
+bool names_folder(const char* typed) {
+  char path[TYPED_SIZE];
+  copy_text_fitting(path, sizeof path, typed);
+  if (std::strlen(path) > 3 || path[1] != ':') strip_backslashes(path);
+  if (path[0] == '\0') return false;
+  platform::FindEntry entry{};
+  return platform::dos().find_first(path, platform::ATTR_DIRECTORY, entry) == 0 &&
+         (entry.attributes & platform::ATTR_DIRECTORY) != 0;
+}
+
+// A row of the list that names a directory ("<DIR>" after the name).
+bool directory_row(Window* list, int16_t row) {
+  char mark[6];
+  window_read_text(list, NAME_FIELD + 1, row, 5, mark);
+  return std::strcmp(mark, "<DIR>") == 0;
+}
 
 bool has_wildcard(const char* name) { return std::strpbrk(name, "*?") != nullptr; }
 
@@ -104,6 +139,7 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
                 size_t cell_size) {
   int result = RESULT_NOT_FOUND;
   disk_error_flag = 0;
+  kept_typed[0] = '\0';
   char typed[TYPED_SIZE];
   copy_text_fitting(typed, sizeof typed, cell);
   if (key != KEY_ENTER) {
@@ -124,12 +160,15 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
   DirRecord here{};
   read_dir(here);
   const bool saving = pending_action == save_command;
+  bool folder_shut = false;
   if (!saving && enter_typed_directory(typed)) {
     copy_limited(file_entry, sizeof file_entry, file_pattern, sizeof file_pattern - 1);
     result = RESULT_DIRECTORY;
   }
 
   enter_dir(here);
+  // A folder that exists but cannot be entered is no file name.
+  if (!saving && result != RESULT_DIRECTORY) folder_shut = names_folder(typed);
   DirRecord dir{};
   if (!split_path(typed, dir, target_file_name, sizeof target_file_name) || enter_dir(dir) != 0) {
     if (result != RESULT_DIRECTORY) result = RESULT_DIR_ERROR;
@@ -143,6 +182,7 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
       read_dir(data_dir);
     }
   }
+  if (folder_shut && result == RESULT_NOT_FOUND) result = RESULT_DIR_ERROR;
   if (disk_error_flag != 0) result = RESULT_DIR_ERROR;
 
   if (result == RESULT_FILE && !has_wildcard(target_file_name)) {
@@ -152,11 +192,12 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
   }
   if (result == RESULT_NOT_FOUND || result == RESULT_DIR_ERROR) {
     show_message(text_line(result == RESULT_NOT_FOUND ? keys::file_not_found : keys::folder_error));
-    if (result == RESULT_DIR_ERROR) {
-      data_dir = kept;
-      enter_dir(data_dir);
-    }
+    // The typed text is kept, so it must go on meaning what it meant: the
+    // data folder stays where it was for either message.
+    data_dir = kept;
+    enter_dir(data_dir);
     read_dir(data_dir);
+    copy_text_fitting(kept_typed, sizeof kept_typed, typed);
     sheet_render_rows(sheet, 0, sheet->rows);
   } else {
     if (result == RESULT_FILE)
@@ -176,7 +217,7 @@ void file_name_cell(Sheet* sheet, int16_t, uint16_t key, char* text, size_t size
     key = 0;
   }
   char cell[TYPED_SIZE];
-  full_path(data_dir, file_entry, cell, sizeof cell);
+  name_line_text(cell, sizeof cell);
 
   char extra[128];
   file_chars(extra, sizeof extra);
@@ -222,6 +263,13 @@ void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t 
   const bool is_dir = enter_dir(entered) == 0;
   read_dir(data_dir);
 
+  if (!is_dir && directory_row(list, row)) {
+    // A directory that may not be opened: the list stays on data_dir.
+    data_dir = kept;
+    enter_dir(data_dir);
+    show_message(text_line(keys::folder_error));
+    return;
+  }
   if (!is_dir) {
     disk_error_flag = 0;
     if (pending_action != nullptr) pending_action();
@@ -258,18 +306,24 @@ void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t 
 }
 
 void file_delete_command() {
-  if (file_missing(target_file_name) != 0)
+  if (file_missing(target_file_name) != 0) {
     show_message(text_line(keys::file_not_found));
-  else
-    ask_question(keys::ask_delete_file, file_delete, nothing);
+    return;
+  }
+  char path[DOS_PATH_SIZE + FILE_NAME_SIZE];
+  full_path(data_dir, target_file_name, path, sizeof path);
+  ask_question_about(keys::ask_delete_file, path, file_delete, nothing);
 }
 
 void open_file_selector(int16_t command) {
+  kept_typed[0] = '\0';
   sheet_post(sheet_at(SHEET_FILE_LINE), POST_CHILD, 3);
   copy_limited(file_pattern, sizeof file_pattern, "*.ICF", sizeof file_pattern - 1);
   switch (command) {
     case FILE_COMMAND_SAVE:
-      copy_limited(file_entry, sizeof file_entry, data_file_name, FILE_NAME_SIZE - 1);
+      // The current file where it is, whichever folder was browsed since.
+      if (data_file_dir.drive <= 0 || !full_path(data_file_dir, data_file_name, file_entry, sizeof file_entry))
+        copy_limited(file_entry, sizeof file_entry, data_file_name, FILE_NAME_SIZE - 1);
       pending_action = save_command;
       break;
     case FILE_COMMAND_DELETE:

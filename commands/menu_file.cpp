@@ -4,6 +4,7 @@
 #include "commands/dos_shell.h"
 #include "commands/file_line.h"
 #include "commands/menus.h"
+#include "commands/rescue.h"
 #include "image/clone_image.h"
 #include "screen/main_loop.h"
 #include "sheets/prompts.h"
@@ -27,7 +28,10 @@ void file_menu_cell(CellContext& c) {
   c.key = menu_key(c.key);
   const int16_t row = c.key != 0 ? menu_selected_row(c, keys::file_shortcuts) : -1;
   switch (row) {
-    case 0: open_file_selector(FILE_COMMAND_LOAD); break;
+    case 0:
+      offer_rescue_folder();
+      open_file_selector(FILE_COMMAND_LOAD);
+      break;
     case 1: open_file_selector(FILE_COMMAND_SAVE); break;
     case 2: open_file_selector(FILE_COMMAND_DELETE); break;
     case 3:

@@ -128,6 +128,7 @@ void band_edge_cell(CellContext& c) {
                EDIT_MAX_LEN);
   if (typed[0] == EDIT_CANCELLED) return;
   if (strip_blanks(typed)[0] == '\0') return;
+  if (!typed_frequency_taken(typed)) return;
   uint8_t fresh[FREQ_BYTES];
   std::memcpy(fresh, edge, FREQ_BYTES);
   if (freq_field(fresh, typed, sizeof typed, flag_833())[0] == '\0') return;

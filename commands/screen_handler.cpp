@@ -30,6 +30,8 @@ int16_t repeat_h = 0;
 int16_t repeat_v = 0;
 uint32_t last_tick = 0;
 int16_t menu_alt = 0;
+// The menu bar was opened by an Alt that is still down.
+int16_t bar_opened_by_alt = 0;
 
 bool is_table(const Sheet* s) { return s != nullptr && s->kind == KIND_TABLE; }
 
@@ -69,6 +71,8 @@ void key_loop() {
   if (!cur) return;
   if (cur->window) set_text_attr(cur->window->attr);
   uint16_t key = read_key();
+  Sheet* bar = sheet_at(SHEET_MENU_BAR);
+  if (!alt_latch || cur != bar) bar_opened_by_alt = 0;
   if (!shift_down) repeat_h = repeat_v = 0;
   if (selector_shown && key != KEY_PGDN && key != KEY_PGUP) key = 0;
 
@@ -114,7 +118,13 @@ void key_loop() {
       v = shift_down ? SCREEN_STEP : std::max(0, std::min<int>(cur->rows - row - 1, PAGE_ROWS));
       break;
     case KEY_ALT_F4:
-      if (sheet_number(cur) != SHEET_QUESTION) {
+      if (cur == bar && bar_opened_by_alt) {
+        // The Alt of Alt+F4 went down first and opened the menu bar: the
+        // key belongs to the screen it came from, and is read there.
+        sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
+        sheet_post(nullptr, POST_BACK, 0);
+        pushed_key = KEY_ALT_F4;
+      } else if (sheet_number(cur) != SHEET_QUESTION) {
         if (modified == 1)
           ask_question(keys::ask_exit, quit_program, nothing);
         else
@@ -143,7 +153,6 @@ void key_loop() {
   }
 
   // An Alt pressed on the menu bar closes it when it is let go.
-  Sheet* bar = sheet_at(SHEET_MENU_BAR);
   if (cur != bar) menu_alt = 0;
   if (alt_pressed && cur == bar) {
     menu_alt = 1;
@@ -158,6 +167,7 @@ void key_loop() {
       if (cur != bar) {
         sheet_post(bar, POST_CHILD, 1);
         sheets_set_kind_state(KIND_TABLE, SHEET_DIMMED);
+        bar_opened_by_alt = alt_pressed;
       }
     } else {
       if (is_table(cur->parent)) sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
@@ -201,12 +211,23 @@ Sheet* follow_focus(Sheet* target) {
   return s;
 }
 
+// The sheet that had the keyboard takes the state the request asks for. A
+// screen left for good goes as a whole; the root screen stays beneath the
+// menus, dimmed.
+void leave_sheet(Sheet* sheet, Sheet* target, int16_t state) {
+  if (!is_table(sheet) || state != SHEET_CLOSED || same_screen(sheet, target)) {
+    sheet_set_state(sheet, state);
+    return;
+  }
+  screen_set_state(sheet, same_screen(sheet, root_sheet) ? SHEET_DIMMED : SHEET_CLOSED);
+}
+
 void carry_out_request() {
   if (posted_command == 0 || posted_command == POST_HELP) return;
   repeat_h = repeat_v = 0;
   Sheet* target = posted_target;
   if (sheet_number(target) == SHEET_FILE_LIST) flush_hold = std::max<int16_t>(flush_hold, 2);
-  if (current_sheet && current_sheet != target) sheet_set_state(current_sheet, posted_value);
+  if (current_sheet && current_sheet != target) leave_sheet(current_sheet, target, posted_value);
   switch (posted_command) {
     case POST_HOME:
       if (target) target->focus = 0;
@@ -229,25 +250,28 @@ void carry_out_request() {
     root_sheet = current_sheet = cur = nth_table(0);
     if (!cur) return;
   }
+  // A new root screen leaves nothing else open but the menu bar (and the
+  // screen selector while it shows).
+  if (posted_command == POST_ROOT)
+    sheets_close_outside(cur, selector_shown ? sheet_at(SHEET_SCREEN_MENU) : nullptr);
   cur->focus = 0;
   int guard = 0;
   for (Sheet* s = cur->right_link; s && s != cur && guard < SHEET_COUNT; s = s->right_link, ++guard) {
     sheet_set_state(s, SHEET_SHOWN);
     s->focus = -1;
-    window_group_raise(s->window, lowest_window());
   }
   guard = 0;
   for (Sheet* s = cur->left_link; s && s != cur && guard < SHEET_COUNT; s = s->left_link, ++guard) {
     sheet_set_state(s, SHEET_SHOWN);
     s->focus = 1;
-    window_group_raise(s->window, lowest_window());
   }
   sheet_set_state(cur, SHEET_ACTIVE);
   if (!cur->window) return;
   if (posted_command == POST_POPUP) sheet_place_beside(cur, cur->parent);
   sheet_render_rows(cur, cur->cur_row, 1);
   sheet_move_cursor(cur, cur->cur_col, cur->cur_row);
-  if (!topmost(cur->window)) window_group_raise(cur->window, desktop);
+  // The whole screen on top, its panes together, over whatever it covers.
+  screen_group_raise(cur, desktop);
 }
 
 }  // namespace
@@ -258,6 +282,7 @@ void screen_handler_reset() {
   phase = 0;
   repeat_h = repeat_v = 0;
   menu_alt = 0;
+  bar_opened_by_alt = 0;
 }
 
 void screen_handler() {
@@ -295,7 +320,7 @@ void screen_handler() {
   // a screen chosen in the Screen menu would go under the dimmed old one.
   if (selector_shown && is_table(cur) && sheet_at(SHEET_SCREEN_MENU)->window &&
       topmost(cur->window))
-    window_group_raise(cur->window, lowest_window());
+    screen_group_raise(cur, lowest_window());
   phase = static_cast<int16_t>(std::min(phase + 1, 3));
   // The start phases follow each other; the opening box has its own timer.
   if (phase < 3 && !waits_for_opening) pass_has_work();

@@ -1,6 +1,7 @@
 #include "commands/setup.h"
 
 #include "app/settings.h"
+#include "screen/windows.h"
 #include "sheets/choices.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_table.h"
@@ -12,6 +13,8 @@ void colour_apply() {
   settings.colour_scheme = static_cast<uint16_t>(choice_value);
   sheets_rebuild_all();
   show_message("");
+  // Every cell in the new colours, the desktop beyond the planes too.
+  repaint_screen();
 }
 
 void port_apply() {

@@ -2,11 +2,15 @@
 
 #include "app/panels.h"
 #include "app/startup.h"
+#include "commands/rescue.h"
 #include "files/load_save.h"
 #include "image/text_fields.h"
 #include "link/clone_link.h"
 #include "screen/windows.h"
+#include "sheets/prompts.h"
 #include "sheets/sheet_table.h"
+#include "text/resource_keys.h"
+#include "text/text_resources.h"
 
 namespace {
 
@@ -14,15 +18,29 @@ constexpr char UNNAMED_FILE[] = "NONAME.ICF";
 
 }  // namespace
 
-void command_line_file() {
+namespace {
+
+void load_start_file() {
   if (data_file_name[0] == '\0') {
     copy_limited(data_file_name, sizeof data_file_name, UNNAMED_FILE, sizeof UNNAMED_FILE);
+    if (data_file_problem == nullptr) return;
+    // A file was named but cannot be loaded: say why.
+    show_message(text_line(data_file_problem));
+    auto_read = 0;
     return;
   }
   load_command_line_file();
 
   // A file named on the command line cancels the automatic radio read.
   auto_read = 0;
+}
+
+}  // namespace
+
+void command_line_file() {
+  load_start_file();
+  // Rescued changes of an earlier run, unless the start had more to say.
+  if (rescue_files_waiting() && last_message[0] == '\0') show_message(text_line(keys::rescued));
 }
 
 bool automatic_read() {

@@ -42,8 +42,11 @@ void back_to_root() {
   sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
 }
 
+// The file just loaded or saved is the current file; its folder is the
+// current directory, where it was read or written.
 void take_file_name() {
   copy_limited(data_file_name, sizeof data_file_name, target_file_name, FILE_NAME_SIZE - 1);
+  read_dir(data_file_dir);
 }
 
 }  // namespace
@@ -81,10 +84,13 @@ void load_file() {
 }
 
 void save_command() {
-  if (file_missing(target_file_name) == 0)
-    ask_question(keys::ask_save_file, save_file, nothing);
-  else
+  if (file_missing(target_file_name) == 0) {
+    char path[DOS_PATH_SIZE + FILE_NAME_SIZE];
+    full_path(data_dir, target_file_name, path, sizeof path);
+    ask_question_about(keys::ask_save_file, path, save_file, nothing);
+  } else {
     save_file();
+  }
 }
 
 void save_file() {

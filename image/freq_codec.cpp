@@ -94,6 +94,11 @@ int32_t parse_freq_text(const char* text, int16_t decimals) {
   return value;
 }
 
+bool freq_typed_valid(const char* text, int16_t flag_833) {
+  const int32_t v = parse_freq_text(text, FREQ_DECIMALS);
+  return v >= FREQ_TYPED_MIN && v <= FREQ_TYPED_MAX && raster_offset(v, flag_833) >= 0;
+}
+
 char* freq_field(uint8_t* bytes, char* text, size_t size, int16_t flag_833) {
   if (size == 0) return text;
   if (text[0] == '\0') return freq_format(bytes, text, size, flag_833);

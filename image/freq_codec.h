@@ -33,6 +33,9 @@ char* freq_format(const uint8_t* bytes, char* text, size_t size, int16_t flag_83
 // A typed text in units of 10^-decimals MHz; FREQ_PARSE_LIMIT when it is
 // too long, holds other characters than digits and points, or is too big.
 int32_t parse_freq_text(const char* text, int16_t decimals);
+// Whether a typed text names a frequency the radio takes: within 100..200
+// MHz and on the raster of the flag. Typing takes nothing else.
+bool freq_typed_valid(const char* text, int16_t flag_833);
 // Empty text: formats the bytes into it. Otherwise parses it, clamps it to
 // 100..200 MHz and stores it rounded up onto the raster; an off-raster
 // value empties the text and stores nothing.

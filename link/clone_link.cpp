@@ -238,22 +238,24 @@ int32_t driver_probe() {
     return 0;
   } else {
     static constexpr const char* PROBE[] = {CLONE_DRIVER, EXCHANGE_FILE, "/S", "/JT", nullptr};
-    if (run_driver(PROBE) == -1) {
+    const int status = run_driver(PROBE);
+    if (status == -1) {
       const bool memory = spawn_error == platform::DOS_NOT_ENOUGH_MEMORY;
       alert(memory ? keys::alert_no_memory : keys::alert_no_driver);
-      failed = true;
+    }
+    failed = status != 0;
+  }
+  int32_t timing = 0;
+  if (!failed) {
+    if (platform::DosStream* stream = platform::dos().open(EXCHANGE_FILE, "rt")) {
+      char line[PROBE_LINE_SIZE];
+      if (read_text_line(line, sizeof line, stream) != nullptr) timing = decimal_value(line);
+      close_stream(stream);
     }
   }
-  if (failed) {
-    show(keys::link_failed);
-    return 0;
-  }
-  platform::DosStream* stream = platform::dos().open(EXCHANGE_FILE, "rt");
-  if (stream == nullptr) return 0;
-  char line[PROBE_LINE_SIZE];
-  const char* read = read_text_line(line, sizeof line, stream);
-  close_stream(stream);
-  return read != nullptr ? decimal_value(line) : 0;
+  // No timing value, for whatever reason, is a failed link: never a wait.
+  if (timing == 0) show(keys::link_failed);
+  return timing;
 }
 
 int16_t clone_transfer(int16_t type, int16_t& confirmed, CloneInfo& info) {
@@ -273,7 +275,9 @@ int16_t clone_transfer(int16_t type, int16_t& confirmed, CloneInfo& info) {
   else
     result = transfer_steps(type, confirmed, info);
 
-  if (result == TRANSFER_OK) show_message("");
+  // A failure never stays looking like a wait: the caller says what failed.
+  if (result == TRANSFER_OK || std::strcmp(last_message, text_line(keys::link_wait)) == 0)
+    show_message("");
   if (box != nullptr) window_close(box);
   return result;
 }
@@ -395,6 +399,7 @@ void radio_info_command() {
   bool ok = false;
   if (clone_transfer(TRANSFER_IDENTIFY, none, info) != TRANSFER_OK) {
     driver_error_message(link_error_code);
+    if (message_line_empty()) show(keys::link_failed);
   } else {
     const int16_t s = icf_header(EXCHANGE_FILE, info, ICF_MODE_EXCHANGE);
     if (s & HEADER_ERROR_REPORT)

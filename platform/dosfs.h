@@ -90,8 +90,15 @@ class DosFs {
   // A new file that replaces `path` only when commit() succeeds: the data
   // is written beside it and moved over it once it is on disk. Closing a
   // stream that was not committed removes the new file and leaves `path`.
+  // Where no new file can replace it (its folder takes none, or it has
+  // other hard links), commit() writes it in place after a backup of the
+  // old content, which comes back if the write fails.
   virtual DosStream* open_replacing(const char* path, bool text_mode) = 0;
   virtual bool commit(DosStream* stream) = 0;
+  // Removes the new files that writes through open_replacing left in the
+  // current directory when their process was killed (open_replacing does
+  // the same in the folder it writes to).
+  virtual void remove_abandoned_files() {}
   // fclose: false when buffered data could not be written. Deletes the stream.
   virtual bool close(DosStream* stream) = 0;
 
@@ -99,6 +106,44 @@ class DosFs {
   // error number (18 when there are no more entries).
   virtual int find_first(const char* pattern, uint8_t attributes, FindEntry& entry) = 0;
   virtual int find_next(FindEntry& entry) = 0;
+
+  // The DOS path of a host path ("/" separators, long names; relative to
+  // the folder the program was started in), into `out`: the DOS names of
+  // its folders and of its last component, which may be missing if it is
+  // a DOS name itself ("C:\RADIO\RADIOB~1.ICF"). `is_folder` tells that
+  // it names a folder. 0; 2 when the last component is missing and no DOS
+  // name; 3 when a folder is missing, lies on no drive or the path is too
+  // long for DOS.
+  virtual int dos_path_of_host(const char* host_path, char* out, int size, bool& is_folder) {
+    (void)host_path;
+    (void)out;
+    (void)size;
+    is_folder = false;
+    return DOS_PATH_NOT_FOUND;
+  }
+
+  // Rescue files: the unsaved work that an end from outside (a hang-up,
+  // SIGTERM, the terminal lost) leaves is written into the host's state
+  // folder of the program ($XDG_STATE_HOME/kp5730/rescue, or
+  // ~/.local/state/kp5730/rescue when that variable is unset or not an
+  // absolute path). rescue_folder: its DOS path; false when it does not
+  // exist or lies on no drive.
+  virtual bool rescue_folder(char* out, int size) {
+    (void)out;
+    (void)size;
+    return false;
+  }
+  // A new, empty file in that folder (made when missing), named after the
+  // DOS file name `name` and the local date and time
+  // ("NONAME-20261225-021530.ICF", then "...-2.ICF" and so on when that
+  // exists): never a file that was there. Its DOS path; false when it
+  // cannot be made.
+  virtual bool new_rescue_file(const char* name, char* out, int size) {
+    (void)name;
+    (void)out;
+    (void)size;
+    return false;
+  }
 
   // The DOS error number of the last failed call.
   virtual int last_error() = 0;

@@ -4,6 +4,12 @@
 
 namespace platform {
 
+enum class ProgramPlace : uint8_t {
+  found,         // a DOS path with drive letter
+  unknown,       // cannot be told, or does not fit
+  on_no_drive,   // known, but no drive shows its folder (the host folder instead)
+};
+
 class Process {
  public:
   virtual ~Process() = default;
@@ -25,9 +31,9 @@ class Process {
   // Memory the heap has not used yet, in bytes.
   virtual uint32_t free_memory() = 0;
 
-  // The running program's own file as a DOS path with drive letter.
-  // false when it cannot be told or does not fit.
-  virtual bool program_path(char* out, int size) = 0;
+  // The running program's own file as a DOS path with drive letter; when
+  // no drive shows its folder, the host path of that folder (cut to fit).
+  virtual ProgramPlace program_path(char* out, int size) = 0;
 };
 
 }  // namespace platform

@@ -59,15 +59,16 @@ void handler_resume() {
   pass_has_work();
 }
 
-void main_loop_step() {
-  HandlerStack& hs = handler_stack;
+void follow_resize() {
   if (screen_ready && platform::display().take_resize()) {
     screen_read_size();
     repaint_screen();
   }
-  // What handlers show themselves goes out at once (a notice before a long
-  // task); the pass's own refresh waits for the passes that follow.
-  platform::display().hold_frames(false);
+}
+
+void main_loop_step() {
+  HandlerStack& hs = handler_stack;
+  follow_resize();
 
   for (hs.current_handler = 0; hs.current_handler < hs.handler_count; ++hs.current_handler) {
     const Handler handler = hs.handlers[hs.current_handler];
@@ -79,7 +80,6 @@ void main_loop_step() {
   // earlier in the table may act on what a later one did.
   if (screen_update_waiting()) pass_has_work();
   flush_hold = static_cast<int16_t>(std::max<int>(flush_hold - 1, INT16_MIN));
-  platform::display().hold_frames(true);
   if (flush_hold <= 0) screen_refresh();
 
   if (hs.quit_request) {

@@ -12,6 +12,9 @@ int16_t step_dir = 0;
 
 namespace {
 
+// An Alt press that ended a wait, still to be reported by read_key.
+bool alt_press_kept = false;
+
 constexpr uint16_t CTRL_D = 0x04;
 constexpr uint16_t CTRL_E = 0x05;
 constexpr uint16_t CTRL_S = 0x13;
@@ -46,6 +49,14 @@ int16_t key_service(int16_t service) {
 void flush_keys() {
   while (key_service(1) != 0) key_service(2);
   pushed_key = 0;
+  alt_press_kept = false;
+}
+
+// A terminal holds Alt for a single pass (the menu key, Alt+letter before
+// its letter): by the time the screen below reads again it may be up.
+void keep_alt_press() {
+  alt_press_kept = true;
+  alt_latch = 0;
 }
 
 uint16_t read_key() {
@@ -65,7 +76,8 @@ uint16_t read_key() {
   shift_down = (flags & (platform::SHIFT_RIGHT | platform::SHIFT_LEFT)) != 0 ? 1 : 0;
   ctrl_down = (flags & platform::SHIFT_CTRL) != 0 ? 1 : 0;
   const int16_t alt = (flags & platform::SHIFT_ALT) != 0 ? 1 : 0;
-  alt_pressed = alt != 0 && alt_latch == 0 ? 1 : 0;
+  alt_pressed = (alt != 0 && alt_latch == 0) || alt_press_kept ? 1 : 0;
+  alt_press_kept = false;
   alt_latch = alt;
 
   if (taken) {
@@ -75,6 +87,13 @@ uint16_t read_key() {
   }
 
   key = translate_control(key);
+  // Alt goes down before the key it modifies: a read reports the press on
+  // its own and the key at the next read, even where both came at once
+  // (Alt seen by a wait that ended on it, or by a console between polls).
+  if (alt_pressed != 0 && key != 0) {
+    pushed_key = key;
+    key = 0;
+  }
   if ((shift_down != 0 && key == KEY_SPACE) || key == KEY_LEFT)
     step_dir = -1;
   else if (key == KEY_SPACE || key == KEY_RIGHT)

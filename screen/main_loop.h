@@ -51,15 +51,25 @@ void handler_remove(int16_t index);
 int16_t handler_suspend(Handler handler);
 void handler_resume();
 void main_loop_step();
+// Takes in a change of the display's size and repaints the whole screen;
+// the main loop's pass and every loop of its own that reads keys with the
+// screen shown call it, so that a resize shows at once.
+void follow_resize();
 
 uint16_t read_key();
 void flush_keys();
+// A wait that an Alt press ended leaves the press to the screen below: the
+// next read_key reports it even if Alt has been let go by then. Also lets
+// the next read report Alt again (alt_latch = 0).
+void keep_alt_press();
 int16_t key_service(int16_t service);
 
 // The BIOS tick count (about 18.2 per second).
 uint32_t bios_ticks();
 void wait_ticks(int16_t n);
 int16_t seconds_now();
+// "hertz,ticks,..." pairs; each tone at most 2 s, the whole at most 5 s,
+// and a key ends it early (the key is left to be read).
 void play_tones(const char* text);
 
 // Waits at most `ms` milliseconds for terminal input and takes it in

@@ -227,7 +227,25 @@ void flush_pending() {
   pending_rect_reset();
 }
 
+// The display beyond the planes (a terminal larger than they are) shows
+// the desktop, as the planes' own free cells do.
+void fill_outside_planes() {
+  if (!screen_ready || (screen_cols <= plane_cols && screen_rows <= plane_rows)) return;
+  const uint8_t attr = static_cast<uint8_t>(bg_remap[DESKTOP_ATTR >> 4] * 16 + fg_remap[DESKTOP_ATTR & 15]);
+  uint8_t chars[PLANE_MAX_COLS];
+  uint8_t attrs[PLANE_MAX_COLS];
+  std::memset(chars, DESKTOP_CHAR, sizeof chars);
+  std::memset(attrs, attr, sizeof attrs);
+  platform::Display& display = platform::display();
+  for (int y = 0; y < screen_rows; ++y) {
+    for (int x = y < plane_rows ? plane_cols : 0; x < screen_cols; x += PLANE_MAX_COLS)
+      display.store_cells(x, y, chars, attrs, std::min(PLANE_MAX_COLS, screen_cols - x));
+  }
+  display.show_rows(0, screen_rows);
+}
+
 void repaint_screen() {
   flush_rect(0, 0, plane_cols, plane_rows);
   screen_refresh();
+  fill_outside_planes();
 }

@@ -394,6 +394,7 @@ void window_scroll_lines(Window* w, int16_t down) {
   }
   std::memset(blank_chars, ' ', cols);
   std::memset(blank_attrs, w->attr, cols);
+  w->bar.width = 0;   // the cells under it have moved
   w->dirty = 1;
 }
 
@@ -407,6 +408,7 @@ void window_clear(Window* w) {
   const size_t cells = static_cast<size_t>(w->buf_cols) * w->buf_rows;
   std::memset(w->chars, ' ', cells);
   std::memset(w->attrs, w->attr, cells);
+  w->bar.width = 0;
   w->cursor = 0;
   w->dirty = 1;
 }

@@ -21,6 +21,20 @@ constexpr int BOX_STYLE_COUNT = 7;
 extern const FrameSpec frame_specs[FRAME_COUNT];
 extern const BoxStyle box_styles[BOX_STYLE_COUNT];
 
+constexpr int WINDOW_POOL_SIZE = 40;
+constexpr int32_t BUFFER_POOL_SIZE = 32000;
+constexpr int PLANE_MAX_COLS = 128;
+constexpr int PLANE_MAX_ROWS = 60;
+
+// The cursor bar as laid in a window's buffer: the cells it covers, with
+// each attribute before it and as it left it, so that taking it away gives
+// back exactly what was there and touches no other cell.
+struct CursorBar {
+  int16_t col, row, width;   // width 0: no bar
+  uint8_t before[PLANE_MAX_COLS];
+  uint8_t laid[PLANE_MAX_COLS];
+};
+
 struct Window {
   uint8_t attr;
   uint8_t attr_override;   // 0xFF: none
@@ -46,6 +60,7 @@ struct Window {
   int16_t attach_dx;
   int16_t attach_dy;
   const Palette* palette;
+  CursorBar bar;
 };
 
 struct WindowDef {
@@ -62,11 +77,6 @@ struct ScreenPlanes {
   uint8_t* staging_attrs;
   uint8_t* cover;
 };
-
-constexpr int WINDOW_POOL_SIZE = 40;
-constexpr int32_t BUFFER_POOL_SIZE = 32000;
-constexpr int PLANE_MAX_COLS = 128;
-constexpr int PLANE_MAX_ROWS = 60;
 
 // Window draw modes besides a buffer line number.
 constexpr int16_t DRAW_WHOLE = -1;

@@ -18,6 +18,9 @@ bool split_path(const char* text, DirRecord& dir, char* name, size_t name_size) 
   char path[PATH_TEXT_MAX + 1];
   if (!copy_text_fitting(path, sizeof path, text)) return false;
   upcase_text(path);
+  // DOS takes "/" between names as well: a name never holds one.
+  for (char* p = path; *p != '\0'; ++p)
+    if (*p == '/') *p = '\\';
 
   DirRecord result{};
   read_dir(result);
@@ -27,6 +30,15 @@ bool split_path(const char* text, DirRecord& dir, char* name, size_t name_size) 
     rest = path + 2;
   }
   std::memset(result.dir, 0, sizeof result.dir);
+  // "." and ".." name directories, never a file.
+  const char* last_name = std::strrchr(rest, '\\');
+  last_name = last_name != nullptr ? last_name + 1 : rest;
+  if (std::strcmp(last_name, ".") == 0 || std::strcmp(last_name, "..") == 0) {
+    const size_t length = std::strlen(path);
+    if (length + 1 >= sizeof path) return false;
+    path[length] = '\\';
+    path[length + 1] = '\0';
+  }
   const char* file_part = rest;
   if (const char* last_backslash = std::strrchr(rest, '\\')) {
     const size_t dir_length = static_cast<size_t>(last_backslash - rest) + 1;

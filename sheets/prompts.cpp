@@ -1,12 +1,14 @@
 #include "sheets/prompts.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "app/settings.h"
 #include "image/text_fields.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"
+#include "sheets/file_selector.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"
@@ -25,7 +27,7 @@ constexpr int16_t POPUP_MAX_ROWS = 255;
 
 Window* message_window = nullptr;
 bool message_is_waiting = false;
-int16_t first_pass = 0;
+int16_t alt_held_since_shown = 0;
 
 Window* text_box = nullptr;
 char text_box_key[TEXT_KEY_SIZE] = "";
@@ -49,6 +51,8 @@ bool suspend_running(Handler handler) {
   return handler_suspend(handler) >= 0;
 }
 
+bool draw_message_line();
+
 }  // namespace
 
 void show_message(const char* text) {
@@ -65,14 +69,32 @@ void show_message(const char* text) {
   }
   if (shown[0] != '\0' && std::strcmp(shown, last_message) == 0) return;
   std::memcpy(last_message, shown, sizeof last_message);
+  if (!draw_message_line()) return;
+  if (last_message[0] == '\0') return;
+  if (!message_is_waiting && suspend_running(message_wait)) message_is_waiting = true;
+  // Taken now, not at the wait's first pass: a menu key pressed between the
+  // two holds Alt for one pass only and would be taken for an Alt held.
+  alt_held_since_shown = (key_service(3) & 0x08) ? 1 : 0;
+}
 
+void message_line_fit() {
+  if (!message_window) return;
+  if (message_window->row == shown_rows() - 1 && message_window->width == shown_cols()) return;
+  draw_message_line();
+}
+
+namespace {
+
+// The line across the last shown row: the message, and the version text
+// at its right end where there is room.
+bool draw_message_line() {
   window_close(message_window);
   const int16_t width = shown_cols();
   message_window = open_window(0, static_cast<int16_t>(shown_rows() - 1), width, 1,
                                static_cast<int16_t>(width + 1), 2, 2, &settings.palette_2);
   if (!message_window) {
     last_message[0] = '\0';  // not shown, so nothing may wait for it
-    return;
+    return false;
   }
   char version[TEXT_RESULT_SIZE];
   copy_limited(version, sizeof version, text_line_n(keys::version, 3), TEXT_RESULT_SIZE - 1);
@@ -82,21 +104,25 @@ void show_message(const char* text) {
     window_put_at(message_window, static_cast<int16_t>(message_window->width - version_width), 0,
                   version);
   set_text_attr(message_window->attr);
-  if (last_message[0] == '\0') return;
-  window_put_at(message_window, 0, 0, last_message);
-  if (!message_is_waiting && suspend_running(message_wait)) message_is_waiting = true;
-  first_pass = 1;
+  if (last_message[0] != '\0') window_put_at(message_window, 0, 0, last_message);
+  return true;
 }
+
+}  // namespace
 
 void message_wait() {
   int16_t alt = (key_service(3) & 0x08) ? 1 : 0;
   // An Alt held since the message came up does not count until released.
-  if (first_pass) {
-    first_pass = alt;
+  if (alt_held_since_shown) {
+    alt_held_since_shown = alt;
     alt = 0;
   }
   if (key_service(1) == 0 && alt == 0 && pushed_key == 0 && last_message[0] != '\0') return;
-  alt_latch = 0;
+  // The key or Alt that ended the wait acts on the screen below.
+  if (alt != 0)
+    keep_alt_press();
+  else
+    alt_latch = 0;
   message_is_waiting = false;
   show_message("");
   handler_resume();
@@ -104,8 +130,51 @@ void message_wait() {
 
 bool message_waiting() { return message_is_waiting; }
 
-void ask_question(const char* key, Action yes, Action no) {
+namespace {
+
+// The question box's columns (blank, Yes, blank, No, blank), the outer
+// blanks widened for a subject line so that the answers stay centred.
+int16_t question_columns[SHEET_MAX_COLUMNS];
+
+constexpr size_t SUBJECT_MAX = 255;
+
+// The subject line as shown: " TEXT ", its backquotes doubled; when even
+// the widest box cannot hold it, its end, which names the file.
+void subject_line(const char* subject, char* out, size_t size) {
+  const int16_t room = static_cast<int16_t>(std::max(8, shown_cols() - 2));
+  const size_t length = strnlen(subject, SUBJECT_MAX);
+  const size_t fits = static_cast<size_t>(room) - 2;
+  char text[SUBJECT_MAX + 3];
+  if (length <= fits)
+    std::snprintf(text, sizeof text, " %.*s ", static_cast<int>(length), subject);
+  else
+    std::snprintf(text, sizeof text, " ...%.*s", static_cast<int>(fits - 3), subject + length - (fits - 3));
+  escape_backquotes(out, size, text);
+}
+
+void fit_question_box(Sheet* box, int16_t text_width) {
+  const int16_t* plain = sheet_templates[SHEET_QUESTION].columns;
+  std::copy(plain, plain + SHEET_MAX_COLUMNS, question_columns);
+  box->columns = question_columns;
+  const int16_t last = static_cast<int16_t>(column_count(box) - 1);
+  const int16_t extra = static_cast<int16_t>(text_width - sheet_width(box));
+  if (last <= 0 || extra <= 0 || question_columns[0] >= 0 || question_columns[last] >= 0) return;
+  question_columns[0] = static_cast<int16_t>(question_columns[0] - extra / 2);
+  question_columns[last] = static_cast<int16_t>(question_columns[last] - (extra - extra / 2));
+}
+
+}  // namespace
+
+void ask_question(const char* key, Action yes, Action no) { ask_question_about(key, nullptr, yes, no); }
+
+void ask_question_about(const char* key, const char* subject, Action yes, Action no) {
   Sheet* box = sheet_at(SHEET_QUESTION);
+  char line[2 * SUBJECT_MAX + 1] = "";
+  if (subject != nullptr && subject[0] != '\0') subject_line(subject, line, sizeof line);
+  fit_question_box(box, visible_width(line));
+  // A box left open at another width is built again at this one.
+  if (box->window && box != current_sheet && box->window->buf_cols != sheet_width(box))
+    sheet_set_state(box, SHEET_CLOSED);
   box->cur_col = 1;
   yes_action = yes;
   no_action = no;
@@ -123,11 +192,15 @@ void ask_question(const char* key, Action yes, Action no) {
   }
   Window* heading = box->heading_window;
   if (!heading) return;
-  for (int16_t i = 0; i < heading->height; ++i) {
-    const char* line = text_line_n(key, i);
-    if (line[0] == '#') break;
-    window_put_at(heading, 0, i, line);
+  int16_t lines = 0;
+  for (; lines < heading->height; ++lines) {
+    const char* text = text_line_n(key, lines);
+    if (text[0] == '#') break;
+    window_put_at(heading, 0, lines, text);
   }
+  // The subject under the question, on its last line at the latest.
+  if (line[0] != '\0' && box->heading_lines > 0)
+    window_put_at(heading, 0, std::min<int16_t>(lines, static_cast<int16_t>(box->heading_lines - 1)), line);
 }
 
 Window* show_text_box(const char* key) {
@@ -137,7 +210,9 @@ Window* show_text_box(const char* key) {
   text_box = text_box_open(text_box_key, 0);
   if (!text_box) return nullptr;
   flush_keys();
-  alt_latch = 1;
+  // An Alt already down is not a press; the loop may not read keys again
+  // before the next one comes, so this is the state now, not simply 1.
+  alt_latch = (key_service(3) & 0x08) ? 1 : 0;
   if (!suspend_running(text_box_handler)) {
     window_close(text_box);  // nothing would ever close it
     return nullptr;
@@ -282,7 +357,9 @@ void popup_choice(const char* choices, int16_t initial_row, int16_t min_width, i
       measured =
           std::max<int>(measured, visible_width(text_field(line, static_cast<int16_t>(i), field,
                                                            sizeof field, FIELD_SEPARATOR)));
-  // Never 0 wide (a free window record) and within the 8 bits of the width.
+  // A blank after the longest choice, as menus have; never 0 wide (a free
+  // window record) and within the 8 bits of the width.
+  if (measured > 0) ++measured;
   column_kinds[COLUMN_KIND_POPUP].width =
       static_cast<uint8_t>(std::clamp<int>(std::max<int>(min_width, measured), 1, 255));
 

@@ -18,10 +18,17 @@ extern Action no_action;
 // a key comes; an empty text clears the line. A text beginning with "^" is
 // shown without it, every other character lowered by one.
 void show_message(const char* text);
+// Moves the line, with what it shows, to the last shown row and the shown
+// width when the display's size changed.
+void message_line_fit();
 void message_wait();
 bool message_waiting();
 
 void ask_question(const char* key, Action yes, Action no);
+// The same with a line under the question naming what it acts on (a
+// file's full path); the box widens to show it whole where the screen
+// allows.
+void ask_question_about(const char* key, const char* subject, Action yes, Action no);
 
 // nullptr when the file has no such section (or no room for the box);
 // else the box, shown until a key closes it.

@@ -13,16 +13,16 @@
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
 
-// Widths in screen columns. The mode table's kinds (6 to 21) carry the
-// radio memory address of their row; the bit number of every on/off
-// setting is 0.
+// Widths in screen columns (a menu's leaves a blank after its longest
+// entry). The mode table's kinds (6 to 21) carry the radio memory address
+// of their row; the bit number of every on/off setting is 0.
 ColumnKind column_kinds[COLUMN_KIND_COUNT] = {
     {0, 0, 0},     {9, 0, 0},     {5, 0, 0},     {7, 0, 0},     {7, 0, 0},     {8, 0, 0},
     {16, 0, 0xE0}, {16, 0, 0},    {16, 0, 0xA0}, {16, 0, 0xA1}, {16, 0, 0xA2}, {16, 0, 0},
     {16, 0, 0xC4}, {16, 0, 0xC7}, {16, 0, 0xCA}, {16, 0, 0xCD}, {16, 0, 0},    {16, 0, 0xA4},
     {16, 0, 0xA3}, {16, 0, 0xA5}, {16, 0, 0},    {16, 0, 0xA6}, {7, 0, 0},     {9, 0, 0},
     {8, 0, 0},     {8, 0, 0},     {8, 0, 0},     {8, 0, 0},     {8, 0, 0},     {16, 0, 0},
-    {15, 0, 0},    {10, 0, 0},    {9, 0, 0},     {14, 0, 0},    {13, 0, 0},    {9, 0, 0},
+    {15, 0, 0},    {11, 0, 0},    {10, 0, 0},    {14, 0, 0},    {13, 0, 0},    {9, 0, 0},
     {5, 0, 0},     {4, 0, 0},     {78, 0, 0},    {28, 0, 0},    {5, 0, 0},
 };
 
@@ -32,6 +32,8 @@ constexpr uint8_t RULE_VERTICAL = 0xB3;    // │
 constexpr uint8_t RULE_SINGLE = 0xC4;      // ─
 constexpr uint8_t RULE_DOUBLE = 0xCD;      // ═
 constexpr uint8_t JUNCTION_DOWN = 0xC2;    // ┬
+constexpr uint8_t JUNCTION_UP_SINGLE = 0xC1;   // ┴
+constexpr uint8_t JUNCTION_CROSS = 0xC5;   // ┼
 constexpr uint8_t JUNCTION_DOUBLE = 0xD1;  // ╤
 constexpr uint8_t JUNCTION_UP = 0xCF;      // ╧
 
@@ -48,17 +50,6 @@ void print_run(Window* w, uint8_t ch, int count) {
 }
 
 void draw_line(Window* w, int16_t line) { window_draw(w, line, 0, 0, plane_cols, plane_rows); }
-
-// Calls `f(x, y)` with the buffer index of every cell of the rectangle
-// that lies inside the window's buffer.
-template <typename F>
-void for_cells(Window* w, int16_t x, int16_t y, int16_t width, int16_t height, F f) {
-  if (!w || !w->attrs) return;
-  const int x0 = std::max<int>(x, 0), y0 = std::max<int>(y, 0);
-  const int x1 = std::min<int>(x + width, w->buf_cols), y1 = std::min<int>(y + height, w->buf_rows);
-  for (int row = y0; row < y1; ++row)
-    for (int col = x0; col < x1; ++col) f(row * w->buf_cols + col);
-}
 
 uint8_t highlight_mask(uint8_t h) { return static_cast<uint8_t>((h >> 4) | (h ? 8 : 0)); }
 
@@ -131,32 +122,64 @@ uint8_t highlight_attr(const Window* window) {
   return static_cast<uint8_t>(colour_code(code));
 }
 
-void highlight_cells(Window* window, int16_t x, int16_t y, int16_t w, int16_t h) {
-  if (!window) return;
-  const uint8_t bar = highlight_attr(window);
-  const uint8_t mask = highlight_mask(bar);
-  const uint8_t attr = window->attr;
-  for_cells(window, x, y, w, h, [&](int cell) {
-    uint8_t& a = window->attrs[cell];
-    if ((a ^ attr) < 0x10)
-      a = static_cast<uint8_t>(bar + ((a ^ mask) & 0x0F));
-    else if ((a ^ bar) >= 0x10)
-      a = static_cast<uint8_t>(a | 0x80);
-  });
+namespace {
+
+// The bar's colour of one cell: cells in the window's colours take the bar
+// background with the foreground XORed with the mask; cells already in the
+// bar's background stay; other colours get bit 7.
+uint8_t barred(uint8_t a, uint8_t window_attr, uint8_t bar, uint8_t mask) {
+  if ((a ^ window_attr) < 0x10) return static_cast<uint8_t>(bar + ((a ^ mask) & 0x0F));
+  if ((a ^ bar) < 0x10) return a;
+  return static_cast<uint8_t>(a | 0x80);
 }
 
-void unhighlight_cells(Window* window, int16_t x, int16_t y, int16_t w, int16_t h) {
-  if (!window) return;
+bool bar_covers(const CursorBar& b, int col, int row) {
+  return b.width > 0 && row == b.row && col >= b.col && col < b.col + b.width;
+}
+
+}  // namespace
+
+// A window has one bar: laying a new one first takes the old one away. The
+// cells it covers are remembered as they were, so that nothing else is
+// ever changed when it goes.
+void highlight_cells(Window* window, int16_t x, int16_t y, int16_t w, int16_t h) {
+  if (!window || !window->attrs) return;
+  CursorBar& b = window->bar;
+  if (b.width > 0) unhighlight_cells(window, b.col, b.row, b.width, 1);
+  const int x0 = std::max<int>(x, 0);
+  const int x1 = std::min<int>({x + w, window->buf_cols, x0 + PLANE_MAX_COLS});
+  if (h <= 0 || y < 0 || y >= window->buf_rows || x1 <= x0) return;
   const uint8_t bar = highlight_attr(window);
   const uint8_t mask = highlight_mask(bar);
-  const uint8_t attr = window->attr;
-  for_cells(window, x, y, w, h, [&](int cell) {
-    uint8_t& a = window->attrs[cell];
-    if ((a ^ bar) < 0x10)
-      a = static_cast<uint8_t>((attr & 0xF0) + ((a ^ mask) & 0x0F));
-    else
-      a = static_cast<uint8_t>(a & 0x7F);
-  });
+  b.col = static_cast<int16_t>(x0);
+  b.row = y;
+  b.width = static_cast<int16_t>(x1 - x0);
+  for (int col = x0; col < x1; ++col) {
+    uint8_t& a = window->attrs[y * window->buf_cols + col];
+    b.before[col - x0] = a;
+    a = barred(a, window->attr, bar, mask);
+    b.laid[col - x0] = a;
+  }
+}
+
+// Gives back the cells of the bar inside the rectangle, each only if the bar
+// still lies on it (a cell written since keeps what was written).
+void unhighlight_cells(Window* window, int16_t x, int16_t y, int16_t w, int16_t h) {
+  if (!window || !window->attrs) return;
+  CursorBar& b = window->bar;
+  bool all = true;
+  for (int i = 0; i < b.width; ++i) {
+    const int col = b.col + i;
+    if (col < x || col >= x + w || b.row < y || b.row >= y + h) {
+      all = false;
+      continue;
+    }
+    if (!bar_covers(b, col, b.row) || col >= window->buf_cols || b.row >= window->buf_rows) continue;
+    uint8_t& a = window->attrs[b.row * window->buf_cols + col];
+    if (a == b.laid[i]) a = b.before[i];
+    b.laid[i] = b.before[i];
+  }
+  if (all) b.width = 0;
 }
 
 void sheet_move_cursor(Sheet* sheet, int16_t c, int16_t r) {
@@ -325,6 +348,35 @@ void build_heading(Sheet* sheet) {
   }
 }
 
+// The rules above and below the heading meet each vertical line the
+// heading's text draws: ╤ in the top border, ┼ (or ┴) in the rule below.
+// Called once the heading holds its text.
+void join_heading_rules(Sheet* sheet) {
+  const auto open = [](const Window* w) { return w && w->width > 0 && w->chars; };
+  Window* heading = sheet ? sheet->heading_window : nullptr;
+  if (!open(heading) || sheet->heading_lines <= 0) return;
+  Window* lower = heading->attached;
+  Window* upper = open(lower) ? lower->attached : nullptr;
+  if (!open(lower) || !open(upper)) return;
+  const int last = sheet->heading_lines - 1;
+  const int16_t count = column_count(sheet);
+  int x = 0;
+  for (int16_t k = 0; k + 1 < count; ++k) {
+    x += column_width(sheet, k);
+    const int at = x - 1;   // the junction's column
+    if (at < 0 || at >= heading->buf_cols || at >= lower->buf_cols || at >= upper->buf_cols) break;
+    const bool line_top = heading->chars[at] == RULE_VERTICAL;
+    const bool line_bottom = heading->chars[last * heading->buf_cols + at] == RULE_VERTICAL;
+    const bool rows_below = sheet->layout == 1;
+    uint8_t& below = lower->chars[at];
+    if (line_bottom) below = rows_below ? JUNCTION_CROSS : JUNCTION_UP_SINGLE;
+    else below = rows_below ? JUNCTION_DOWN : RULE_SINGLE;
+    upper->chars[at] = line_top ? JUNCTION_DOUBLE : RULE_DOUBLE;
+  }
+  lower->dirty = 1;
+  upper->dirty = 1;
+}
+
 void build_footer(Sheet* sheet) {
   Window* main = need_window(sheet);
   sheet->footer_window = nullptr;
@@ -378,6 +430,8 @@ void build_column_headings(Sheet* sheet) {
   Window* heading = sheet->heading_window;
   if (!heading) return;
   line_hold = 1;
+  // In the window's own colours, whatever was printed last elsewhere.
+  set_text_attr(main->attr);
   const int dx = heading->col - main->col;
   const int16_t count = column_count(sheet);
   int x = 0;
@@ -440,6 +494,7 @@ void sheet_fill_from_section(Sheet* sheet, const char* key) {
       if (!read_text_line(line, 255, stream) || line[0] == '#') return;
       window_put_at(heading, 0, i, strip_newlines(line));
     }
+    join_heading_rules(sheet);
   }
   for (int i = 0; read_text_line(line, 255, stream) && line[0] != '#'; ++i) {
     if (i >= main->buf_rows) fatal_error("Overflow w_gtex.", 1);

@@ -39,6 +39,8 @@ void sheet_render_rows(Sheet* sheet, int16_t first, int16_t count);
 void sheet_fill_from_section(Sheet* sheet, const char* key);
 
 void build_heading(Sheet* sheet);
+// Junctions in the heading's rules where the heading's text draws a line.
+void join_heading_rules(Sheet* sheet);
 void build_footer(Sheet* sheet);
 void build_table(Sheet* sheet);
 void build_column_headings(Sheet* sheet);

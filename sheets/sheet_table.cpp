@@ -108,7 +108,10 @@ int16_t sheet_number(const Sheet* sheet) {
 void sheets_define_startup() {
   for (int16_t i = 0; i < STARTUP_SHEETS; ++i) {
     const StartupPlace& place = startup_places[i];
-    sheet_define(i, &sheet_templates[i], place.x, place.y, &settings.palette_0, place.help_panel);
+    // The question box is a message box: its own colours stand out from
+    // the tables behind it.
+    const Palette* palette = i == SHEET_QUESTION ? &settings.palette_1 : &settings.palette_0;
+    sheet_define(i, &sheet_templates[i], place.x, place.y, palette, place.help_panel);
     if (i == SHEET_RIGHT_PANE)
       sheet_link_right(sheet_at(SHEET_RIGHT_PANE), sheet_at(SHEET_LEFT_PANE));
   }
@@ -310,6 +313,10 @@ void sheet_place_beside(Sheet* sheet, Sheet* parent) {
   const int wh = w->height + (w->hbar ? 1 : 0);
   int x;
   int y = std::max(std::min(py, sh - wh - 2), 1);
+  // A cell that ends at its window's inner edge has the window's frame
+  // beside it: the sheet goes beyond the frame, not over it.
+  const Window* pwin = parent->window;
+  if (px + pw == pwin->col + pwin->width && pwin->frame->right > 0) ++pw;
   if (px + pw + ww - 1 < sw - 1) {
     x = px + pw + 1;
   } else if (px - ww - 1 > 0) {
@@ -331,8 +338,17 @@ void sheet_post(Sheet* target, int16_t command, int16_t value) {
   posted_command = command;
   posted_value = value;
   switch (command) {
-    case POST_ROOT:
     case POST_HOME:
+      if (target && current_sheet && target != current_sheet && same_screen(target, current_sheet)) {
+        // The cursor goes to another pane of the same screen: the screen
+        // keeps its parent, and its place as root if it has it.
+        target->parent = current_sheet->parent;
+        current_sheet->parent = nullptr;
+        if (same_screen(root_sheet, target)) root_sheet = target;
+        break;
+      }
+      [[fallthrough]];
+    case POST_ROOT:
       root_sheet = target;
       if (target) target->parent = nullptr;
       break;
@@ -371,6 +387,47 @@ void sheets_close_others() {
     Sheet* s = sheet_at(i);
     if (s->window && s != current_sheet && s != posted_target && s != root_sheet)
       sheet_set_state(s, SHEET_CLOSED);
+  }
+}
+
+Sheet* screen_leftmost(Sheet* sheet) {
+  for (int guard = 0; sheet && sheet->left_link && guard < SHEET_COUNT; ++guard)
+    sheet = sheet->left_link;
+  return sheet;
+}
+
+bool same_screen(Sheet* a, Sheet* b) { return a && b && screen_leftmost(a) == screen_leftmost(b); }
+
+void screen_set_state(Sheet* sheet, int16_t state) {
+  Sheet* first = screen_leftmost(sheet);
+  int guard = 0;
+  for (Sheet* s = first; s && guard < SHEET_COUNT; s = s->right_link, ++guard) {
+    sheet_set_state(s, state);
+    if (s->right_link == first) break;
+  }
+}
+
+void screen_group_raise(Sheet* sheet, Window* over) {
+  if (!sheet || !sheet->window) return;
+  window_group_raise(sheet->window, over);
+  Window* previous = sheet->window;
+  const auto place = [&](Sheet* s) {
+    if (!s->window) return;
+    window_group_raise(s->window, previous);
+    previous = s->window;
+  };
+  int guard = 0;
+  for (Sheet* s = sheet->right_link; s && s != sheet && guard < SHEET_COUNT; s = s->right_link, ++guard)
+    place(s);
+  guard = 0;
+  for (Sheet* s = sheet->left_link; s && s != sheet && guard < SHEET_COUNT; s = s->left_link, ++guard)
+    place(s);
+}
+
+void sheets_close_outside(Sheet* keep, Sheet* spare) {
+  for (int16_t i = 1; i < SHEET_COUNT; ++i) {
+    Sheet* s = sheet_at(i);
+    if (s->window && s != spare && !same_screen(s, keep)) sheet_set_state(s, SHEET_CLOSED);
   }
 }
 

@@ -112,6 +112,19 @@ void sheet_post(Sheet* target, int16_t command, int16_t value);
 void sheet_link_right(Sheet* sheet, Sheet* left);
 
 void sheets_close_others();
+
+// A screen is a sheet with the neighbours linked beside it (the two
+// channel panes): it is shown, left and closed as a whole.
+Sheet* screen_leftmost(Sheet* sheet);
+bool same_screen(Sheet* a, Sheet* b);
+// The state for every pane of the sheet's screen.
+void screen_set_state(Sheet* sheet, int16_t state);
+// The sheet's window group directly under `over`, the other panes of its
+// screen directly under it: the screen lies together in the stack.
+void screen_group_raise(Sheet* sheet, Window* over);
+// Closes every sheet with a window (the menu bar excepted) that is neither
+// in the screen of `keep` nor `spare`.
+void sheets_close_outside(Sheet* keep, Sheet* spare);
 void sheets_set_kind_state(int16_t kind, int16_t state);
 void sheets_queue_all();
 void sheets_rebuild_all();

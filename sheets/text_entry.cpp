@@ -112,6 +112,7 @@ char* edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16_t st
   int drawn_pos = -1;
   bool queue_running = true;
   for (;;) {
+    follow_resize();
     version_handler();
     keyhelp_handler();
     if (queue_running && sheet_refresh_installed())

@@ -31,6 +31,8 @@ namespace keys {
 inline constexpr char clone_memory[] = "clmem";
 inline constexpr char refresh_delay[] = "BcachD";
 inline constexpr char min_display[] = "Bmindsp";
+// Said after the display check's fixed text: sizes needed and found.
+inline constexpr char display_size[] = "e_small";
 inline constexpr char cursor_shapes[] = "Bcursor";
 inline constexpr char initial_image[] = "Bfini";
 inline constexpr char scheme_names[] = "m_selcol";
@@ -86,6 +88,8 @@ inline constexpr char choices_on_off[] = "m_onof";
 inline constexpr char msg_channel_1[] = "Rchins2";
 inline constexpr char msg_blank[] = "Rchinh";
 inline constexpr char msg_edge[] = "Redge";
+inline constexpr char msg_freq_rule_25[] = "Rfrq25";
+inline constexpr char msg_freq_rule_833[] = "Rfrq833";
 inline constexpr char msg_copy[] = "Rcopy";
 inline constexpr char msg_paste[] = "Rpaste";
 inline constexpr char msg_clip_empty[] = "Rc_emp";
@@ -129,6 +133,8 @@ inline constexpr char printing[] = "Anprn";
 inline constexpr char print_failed[] = "Rprterr";
 inline constexpr char port_names[] = "m_232";
 inline constexpr char shell_failed[] = "Rcoerr";
+// Unsaved changes rescued at an end from outside.
+inline constexpr char rescued[] = "Rrescue";
 }  // namespace keys
 
 inline constexpr ResourceKey resource_keys[] = {
@@ -136,6 +142,7 @@ inline constexpr ResourceKey resource_keys[] = {
     {keys::clone_memory, KeyForm::value},
     {keys::refresh_delay, KeyForm::value},
     {keys::min_display, KeyForm::value},
+    {keys::display_size, KeyForm::value},
     {keys::cursor_shapes, KeyForm::value},
     {keys::initial_image, KeyForm::value},
     {keys::opening_params, KeyForm::value},
@@ -214,8 +221,11 @@ inline constexpr ResourceKey resource_keys[] = {
     {"Rpaste", KeyForm::message},
     {"Rc_emp", KeyForm::message},
     {"Rchins2", KeyForm::message},
+    {keys::rescued, KeyForm::message},
     {"Rchinh", KeyForm::message},
     {"Redge", KeyForm::message},
+    {keys::msg_freq_rule_25, KeyForm::message},
+    {keys::msg_freq_rule_833, KeyForm::message},
     {keys::print_failed, KeyForm::message},
     {keys::shell_failed, KeyForm::message},
     {keys::no_memory_to_start, KeyForm::message},

@@ -164,10 +164,10 @@ const char* FakeProcess::environment(const char* name) {
   return found == env.end() ? nullptr : found->second.c_str();
 }
 
-bool FakeProcess::program_path(char* out, int size) {
-  if (size <= 0 || path.size() + 1 > static_cast<size_t>(size)) return false;
+ProgramPlace FakeProcess::program_path(char* out, int size) {
+  if (size <= 0 || path.size() + 1 > static_cast<size_t>(size)) return ProgramPlace::unknown;
   std::memcpy(out, path.c_str(), path.size() + 1);
-  return true;
+  return on_no_drive ? ProgramPlace::on_no_drive : ProgramPlace::found;
 }
 
 uint8_t FakePorts::read_port(uint16_t port) {

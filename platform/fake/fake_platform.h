@@ -124,7 +124,7 @@ class FakeProcess : public Process {
           int& dos_error) override;
   const char* environment(const char* name) override;
   uint32_t free_memory() override { return memory; }
-  bool program_path(char* out, int size) override;
+  ProgramPlace program_path(char* out, int size) override;
 
   // What run() does; without it every run fails with DOS error 2.
   std::function<int(const std::vector<std::string>& argv, bool search_path, int& dos_error)>
@@ -133,6 +133,7 @@ class FakeProcess : public Process {
   std::map<std::string, std::string> env;
   uint32_t memory = 512 * 1024;
   std::string path = "C:\\KP5730\\KP5730.EXE";
+  bool on_no_drive = false;   // then `path` is the host folder no drive shows
 };
 
 class FakePorts : public Ports {

@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/posix/dos_save.h"
 #include "platform/posix/dos_stream.h"
 
 extern char** environ;
@@ -72,6 +73,19 @@ std::string real_path(const std::string& path) {
   std::string out(real);
   std::free(real);
   return out;
+}
+
+// A "." or ".." among the names of a host path.
+bool has_dot_names(const std::string& path) {
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string name = path.substr(start, end - start);
+    if (name == "." || name == "..") return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 std::string strip_slashes(std::string path) {
@@ -143,6 +157,32 @@ FindEntry make_entry(const std::string& name, uint8_t attributes, const struct s
   return e;
 }
 
+// The name open_replacing gives its new file: ".~dos<pid>-<n>.tmp".
+std::string new_file_name(long pid, unsigned long n) {
+  return ".~dos" + std::to_string(pid) + "-" + std::to_string(n) + ".tmp";
+}
+
+// Decimal digits without a leading zero, as std::to_string writes them.
+bool read_number(const char*& p, unsigned long limit, unsigned long& value) {
+  if (*p < '1' || *p > '9') return false;
+  value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + static_cast<unsigned long>(*p - '0');
+    if (value > limit) return false;
+  }
+  return true;
+}
+
+// Exactly a name new_file_name() gives; anything else is left alone.
+bool parse_new_file_name(const char* name, long& pid, unsigned long& n) {
+  if (std::strncmp(name, ".~dos", 5) != 0) return false;
+  const char* p = name + 5;
+  unsigned long id = 0;
+  if (!read_number(p, INT_MAX, id) || *p++ != '-' || !read_number(p, ULONG_MAX / 10, n)) return false;
+  pid = static_cast<long>(id);
+  return std::strcmp(p, ".tmp") == 0;
+}
+
 }  // namespace
 
 bool find_host_program(const char* name, std::string& out) {
@@ -157,10 +197,13 @@ bool find_host_program(const char* name, std::string& out) {
   while (start <= dirs.size()) {
     size_t end = dirs.find(':', start);
     if (end == std::string::npos) end = dirs.size();
-    const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+    const std::string dir = dirs.substr(start, end - start);
     const std::string candidate = join(dir, name);
     struct stat st {};
-    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0) {
+    // An empty or relative element would search the current folder, the
+    // data folder, where anyone could plant a program of that name.
+    if (!dir.empty() && dir[0] == '/' && stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
       out = candidate;
       return true;
     }
@@ -211,6 +254,7 @@ PosixDosFs::PosixDosFs(const PosixDosConfig& config) {
     start = cwd;
     std::free(cwd);
   }
+  start_host_ = start.empty() ? "/" : start;
   // A start folder that DOS cannot show (too deep) leaves the root of C:.
   drive_ = 3;
   std::string dos;
@@ -332,12 +376,11 @@ void PosixDosFs::forget(const std::string& host_dir) {
   if (it != tables_.end()) it->second.built = {};
 }
 
+// The DOS name, never the host's spelling: a folder "odd" is ODD on screen
+// and in every path the program builds from it.
 std::string PosixDosFs::display_name(const DirTable& t, const std::string& host_name) const {
-  const std::string up = upcase(host_name);
-  const auto plain = t.by_dos.find(up);
-  if (plain != t.by_dos.end() && plain->second == host_name) return host_name;
   const auto known = t.dos_of.find(host_name);
-  return known != t.dos_of.end() ? known->second : up;
+  return known != t.dos_of.end() ? known->second : upcase(host_name);
 }
 
 int PosixDosFs::parse(const char* path, int& drive, std::vector<std::string>& parts, bool bare_drive) const {
@@ -456,6 +499,10 @@ int PosixDosFs::change_directory(const char* path) {
   if (const int e = parse(path, drive, parts); e != DOS_OK) return fail(e);
   Resolved r;
   if (const int e = walk(drive, parts, parts.size(), r); e != DOS_OK) return fail(e);
+  // A folder whose entries cannot be read would list as empty, without "..".
+  int unreadable = 0;
+  if (table_for(r.dir_host, unreadable) == nullptr) return fail(folder_error(unreadable));
+  if (faccessat(AT_FDCWD, r.dir_host.c_str(), X_OK, AT_EACCESS) != 0) return fail(folder_error(errno));
   drives_[drive - 1].cwd = r.dir_text;
   error_ = DOS_OK;
   return DOS_OK;
@@ -547,6 +594,7 @@ DosStream* PosixDosFs::open(const char* path, const char* mode) {
     }
   }
   const bool read_only = mode[0] == 'r' && std::strchr(mode, '+') == nullptr;
+  if (!read_only) show_drawn_output();   // writing may take a while (a printer)
   if (const int e = take_injected_fault(DOS_FAULT_OPEN)) {
     fail(report_host_error(e, !read_only));
     return nullptr;
@@ -710,6 +758,7 @@ DosStream* PosixDosFs::open_device(DeviceId device, bool read_only, bool text) {
 }
 
 DosStream* PosixDosFs::open_replacing(const char* path, bool text_mode) {
+  show_drawn_output();
   if (const int e = take_injected_fault(DOS_FAULT_OPEN)) {
     fail(report_host_error(e, true));
     return nullptr;
@@ -726,6 +775,7 @@ DosStream* PosixDosFs::open_replacing(const char* path, bool text_mode) {
   }
   std::string target = join(r.dir_host, r.name);
   mode_t keep_mode = 0;
+  bool linked = false;
   if (!r.host_name.empty()) {
     target = r.host();
     struct stat st {};
@@ -735,18 +785,28 @@ DosStream* PosixDosFs::open_replacing(const char* path, bool text_mode) {
       return nullptr;
     }
     keep_mode = st.st_mode & 07777;
+    linked = st.st_nlink > 1;
     struct stat link {};
     if (lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) target = real_path(target);
   }
   const std::string folder = parent_of(target);
+  remove_abandoned_in(folder);
+  // A rename would leave the other links on the old content.
+  if (linked) return open_in_place(target, folder, text_mode);
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = join(folder, ".~dos" + std::to_string(getpid()) + "-" + std::to_string(++temp_counter_) + ".tmp");
+    temp = join(folder, new_file_name(getpid(), ++temp_counter_));
+    if (const int e = take_injected_fault(DOS_FAULT_CREATE)) {
+      errno = e;
+      break;
+    }
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
+    // A writable file in a folder that takes no new file.
+    if (!r.host_name.empty() && folder_takes_no_new_file(errno)) return open_in_place(target, folder, text_mode);
     fail(report_host_error(errno, true));
     return nullptr;
   }
@@ -761,6 +821,44 @@ DosStream* PosixDosFs::open_replacing(const char* path, bool text_mode) {
   s.directory = folder;
   error_ = DOS_OK;
   return new PosixStream(s);
+}
+
+DosStream* PosixDosFs::open_in_place(const std::string& target, const std::string& folder, bool text_mode) {
+  StreamSetup s;
+  s.writable = true;
+  s.text = text_mode;
+  s.in_place = true;
+  s.target_path = target;
+  s.directory = folder;
+  error_ = DOS_OK;
+  return new PosixStream(s);
+}
+
+void PosixDosFs::remove_abandoned_in(const std::string& host_dir) {
+  DIR* dir = opendir(host_dir.c_str());
+  if (dir == nullptr) return;
+  const long own = static_cast<long>(getpid());
+  bool removed = false;
+  while (const dirent* d = readdir(dir)) {
+    long pid = 0;
+    unsigned long n = 0;
+    if (!parse_new_file_name(d->d_name, pid, n)) continue;
+    // Ours only when this run made it: a number not given yet comes from an
+    // earlier process that had the same id.
+    const bool abandoned = pid == own ? n > temp_counter_
+                                      : kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    if (!abandoned) continue;
+    const std::string path = join(host_dir, d->d_name);
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0) removed = true;
+  }
+  closedir(dir);
+  if (removed) forget(host_dir);
+}
+
+void PosixDosFs::remove_abandoned_files() {
+  std::string folder;
+  if (current_host_folder(folder) == DOS_OK) remove_abandoned_in(folder);
 }
 
 bool PosixDosFs::commit(DosStream* stream) {
@@ -977,6 +1075,132 @@ bool PosixDosFs::host_to_dos(const std::string& host_path, std::string& dos) {
     dos += names[i];
   }
   return dos.size() <= DOS_MAX_PATH;
+}
+
+int PosixDosFs::dos_path_of_host(const char* host_path, char* out, int size, bool& is_folder) {
+  is_folder = false;
+  if (host_path == nullptr || host_path[0] == '\0' || out == nullptr || size <= 0)
+    return fail(DOS_FILE_NOT_FOUND);
+  std::string path = host_path[0] == '/' ? std::string(host_path) : join(start_host_, host_path);
+  const bool folder_only = path.back() == '/';
+  path = strip_slashes(path);
+  std::string folder = path, name;
+  if (!folder_only) {
+    folder = parent_of(path);
+    name = path.substr(path.rfind('/') + 1);
+    if (name == "." || name == "..") {
+      folder = path;
+      name.clear();
+    }
+  }
+  // The folders as given, so that a link in the home folder stays on C:;
+  // with "." or ".." in them, as the host resolves them.
+  const std::string real_folder = has_dot_names(folder) ? real_path(folder) : folder;
+  struct stat st {};
+  std::string dos;
+  if (stat(real_folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !host_to_dos(real_folder, dos))
+    return fail(DOS_PATH_NOT_FOUND);
+  int e = 0;
+  const DirTable* t = name.empty() ? nullptr : table_for(real_folder, e);
+  if (!name.empty() && t == nullptr) return fail(folder_error(e));
+  std::string host_name;
+  if (t != nullptr) {
+    // The host name as given, else one that differs only in case.
+    for (const auto& [dos_name, entry] : t->by_dos) {
+      if (entry == name) host_name = entry;
+      else if (host_name.empty() && upcase(entry) == upcase(name)) host_name = entry;
+    }
+  }
+  if (name.empty()) {
+    is_folder = true;
+  } else if (!host_name.empty()) {
+    const std::string host = join(real_folder, host_name);
+    if (!host_to_dos(host, dos)) return fail(DOS_PATH_NOT_FOUND);
+    is_folder = stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  } else {
+    const std::string up = upcase(name);
+    if (!is_valid_83(up) || device_of(up) != DEVICE_NONE) return fail(DOS_FILE_NOT_FOUND);
+    if (dos.back() != '\\') dos += '\\';
+    dos += up;
+    if (dos.size() > DOS_MAX_PATH) return fail(DOS_PATH_NOT_FOUND);
+  }
+  if (!copy_text(out, static_cast<size_t>(size), dos)) return fail(DOS_PATH_NOT_FOUND);
+  error_ = DOS_OK;
+  return DOS_OK;
+}
+
+namespace {
+
+constexpr int RESCUE_NAME_TRIES = 100;
+
+std::string rescue_host_folder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  std::string base;
+  if (state != nullptr && state[0] == '/') {
+    base = state;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') return "";
+    base = std::string(home) + "/.local/state";
+  }
+  return strip_slashes(base) + "/kp5730/rescue";
+}
+
+// mkdir -p, the new folders for the user alone.
+bool make_host_folders(const std::string& path) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = slash == std::string::npos ? path : path.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+bool PosixDosFs::rescue_folder(char* out, int size) {
+  const std::string folder = rescue_host_folder();
+  struct stat st {};
+  std::string dos;
+  if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+      !host_to_dos(folder, dos))
+    return false;
+  return out != nullptr && size > 0 && copy_text(out, static_cast<size_t>(size), dos);
+}
+
+bool PosixDosFs::new_rescue_file(const char* name, char* out, int size) {
+  const std::string folder = rescue_host_folder();
+  if (name == nullptr || folder.empty() || !make_host_folders(folder)) return false;
+  std::string stem = name;
+  std::string extension;
+  if (const size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0) {
+    extension = stem.substr(dot);
+    stem.resize(dot);
+  }
+  const time_t now = std::time(nullptr);
+  tm local {};
+  char stamp[32] = "";
+  if (localtime_r(&now, &local) == nullptr ||
+      std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S", &local) == 0)
+    return false;
+  for (int n = 1; n <= RESCUE_NAME_TRIES; ++n) {
+    const std::string host_name = stem + stamp + (n > 1 ? "-" + std::to_string(n) : "") + extension;
+    const std::string path = folder + "/" + host_name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    ::close(fd);
+    std::string dos;
+    if (host_to_dos(path, dos) && out != nullptr && size > 0 &&
+        copy_text(out, static_cast<size_t>(size), dos))
+      return true;
+    ::unlink(path.c_str());   // on no drive: nothing could write it
+    return false;
+  }
+  return false;
 }
 
 std::unique_ptr<DosFs> make_posix_dos_fs(const PosixDosConfig& config) {

@@ -45,7 +45,8 @@ struct Resolved {
   std::string host() const;            // dir_host + host_name
 };
 
-// A host program by name on $PATH, or a host path with a '/' as it is.
+// A host program by name in the absolute folders of $PATH (empty and
+// relative elements are skipped), or a host path with a '/' as it is.
 bool find_host_program(const char* name, std::string& out);
 
 class PosixDosFs final : public DosFs {
@@ -63,10 +64,14 @@ class PosixDosFs final : public DosFs {
   DosStream* open(const char* path, const char* mode) override;
   DosStream* open_replacing(const char* path, bool text_mode) override;
   bool commit(DosStream* stream) override;
+  void remove_abandoned_files() override;
   bool close(DosStream* stream) override;
   int find_first(const char* pattern, uint8_t attributes, FindEntry& entry) override;
   int find_next(FindEntry& entry) override;
   int last_error() override { return error_; }
+  int dos_path_of_host(const char* host_path, char* out, int size, bool& is_folder) override;
+  bool rescue_folder(char* out, int size) override;
+  bool new_rescue_file(const char* name, char* out, int size) override;
 
   // For the child program service.
   // The host folder of the current directory of the current drive.
@@ -95,6 +100,8 @@ class PosixDosFs final : public DosFs {
   DirTable* table_for(const std::string& host_dir, int& error);
   void refresh(DirTable& table, const std::string& host_dir, int& error);
   void forget(const std::string& host_dir);
+  // The new files of open_replacing in `host_dir` whose process has ended.
+  void remove_abandoned_in(const std::string& host_dir);
   std::string display_name(const DirTable& table, const std::string& host_name) const;
   // Splits a DOS path into drive and normalised components.
   // A bare "X:" stands for that drive's current directory only when
@@ -107,10 +114,13 @@ class PosixDosFs final : public DosFs {
   int resolve(const char* path, Resolved& out);
   DosStream* open_device(dosnames::DeviceId device, bool read_only, bool text);
   DosStream* open_host(const Resolved& r, const char* mode);
+  // open_replacing for a file that is written over in place on commit.
+  DosStream* open_in_place(const std::string& target, const std::string& folder, bool text_mode);
   uint8_t attributes_of(const std::string& host_name, const struct stat& st, bool volume_read_only,
                         const std::string& host_path) const;
 
   Drive drives_[26];
+  std::string start_host_;            // host folder current at start
   int drive_ = 3;
   int error_ = 0;
   std::map<std::pair<dev_t, ino_t>, DirTable> tables_;

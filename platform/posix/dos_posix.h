@@ -51,6 +51,9 @@ enum : unsigned {
   DOS_FAULT_WRITE = 4,       // write, and the flush in commit/close
   DOS_FAULT_DIRECTORY = 8,   // current_directory, change/make_directory, exists,
                              // remove, rename, find_first
+  DOS_FAULT_CREATE = 16,     // a new file beside one being saved over (its
+                             // replacement, its backup), as in a folder
+                             // without write access: give EACCES
 };
 void dos_inject_fault(unsigned kinds, int host_errno = 0, int count = 1);
 void dos_clear_faults();

@@ -2,8 +2,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -25,6 +28,52 @@ namespace platform {
 namespace {
 
 constexpr int DOS_INVALID_FORMAT = 11;
+
+// How long a child program asked to end (the editor got SIGHUP or SIGTERM)
+// may take before it is killed, and the pace of looking.
+constexpr int CHILD_END_GRACE_MS = 2000;
+constexpr int CHILD_END_POLL_MS = 20;
+
+// The terminal whose foreground is this process's group, or -1: a child
+// gets that foreground while it runs.
+int foreground_terminal(bool has_terminal) {
+  const int fd = has_terminal ? terminal_fd() : -1;
+  return fd >= 0 && tcgetpgrp(fd) == getpgrp() ? fd : -1;
+}
+
+// tcsetpgrp from what may be a background group: SIGTTOU blocked.
+void set_foreground(int fd, pid_t group) {
+  if (fd < 0) return;
+  sigset_t ttou, before;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &before);
+  tcsetpgrp(fd, group);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+void pause_ms(int ms) {
+  timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
+// The editor is ending by `sig`: the child's process group gets the signal
+// (and SIGCONT, should it be stopped), a short time to end, then SIGKILL.
+void end_child(pid_t child, int sig, int& wait_status) {
+  killpg(child, sig);
+  killpg(child, SIGCONT);
+  bool leader_done = false;
+  for (int waited = 0; waited < CHILD_END_GRACE_MS; waited += CHILD_END_POLL_MS) {
+    if (!leader_done && waitpid(child, &wait_status, WNOHANG) == child) leader_done = true;
+    if (leader_done && killpg(child, 0) != 0) return;   // the whole group is gone
+    pause_ms(CHILD_END_POLL_MS);
+  }
+  killpg(child, SIGKILL);
+  if (!leader_done)
+    while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
+    }
+}
 
 int spawn_error_of(int e) {
   switch (e) {
@@ -58,7 +107,7 @@ class PosixProcess final : public Process {
   int run(const char* program, const char* const argv[], bool search_path, int& dos_error) override;
   const char* environment(const char* name) override { return name != nullptr ? std::getenv(name) : nullptr; }
   uint32_t free_memory() override;
-  bool program_path(char* out, int size) override;
+  ProgramPlace program_path(char* out, int size) override;
 
  private:
   int find_program(const char* program, bool search_path, std::string& host);
@@ -100,6 +149,8 @@ int PosixProcess::find_program(const char* program, bool search_path, std::strin
 }
 
 int PosixProcess::run(const char* program, const char* const argv[], bool search_path, int& dos_error) {
+  // Asked to end already: no child is started that would outlive the editor.
+  if (const int sig = pending_end_signal(); sig != 0) end_for_signal(sig);
   dos_error = DOS_OK;
   std::string host;
   if (const int e = find_program(program, search_path, host); e != DOS_OK) {
@@ -149,8 +200,18 @@ int PosixProcess::run(const char* program, const char* const argv[], bool search
   sigaction(SIGINT, &ignore, &old_int);
   sigaction(SIGQUIT, &ignore, &old_quit);
 
+  // The child runs as a job of its own in the terminal's foreground, as
+  // under a shell: what the terminal sends (Ctrl+C, Ctrl+Z, a hang-up)
+  // reaches it, and signals that reach only the editor can be passed on.
+  const int foreground = foreground_terminal(has_terminal);
   const pid_t child = fork();
   if (child == 0) {
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, nullptr);
+    setpgid(0, 0);
+    if (foreground >= 0) tcsetpgrp(foreground, getpid());
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
@@ -172,6 +233,8 @@ int PosixProcess::run(const char* program, const char* const argv[], bool search
   if (child < 0) {
     dos_error = DOS_NOT_ENOUGH_MEMORY;
   } else {
+    setpgid(child, child);   // as the child does: whichever comes first
+    set_foreground(foreground, child);
     ::close(report[1]);
     report[1] = -1;
     int e = 0;
@@ -180,8 +243,26 @@ int PosixProcess::run(const char* program, const char* const argv[], bool search
       n = read(report[0], &e, sizeof e);
     } while (n < 0 && errno == EINTR);
     int wait_status = 0;
-    while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
+    const int options = foreground >= 0 ? WUNTRACED : 0;
+    for (;;) {
+      const pid_t done = waitpid(child, &wait_status, options);
+      if (done == child && WIFSTOPPED(wait_status)) {
+        // Ctrl+Z in the child: the editor stops with it, as a shell's job
+        // would; once continued, so is the child.
+        set_foreground(foreground, getpgrp());
+        raise(SIGTSTP);
+        set_foreground(foreground, child);
+        killpg(child, SIGCONT);
+        continue;
+      }
+      if (done == child || (done < 0 && errno != EINTR)) break;
+      if (const int sig = pending_end_signal(); sig != 0) {
+        end_child(child, sig, wait_status);
+        set_foreground(foreground, getpgrp());
+        end_for_signal(sig);
+      }
     }
+    set_foreground(foreground, getpgrp());
     if (n == static_cast<ssize_t>(sizeof e)) {
       dos_error = spawn_error_of(e);
     } else if (WIFEXITED(wait_status)) {
@@ -222,7 +303,7 @@ uint32_t PosixProcess::free_memory() {
   return bytes > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(bytes);
 }
 
-bool PosixProcess::program_path(char* out, int size) {
+ProgramPlace PosixProcess::program_path(char* out, int size) {
   std::string host;
 #ifdef __linux__
   char link[4096];
@@ -235,12 +316,19 @@ bool PosixProcess::program_path(char* out, int size) {
       std::free(real);
     }
   }
+  if (host.empty() || out == nullptr || size <= 0) return ProgramPlace::unknown;
   std::string dos;
-  if (host.empty() || !fs_.host_to_dos(host, dos) || out == nullptr || size <= 0 ||
-      dos.size() + 1 > static_cast<size_t>(size))
-    return false;
+  if (!fs_.host_to_dos(host, dos)) {
+    // Drives mapped elsewhere (KP5730_DRIVES), or a folder too deep for DOS.
+    const std::string folder = host.substr(0, std::max<size_t>(host.rfind('/'), 1));
+    const size_t n = std::min(folder.size(), static_cast<size_t>(size) - 1);
+    std::memcpy(out, folder.data(), n);
+    out[n] = '\0';
+    return ProgramPlace::on_no_drive;
+  }
+  if (dos.size() + 1 > static_cast<size_t>(size)) return ProgramPlace::unknown;
   std::memcpy(out, dos.c_str(), dos.size() + 1);
-  return true;
+  return ProgramPlace::found;
 }
 
 // No BIOS data area here: no serial ports, and port I/O reaches nothing.

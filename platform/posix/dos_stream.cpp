@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/dos_posix.h"
+#include "platform/posix/dos_save.h"
 
 namespace platform {
 
@@ -235,6 +236,11 @@ bool PosixStream::write(const void* data, size_t size) {
 }
 
 bool PosixStream::flush() {
+  if (s_.in_place) {
+    held_.append(reinterpret_cast<const char*>(wbuf_), wlen_);
+    wlen_ = 0;
+    return true;
+  }
   size_t done = 0;
   while (done < wlen_) {
     ssize_t n;
@@ -256,6 +262,7 @@ bool PosixStream::flush() {
 }
 
 long PosixStream::tell() {
+  if (s_.in_place) return static_cast<long>(held_.size() + wlen_);
   if (s_.kind != StreamKind::file) return -1;
   if (writing_) {
     if (!flush()) return -1;
@@ -265,7 +272,7 @@ long PosixStream::tell() {
 }
 
 bool PosixStream::seek(long position) {
-  if (position < 0 || s_.kind != StreamKind::file) return false;
+  if (position < 0 || s_.kind != StreamKind::file || s_.in_place) return false;
   const auto target = static_cast<off_t>(position);
   if (!writing_ && target >= rbase_ && target <= rbase_ + static_cast<off_t>(rlen_)) {
     rpos_ = static_cast<size_t>(target - rbase_);
@@ -286,6 +293,7 @@ bool PosixStream::seek(long position) {
 }
 
 bool PosixStream::commit() {
+  if (s_.in_place) return commit_in_place();
   if (s_.temp_path.empty()) return flush() && !error_;
   if (committed_) return true;
   if (const int e = take_injected_fault(DOS_FAULT_WRITE)) {
@@ -305,6 +313,18 @@ bool PosixStream::commit() {
     fsync(dir);
     close(dir);
   }
+  return true;
+}
+
+bool PosixStream::commit_in_place() {
+  if (committed_) return true;
+  if (error_ || !flush()) return false;
+  if (!write_in_place(s_.target_path, held_)) {
+    report_host_error(errno, true);
+    error_ = true;
+    return false;
+  }
+  committed_ = true;
   return true;
 }
 

@@ -37,6 +37,7 @@ struct StreamSetup {
   std::string temp_path;      // open_replacing: the new file ...
   std::string target_path;    // ... and the file it replaces on commit
   std::string directory;      // ... and their folder
+  bool in_place = false;      // open_replacing: target_path is written over on commit
 };
 
 class PosixStream final : public DosStream {
@@ -55,7 +56,8 @@ class PosixStream final : public DosStream {
 
   // Writes out buffered data; false (and the error flag) on failure.
   bool flush();
-  // open_replacing: flush, sync and move the new file over the old one.
+  // open_replacing: flush, sync and move the new file over the old one
+  // (in place: write the held data over it, after a backup).
   bool commit();
   // Flushes and closes; removes an uncommitted replacement. False when
   // buffered data could not be written or the spooler failed.
@@ -68,6 +70,7 @@ class PosixStream final : public DosStream {
   bool start_reading();
   bool start_writing();
   bool put(unsigned char c);
+  bool commit_in_place();
 
   StreamSetup s_;
   bool error_ = false;
@@ -80,6 +83,7 @@ class PosixStream final : public DosStream {
   off_t rbase_ = 0;             // file offset of rbuf_[0]
   unsigned char wbuf_[4096];
   size_t wlen_ = 0;
+  std::string held_;            // in place: everything written, until commit
 };
 
 }  // namespace platform

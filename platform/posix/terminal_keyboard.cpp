@@ -53,6 +53,12 @@ bool KeyboardState::pop(InputEvent& e) {
 }
 
 uint8_t KeyboardState::flags() const {
+  const uint8_t f = held();
+  if (f & SHIFT_ALT) alt_unseen_ = false;
+  return f;
+}
+
+uint8_t KeyboardState::held() const {
   uint8_t f = forced_ | toggles_;
   if (source_ == ModifierSource::linux_console) f |= live_;
   if (source_ == ModifierSource::kitty) {
@@ -79,10 +85,16 @@ bool KeyboardState::take(uint16_t& word) {
 
 void KeyboardState::release_all() {
   held_keys_ = 0;
+  alt_unseen_ = false;
   if (stage_ != Stage::alt_before_key) forced_ = 0;
 }
 
+bool KeyboardState::input_waiting() const {
+  return alt_unseen_ || ready() || (buffer_full_ && polls_untaken_ < STALE_POLLS);
+}
+
 bool KeyboardState::ready() const {
+  if (alt_unseen_) return false;
   switch (stage_) {
     case Stage::alt_before_key:
     case Stage::menu_alt: return true;
@@ -135,7 +147,7 @@ bool KeyboardState::start_key(const InputEvent& e) {
   const uint16_t word = bios_word(key, e.ch, mods);
   if (word == 0) return false;
   if (key == Key::ins && !(mods & (MOD_CTRL | MOD_ALT))) toggles_ ^= INSERT_STATE;
-  const uint8_t with_key = not_yet_down(bios_bits(mods), flags());
+  const uint8_t with_key = not_yet_down(bios_bits(mods), held());
   if (with_key & SHIFT_ALT) {
     // Alt goes down on its own first, as on a PC keyboard.
     forced_ |= SHIFT_ALT;
@@ -146,16 +158,25 @@ bool KeyboardState::start_key(const InputEvent& e) {
   }
   buffer_word_ = word;
   buffer_full_ = true;
+  polls_untaken_ = 0;
   forced_ = with_key;
   stage_ = Stage::key_waiting;
   return true;
 }
 
 void KeyboardState::step() {
+  if (alt_unseen_) return;
+  const bool alt_was_down = (held() & SHIFT_ALT) != 0;
+  advance();
+  if (!alt_was_down && (held() & SHIFT_ALT) != 0) alt_unseen_ = true;
+}
+
+void KeyboardState::advance() {
   switch (stage_) {
     case Stage::alt_before_key:
       buffer_word_ = next_word_;
       buffer_full_ = true;
+      polls_untaken_ = 0;
       forced_ |= next_forced_;
       stage_ = Stage::key_waiting;
       return;
@@ -164,13 +185,16 @@ void KeyboardState::step() {
       stage_ = Stage::idle;
       return;
     case Stage::key_waiting: {
-      if (buffer_full_) return;
+      if (buffer_full_) {
+        if (polls_untaken_ < STALE_POLLS) ++polls_untaken_;
+        return;
+      }
       // The key was read: what it brought along is let go. Alt going up is
       // a phase of its own; Shift and Ctrl may go with the next key.
-      const uint8_t before = flags();
+      const uint8_t before = held();
       forced_ = 0;
       stage_ = Stage::idle;
-      if ((before ^ flags()) & SHIFT_ALT) return;
+      if ((before ^ held()) & SHIFT_ALT) return;
       break;
     }
     case Stage::idle: break;
@@ -181,9 +205,9 @@ void KeyboardState::step() {
     switch (e.kind) {
       case EventKind::modifier: {
         if (source_ != ModifierSource::kitty) break;
-        const uint8_t before = flags();
+        const uint8_t before = held();
         apply_modifier(e);
-        if (before != flags()) return;
+        if (before != held()) return;
         break;
       }
       case EventKind::focus_out:

@@ -36,9 +36,18 @@ class KeyboardState {
   void step();
   // True when step() would change something now.
   bool ready() const;
+  // True when input waits to be handled: step() has work, or the buffered
+  // key is fresh (fewer than STALE_POLLS polls have gone by since it
+  // entered). A loop that waits for input must not wait then.
+  bool input_waiting() const;
+  // A key that this many polls left in the buffer is not being read.
+  static constexpr int STALE_POLLS = 4;
 
   bool peek(uint16_t& word) const;
   bool take(uint16_t& word);
+  // The BIOS shift flags. Reading them sees an Alt press: until then step()
+  // holds everything back, so that a lone Alt (the menu key, a kitty press
+  // and release) is not let go before anyone saw it go down.
   uint8_t flags() const;
 
   // Focus went elsewhere: nothing is held any more.
@@ -47,6 +56,8 @@ class KeyboardState {
  private:
   enum class Stage : uint8_t { idle, alt_before_key, key_waiting, menu_alt };
 
+  uint8_t held() const;
+  void advance();
   bool pop(InputEvent& e);
   bool start_key(const InputEvent& e);
   void apply_modifier(const InputEvent& e);
@@ -61,12 +72,14 @@ class KeyboardState {
   Stage stage_ = Stage::idle;
   bool buffer_full_ = false;
   uint16_t buffer_word_ = 0;
+  int polls_untaken_ = 0;    // polls since the buffered key entered
   uint16_t next_word_ = 0;   // the key behind an Alt-down phase
   uint8_t next_forced_ = 0;
   uint8_t forced_ = 0;       // flags the current key brings with it
   uint8_t held_keys_ = 0;    // kitty: bit per ModKey
   uint8_t live_ = 0;
   uint8_t toggles_ = 0;      // the Insert state (bit 7)
+  mutable bool alt_unseen_ = false;   // Alt went down and flags() has not told yet
 };
 
 }  // namespace platform::term

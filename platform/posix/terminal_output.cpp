@@ -58,6 +58,13 @@ void append_sgr(std::string& out, uint8_t attr, ColourMode mode) {
   out += 'm';
 }
 
+WireCell wire_cell(uint8_t ch, uint8_t attr, ColourMode mode) {
+  constexpr uint8_t FULL_BLOCK = 0xDB;
+  if (ch != FULL_BLOCK || mode != ColourMode::bright16) return {ch, attr};
+  const uint8_t colour = attr & 0x0F;
+  return {' ', static_cast<uint8_t>(colour << 4 | colour)};
+}
+
 void FrameWriter::resize(int columns, int rows) {
   columns = std::max(columns, 1);
   rows = std::max(rows, 1);
@@ -141,9 +148,10 @@ bool FrameWriter::differs(int column, int row) const {
   return chars_[i] != shown_chars_[i] || attrs_[i] != shown_attrs_[i];
 }
 
-// Cells shown as the background colour alone: what an erase leaves.
+// Cells shown as the background colour alone (as they go to the terminal):
+// what an erase leaves.
 bool FrameWriter::blank(size_t i) const {
-  const uint8_t c = chars_[i];
+  const uint8_t c = wire_cell(chars_[i], attrs_[i], style_.colours).ch;
   return c == ' ' || c == 0x00 || c == 0xFF;
 }
 
@@ -173,10 +181,10 @@ int FrameWriter::erase_blanks(int column, int row, std::string& out) {
   const bool known = row_known_[static_cast<size_t>(row)] != 0;
   const size_t first = index(column, row);
   if (!style_.erase_in_colour || !blank(first)) return 0;
-  const int background = attrs_[first] >> 4;
+  const int background = wire_attr(column, row) >> 4;
   int end = column;        // the run of blanks of this background
   int last_changed = column;
-  while (end < cols_ && blank(index(end, row)) && attrs_[index(end, row)] >> 4 == background) {
+  while (end < cols_ && blank(index(end, row)) && wire_attr(end, row) >> 4 == background) {
     if (!known || differs(end, row)) last_changed = end;
     ++end;
   }
@@ -185,12 +193,13 @@ int FrameWriter::erase_blanks(int column, int row, std::string& out) {
   const int needed = last_changed - column + 1;
   const bool to_end = end == cols_ && !more_after;
   int erased = 0;
+  const auto attr = static_cast<uint8_t>(wire_attr(column, row));
   if (to_end && needed > 3) {
-    use_attr(attrs_[first], out);
+    use_attr(attr, out);
     out += "\x1b[K";
     erased = cols_ - column;
   } else if (needed > 3 + digits(needed) + (more_after ? 4 : 0)) {
-    use_attr(attrs_[first], out);
+    use_attr(attr, out);
     append_csi(out, needed, 'X');
     erased = needed;
   }
@@ -207,7 +216,7 @@ void FrameWriter::move_to(int column, int row, std::string& out) {
   if (at_row_ == row && at_col_ >= 0 && at_col_ < column && column - at_col_ <= 4) {
     // A short gap costs less sent again than jumped over, if it needs no SGR.
     bool same = true;
-    for (int x = at_col_; x < column && same; ++x) same = attrs_[index(x, row)] == sgr_;
+    for (int x = at_col_; x < column && same; ++x) same = wire_attr(x, row) == sgr_;
     if (same) {
       for (int x = at_col_; x < column; ++x) put_cell(x, row, out);
       return;
@@ -233,11 +242,17 @@ void FrameWriter::cursor_to(int column, int row, std::string& out) {
   at_row_ = row;
 }
 
+int FrameWriter::wire_attr(int column, int row) const {
+  const size_t i = index(column, row);
+  return wire_cell(chars_[i], attrs_[i], style_.colours).attr;
+}
+
 void FrameWriter::put_cell(int column, int row, std::string& out) {
   const size_t i = index(column, row);
-  use_attr(attrs_[i], out);
+  const WireCell cell = wire_cell(chars_[i], attrs_[i], style_.colours);
+  use_attr(cell.attr, out);
   char glyph[4];
-  out.append(glyph, static_cast<size_t>(cp437_utf8(chars_[i], glyph)));
+  out.append(glyph, static_cast<size_t>(cp437_utf8(cell.ch, glyph)));
   shown_chars_[i] = chars_[i];
   shown_attrs_[i] = attrs_[i];
   // With autowrap off the cursor sticks at the last column.
@@ -273,12 +288,12 @@ void FrameWriter::send_row(int row, std::string& out, int& sent) {
   row_known_[static_cast<size_t>(row)] = 1;
 }
 
-int FrameWriter::render(int first, int count, std::string& out, CursorAtEnd cursor) {
+int FrameWriter::render(int first, int count, std::string& out) {
   const int from = std::max(first, 0);
   const int to = std::min(first + count, rows_);
   const int changed = from < to ? cells_to_send(from, to) : 0;
   if (changed == 0) {
-    if (cursor == CursorAtEnd::placed) render_cursor(out);
+    render_cursor(out);
     return 0;
   }
   const bool wrapped = clear_first_ || changed > FEW_CELLS;
@@ -299,7 +314,7 @@ int FrameWriter::render(int first, int count, std::string& out, CursorAtEnd curs
   }
   int sent = 0;
   for (int r = from; r < to; ++r) send_row(r, out, sent);
-  if (wrapped || cursor == CursorAtEnd::placed) render_cursor(out);
+  render_cursor(out);
   if (wrapped) out += "\x1b[?2026l";
   return sent;
 }

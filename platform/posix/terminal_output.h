@@ -25,6 +25,17 @@ struct OutputStyle {
 // The SGR sequence for a display attribute (background in the high nibble).
 void append_sgr(std::string& out, uint8_t attr, ColourMode mode);
 
+// A cell as it goes to the terminal.
+struct WireCell {
+  uint8_t ch;
+  uint8_t attr;
+};
+
+// Where every colour can be a background, a full block goes as a space on
+// the block's colour: solid in every font, one byte instead of three.
+// Elsewhere (the Linux console, eight colours) the glyph stays.
+WireCell wire_cell(uint8_t ch, uint8_t attr, ColourMode mode);
+
 class FrameWriter {
  public:
   void set_style(const OutputStyle& style) { style_ = style; }
@@ -54,17 +65,12 @@ class FrameWriter {
   int want_row() const { return want_row_; }
   bool cursor_pending() const;
 
-  // Where a frame leaves the cursor: in its place, or (when more is drawn
-  // before the program waits) wherever a frame of a few cells left it, for
-  // the next frame or render_cursor to place only once.
-  enum class CursorAtEnd : uint8_t { placed, placed_after_many_cells };
-
   // Appends the frame that makes rows first..first+count-1 visible, with the
   // cursor at the end; appends nothing when the terminal already shows it
   // all. A frame of more than a few cells is wrapped as synchronized output
   // (and draws with the cursor hidden where that is not known to work).
   // Returns the number of cells sent (erased ones included).
-  int render(int first, int count, std::string& out, CursorAtEnd cursor = CursorAtEnd::placed);
+  int render(int first, int count, std::string& out);
   // Appends only what the cursor needs.
   void render_cursor(std::string& out);
 
@@ -78,6 +84,7 @@ class FrameWriter {
   void send_row(int row, std::string& out, int& sent);
   int erase_blanks(int column, int row, std::string& out);
   void use_attr(uint8_t attr, std::string& out);
+  int wire_attr(int column, int row) const;
   void move_to(int column, int row, std::string& out);
   void cursor_to(int column, int row, std::string& out);
   void put_cell(int column, int row, std::string& out);

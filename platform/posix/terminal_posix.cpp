@@ -26,6 +26,7 @@
 #include "platform/posix/terminal_cp437.h"
 #include "platform/posix/terminal_keyboard.h"
 #include "platform/posix/terminal_output.h"
+#include "platform/posix/terminal_restore.h"
 #include "platform/posix/terminal_settings.h"
 
 namespace platform {
@@ -38,23 +39,32 @@ enum class State : uint8_t { off, active, suspended, restored };
 constexpr int INPUT_SIZE = 4096;
 constexpr int LIVE_SHIFT_POLL_MS = 20;
 // While passes follow each other without a wait, what they draw goes out
-// as one frame when the loop is about to wait, or after this long.
-constexpr int FRAME_DELAY_MS = 8;
+// as one frame when the loop is about to wait, or after this long (a long
+// burst is drawn 20 times a second).
+constexpr int FRAME_DELAY_MS = 50;
 constexpr int PROBE_MS = 300;
 constexpr int DRAIN_MS = 200;
+// How long an end asked for by a signal may take (a child program to end,
+// the rescue file to be written) before the program ends regardless.
+constexpr unsigned END_GRACE_SECONDS = 10;
 
 struct Tty {
   int in_fd = -1;
   int out_fd = STDOUT_FILENO;
   bool own_fd = false;
   bool have_saved = false;
-  termios saved{};
+  termios saved{};            // the user's modes, read once at start
+  volatile sig_atomic_t stop_requested = 0;   // SIGTSTP came in
+  volatile sig_atomic_t end_signal = 0;       // SIGHUP or SIGTERM, not yet carried out
+  bool lost = false;                          // the terminal went away
   volatile State state = State::off;
   volatile bool on_alt = false;
 
   TerminalSettings settings;
   bool kitty = false;         // the terminal answered the kitty query
   bool kitty_pushed = false;
+  int8_t mode_status[CHANGED_MODE_COUNT] = {-1, -1, -1, -1};   // DECRQM answers at start
+  bool palette_set = false;   // the classic palette is in force
   bool linux_console = false;   // TIOCLINUX works: live shift state
   bool tones = false;           // KIOCSOUND works
 
@@ -68,15 +78,15 @@ struct Tty {
   FrameWriter writer;
   KeyboardState keys;
   std::string out;
-  bool frames_held = true;                // until the main loop's first pass
   int frame_first = -1, frame_end = -1;   // rows shown since the last frame went out
   long long output_waiting_since = -1;    // ms; -1: the terminal shows it all
 
-  bool console_clear_pending = false;
-  int console_lowest = -1;   // lowest row console text reached since the last clear
+  // Console text on the normal screen, in rows counted from the line where
+  // the terminal's cursor stood when the program last took the screen.
+  int console_base = 0;   // console row 0: where the last clear left off
+  int console_at = 0;     // the row the terminal's cursor is on
+  int console_end = 0;    // the row below all console text
 
-  char exit_seq[160] = {};
-  size_t exit_len = 0;
   long long clock_origin_ns = 0;
 };
 
@@ -119,22 +129,16 @@ void speaker_off() {
 #endif
 }
 
-void append_exit_part(const char* s) {
-  const size_t len = std::strlen(s);
-  if (tty.exit_len + len >= sizeof tty.exit_seq) return;
-  std::memcpy(tty.exit_seq + tty.exit_len, s, len);
-  tty.exit_len += len;
-}
-
-// What a signal handler writes: everything that start-up changed, undone.
-void build_exit_sequence() {
-  tty.exit_len = 0;
-  if (tty.kitty) append_exit_part("\x1b[<u");
-  append_exit_part("\x1b[?1004l");
-  if (!tty.kitty && tty.settings.modify_other_keys) append_exit_part("\x1b[>4m");
-  append_exit_part("\x1b[?7h\x1b[0m");
-  append_exit_part(tty.settings.style.linux_cursor ? "\x1b[?0c" : "\x1b[0 q");
-  append_exit_part("\x1b[?25h\x1b[?1049l");
+// What the program has changed in the terminal right now.
+TerminalChanges current_changes() {
+  TerminalChanges c;
+  std::memcpy(c.mode_status, tty.mode_status, sizeof c.mode_status);
+  c.on_alternate = tty.on_alt;
+  c.kitty_pushed = tty.kitty_pushed;
+  c.modify_other_keys = !tty.kitty && tty.settings.modify_other_keys;
+  c.linux_console = tty.settings.linux_term;
+  c.palette_set = tty.palette_set;
+  return c;
 }
 
 // Only async-signal-safe calls: the terminal as it was, at once.
@@ -142,10 +146,9 @@ void emergency_restore() {
   if (tty.state != State::active) return;
   tty.state = State::restored;
   speaker_off();
-  const bool was_alt = tty.on_alt;
-  if (tty.exit_len > 0) (void)!::write(tty.out_fd, tty.exit_seq, tty.exit_len);
-  // Consoles without an alternate screen keep our picture: clear it.
-  if (was_alt && tty.settings.linux_term) (void)!::write(tty.out_fd, "\x1b[H\x1b[2J", 7);
+  SequenceBuffer restore;
+  append_restore_sequence(restore, current_changes());
+  (void)!::write(tty.out_fd, restore.data(), restore.size());
   if (tty.have_saved) tcsetattr(tty.in_fd, TCSADRAIN, &tty.saved);
 }
 
@@ -153,10 +156,41 @@ struct sigaction previous_crash[32];
 constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int end_signals[] = {SIGHUP, SIGTERM, SIGQUIT};
 
-void on_end_signal(int sig) {
-  emergency_restore();
+[[noreturn]] void end_by_signal_now(int sig) {
   signal(sig, SIG_DFL);
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, sig);
+  sigprocmask(SIG_UNBLOCK, &just, nullptr);
   raise(sig);
+  _exit(128 + sig);
+}
+
+void wake_main_loop();
+
+// SIGHUP and SIGTERM are carried out at the next poll (or by the wait for
+// a child program), where the terminal can be given back properly, a child
+// ended and unsaved work rescued. A second signal, or a loop that does not
+// poll again within the grace time, ends the program at once. SIGQUIT
+// always ends it at once.
+void on_end_signal(int sig) {
+  const bool deferred = (sig == SIGHUP || sig == SIGTERM) && tty.end_signal == 0 &&
+                        (tty.state == State::active || tty.state == State::suspended);
+  if (!deferred) {
+    emergency_restore();
+    end_by_signal_now(sig);
+  }
+  const int saved_errno = errno;
+  tty.end_signal = sig;
+  wake_main_loop();
+  alarm(END_GRACE_SECONDS);
+  errno = saved_errno;
+}
+
+void on_end_grace_over(int) {
+  const int sig = tty.end_signal != 0 ? tty.end_signal : SIGTERM;
+  emergency_restore();
+  end_by_signal_now(sig);
 }
 
 void on_crash_signal(int sig, siginfo_t* info, void*) {
@@ -168,10 +202,43 @@ void on_crash_signal(int sig, siginfo_t* info, void*) {
   if (sig == SIGABRT || info == nullptr || info->si_code <= 0) raise(sig);
 }
 
+void wake_main_loop() {
+  if (tty.wake[1] >= 0) (void)!::write(tty.wake[1], "w", 1);
+}
+
+// Stops the process as SIGTSTP's default action does, and returns once it
+// is continued.
+void stop_process() {
+  struct sigaction standard {}, previous {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(SIGTSTP, &standard, &previous);
+  sigset_t tstp, before;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, &before);
+  raise(SIGTSTP);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  sigaction(SIGTSTP, &previous, nullptr);
+}
+
+// The terminal is given back at the next poll, not here: the handler may
+// have cut into a frame being written.
+void on_stop_signal(int) {
+  const int saved_errno = errno;
+  if (tty.state == State::active) {
+    tty.stop_requested = 1;
+    wake_main_loop();
+  } else {
+    stop_process();   // a child has the terminal, or nobody: stop at once
+  }
+  errno = saved_errno;
+}
+
 void on_winch(int) {
   const int saved_errno = errno;
   tty.resized = 1;
-  if (tty.wake[1] >= 0) (void)!::write(tty.wake[1], "w", 1);
+  wake_main_loop();
   errno = saved_errno;
 }
 
@@ -195,14 +262,22 @@ void install_signal_handlers() {
   sa.sa_flags = SA_RESTART;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGWINCH, &sa, nullptr);
+  sa.sa_handler = on_stop_signal;
+  sigaction(SIGTSTP, &sa, nullptr);
+  sa.sa_handler = on_end_grace_over;
+  sa.sa_flags = 0;
+  sigaction(SIGALRM, &sa, nullptr);
+}
+
+// The user's terminal modes, read once: every way out restores these, and
+// the editor's own modes are made from them, so that a child program that
+// leaves the terminal in other modes changes neither.
+void save_user_modes() {
+  tty.have_saved = tty.in_fd >= 0 && tcgetattr(tty.in_fd, &tty.saved) == 0;
 }
 
 void raw_mode() {
-  if (tty.in_fd < 0 || tcgetattr(tty.in_fd, &tty.saved) != 0) {
-    tty.have_saved = false;
-    return;
-  }
-  tty.have_saved = true;
+  if (!tty.have_saved) return;
   termios raw = tty.saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -231,8 +306,33 @@ void update_size() {
   if (cols != tty.writer.columns() || rows != tty.writer.rows()) tty.writer.resize(cols, rows);
 }
 
+// Moves the terminal's cursor on the normal screen by whole rows: down by
+// line feeds, which scroll at the bottom, up by cursor-up.
+void console_move_to_row(int row) {
+  if (row > tty.console_at) {
+    for (int i = tty.console_at; i < row; ++i) tty.out += "\r\n";
+  } else if (row < tty.console_at) {
+    char up[16];
+    std::snprintf(up, sizeof up, "\x1b[%dA", tty.console_at - row);
+    tty.out += up;
+  }
+  tty.console_at = row;
+}
+
+// The cursor goes below the console text, where the shell's prompt or the
+// next console text comes; the next rows count from there.
+void console_settle() {
+  const int below = std::max(tty.console_end, tty.console_at);
+  if (below > 0) {
+    console_move_to_row(below);
+    tty.out += '\r';
+  }
+  tty.console_base = tty.console_at = tty.console_end = 0;
+}
+
 void enter_alternate() {
   if (tty.on_alt) return;
+  console_settle();   // the terminal saves the cursor there
   tty.out += "\x1b[?1049h";
   if (tty.kitty) {
     tty.out += "\x1b[>31u";
@@ -243,27 +343,40 @@ void enter_alternate() {
   tty.writer.invalidate();
 }
 
+void append_sequence(const SequenceBuffer& seq) { tty.out.append(seq.data(), seq.size()); }
+
+// The normal screen comes back as it was; the cursor where it stood.
 void leave_alternate() {
   if (!tty.on_alt) return;
-  if (tty.kitty_pushed) tty.out += "\x1b[<u";
+  SequenceBuffer seq;
+  append_leave_alternate(seq, current_changes());
+  append_sequence(seq);
   tty.kitty_pushed = false;
-  tty.out += "\x1b[?7h\x1b[0m";
-  if (tty.settings.linux_term) tty.out += "\x1b[H\x1b[2J";
-  tty.out += "\x1b[?1049l";
   tty.on_alt = false;
+  tty.console_base = tty.console_at = tty.console_end = 0;
   tty.writer.forget_terminal_state();
 }
 
 void global_modes_on() {
-  tty.out += "\x1b[?1036h\x1b[?1004h";
-  if (!tty.kitty && tty.settings.modify_other_keys) tty.out += "\x1b[>4;1m";
+  SequenceBuffer seq;
+  append_takeover_modes(seq, current_changes(), tty.settings.classic_palette);
+  append_sequence(seq);
+  tty.palette_set = tty.settings.classic_palette;
 }
 
-void global_modes_off() {
-  tty.out += "\x1b[?1004l";
-  if (!tty.kitty && tty.settings.modify_other_keys) tty.out += "\x1b[>4m";
-  tty.out += tty.settings.style.linux_cursor ? "\x1b[?0c" : "\x1b[0 q";
-  tty.out += "\x1b[?25h";
+// Every change of the take-over undone, in the one sequence that the
+// signal handlers send too; the cursor below any console text.
+void restore_modes_and_screen() {
+  const bool was_alt = tty.on_alt;
+  SequenceBuffer seq;
+  append_restore_sequence(seq, current_changes());
+  append_sequence(seq);
+  tty.kitty_pushed = false;
+  tty.on_alt = false;
+  tty.palette_set = false;
+  tty.writer.forget_terminal_state();
+  if (was_alt) tty.console_base = tty.console_at = tty.console_end = 0;
+  console_settle();
 }
 
 void handle_reply(const InputEvent& e) {
@@ -298,12 +411,6 @@ void decode_buffer(bool timed_out, bool awaiting_report, OnReply on_reply) {
   }
 }
 
-[[noreturn]] void end_on_hangup() {
-  tty.state = State::restored;
-  signal(SIGHUP, SIG_DFL);
-  raise(SIGHUP);
-  _exit(129);
-}
 
 // The shorter of two waits, where a negative one has no limit.
 int shorter_wait(int a, int b) {
@@ -343,7 +450,9 @@ bool read_input(int wait_ms) {
       tty.in_len += static_cast<int>(got);
       tty.last_byte_ms = now_ms();
     } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-      if (fds[i].revents & (POLLHUP | POLLERR)) return false;
+      // Readable, yet nothing or an error came: end of file, the terminal
+      // went away (raw input has no end-of-file character).
+      return false;
     }
   }
   return true;
@@ -380,7 +489,12 @@ void probe_terminal() {
   if (tty.in_fd < 0 || !tty.have_saved) return;
   const bool ask_kitty = tty.settings.probe_kitty && !tty.linux_console;
   if (ask_kitty) tty.out += "\x1b[?u";
-  if (!tty.settings.linux_term) tty.out += "\x1b[?2026$p";
+  if (!tty.settings.linux_term) {
+    tty.out += "\x1b[?2026$p";
+    SequenceBuffer queries;
+    append_mode_queries(queries);
+    append_sequence(queries);
+  }
   tty.out += "\x1b[c";
   flush_out();
   const long long deadline = now_ms() + PROBE_MS;
@@ -395,6 +509,8 @@ void probe_terminal() {
       if (e.kind == EventKind::kitty_flags && ask_kitty) tty.kitty = true;
       if (e.kind == EventKind::mode_report && e.a == 2026 && (e.b == 1 || e.b == 2))
         tty.settings.style.sync_known = true;
+      if (e.kind == EventKind::mode_report && changed_mode_index(e.a) >= 0)
+        tty.mode_status[changed_mode_index(e.a)] = static_cast<int8_t>(std::clamp(e.b, 0, 4));
       if (e.kind == EventKind::device_attributes) answered = true;
     });
   }
@@ -409,10 +525,9 @@ void take_over() {
   flush_out();
 }
 
-// Sends the rows shown since the last frame went out in one write. When
-// the program waits next, the cursor goes into its place; when it draws on,
-// a frame of a few cells leaves that to the next frame.
-void send_frame(FrameWriter::CursorAtEnd cursor) {
+// Sends the rows shown since the last frame went out, with the cursor in
+// its place, in one write.
+void flush_frame() {
   tty.output_waiting_since = -1;
   if (tty.state != State::active) {
     tty.frame_first = tty.frame_end = -1;
@@ -420,16 +535,15 @@ void send_frame(FrameWriter::CursorAtEnd cursor) {
   }
   if (tty.frame_first >= 0) {
     enter_alternate();
-    tty.writer.render(tty.frame_first, tty.frame_end - tty.frame_first, tty.out, cursor);
+    tty.writer.render(tty.frame_first, tty.frame_end - tty.frame_first, tty.out);
     tty.frame_first = tty.frame_end = -1;
-  } else if (cursor == FrameWriter::CursorAtEnd::placed && tty.writer.cursor_pending()) {
+  } else if (tty.writer.cursor_pending()) {
+    // On the normal screen the console text owns the cursor's place.
+    if (!tty.on_alt) tty.writer.note_cursor(tty.writer.want_column(), tty.writer.want_row());
     tty.writer.render_cursor(tty.out);
   }
   flush_out();
 }
-
-// Before the program waits: the terminal shows everything.
-void flush_frame() { send_frame(FrameWriter::CursorAtEnd::placed); }
 
 void output_waits() {
   if (tty.output_waiting_since < 0) tty.output_waiting_since = now_ms();
@@ -442,21 +556,24 @@ bool frame_overdue() {
 void give_back() {
   flush_frame();
   speaker_off();
-  leave_alternate();
-  if (tty.console_clear_pending) {
-    tty.out += "\x1b[0m\x1b[H\x1b[2J";
-    tty.console_clear_pending = false;
-  } else if (tty.console_lowest >= 0) {
-    // Console text stays in sight: the shell's prompt comes below it.
-    char at[24];
-    std::snprintf(at, sizeof at, "\x1b[%d;1H\r\n", tty.console_lowest + 1);
-    tty.out += at;
-  }
-  tty.console_lowest = -1;
-  global_modes_off();
+  restore_modes_and_screen();
   flush_out();
   drain_input();
   if (tty.have_saved) tcsetattr(tty.in_fd, TCSADRAIN, &tty.saved);
+}
+
+// SIGTSTP: the terminal goes back to the user's modes and screen, the
+// process stops; once continued, it takes the terminal again and the next
+// pass repaints every cell. Ctrl+Z in raw mode is a key, not this.
+void stop_for_job_control() {
+  tty.stop_requested = 0;
+  give_back();
+  tty.state = State::suspended;
+  stop_process();
+  tty.state = State::active;
+  take_over();
+  tty.resized = 1;
+  wake_main_loop();   // the pass that repaints comes at once
 }
 
 void restore_terminal() {
@@ -467,6 +584,31 @@ void restore_terminal() {
     tty.state = State::restored;
   }
 }
+
+}  // namespace
+
+// The terminal back as the user had it (unless it went away), the program's
+// abrupt-end hook (which rescues unsaved work), then the end by the signal.
+void end_for_signal(int sig) {
+  tty.end_signal = sig;
+  if (tty.lost) {
+    tty.state = State::restored;
+  } else if (tty.state == State::active) {
+    restore_terminal();
+  } else if (tty.state == State::suspended) {
+    // A child program had the terminal: only the user's modes are set again.
+    if (tty.have_saved) tcsetattr(tty.in_fd, TCSADRAIN, &tty.saved);
+    tty.state = State::restored;
+  }
+  run_abrupt_end_handler();
+  end_by_signal_now(sig);
+}
+
+int pending_end_signal() { return tty.end_signal; }
+
+int terminal_fd() { return tty.in_fd; }
+
+namespace {
 
 class PosixDisplay : public Display {
  public:
@@ -485,9 +627,7 @@ class PosixDisplay : public Display {
     tty.frame_first = tty.frame_first < 0 ? first_row : std::min(tty.frame_first, first_row);
     tty.frame_end = std::max(tty.frame_end, end);
     output_waits();
-    if (!tty.frames_held) send_frame(FrameWriter::CursorAtEnd::placed_after_many_cells);
   }
-  void hold_frames(bool hold) override { tty.frames_held = hold; }
   void set_cursor_shape(CursorShape shape) override {
     tty.writer.set_cursor_shape(shape);
     output_waits();
@@ -496,9 +636,10 @@ class PosixDisplay : public Display {
     tty.writer.set_cursor_position(column, row);
     output_waits();
   }
+  // The shell's output stays: the next console text starts below what
+  // console text there is.
   void console_clear() override {
-    tty.console_clear_pending = true;
-    tty.console_lowest = -1;
+    tty.console_base = tty.console_end;
     tty.writer.invalidate();
     tty.writer.set_cursor_position(0, 0);
   }
@@ -518,17 +659,14 @@ void PosixDisplay::console_write(const char* text) {
   if (live) {
     flush_frame();   // what was drawn before comes first
     leave_alternate();
-    if (tty.console_clear_pending) {
-      tty.out += "\x1b[0m\x1b[H\x1b[2J";
-      tty.console_clear_pending = false;
-    }
   }
-  // The console writes at the hardware cursor.
+  // The console writes at the hardware cursor, below the shell's output.
   int col = tty.writer.want_column();
   int row = tty.writer.want_row();
   if (live) {
+    console_move_to_row(tty.console_base + row);
     char at[32];
-    std::snprintf(at, sizeof at, "\x1b[%d;%dH\x1b[0m", row + 1, col + 1);
+    std::snprintf(at, sizeof at, "\x1b[%dG\x1b[0m", col + 1);
     tty.out += at;
   }
   const int cols = std::max(tty.writer.columns(), 1);
@@ -539,6 +677,7 @@ void PosixDisplay::console_write(const char* text) {
       tty.out += live ? "\r\n" : "\n";
       col = 0;
       row = std::min(row + 1, rows - 1);
+      if (live) ++tty.console_at;
     } else if (c == '\r') {
       tty.out += '\r';
       col = 0;
@@ -552,7 +691,7 @@ void PosixDisplay::console_write(const char* text) {
     } else {
       char glyph[4];
       tty.out.append(glyph, static_cast<size_t>(cp437_utf8(c, glyph)));
-      tty.console_lowest = std::max(tty.console_lowest, row);
+      if (live) tty.console_end = std::max(tty.console_end, tty.console_at + 1);
       if (++col >= cols) {
         col = 0;
         row = std::min(row + 1, rows - 1);
@@ -581,7 +720,11 @@ class PosixKeyboard : public Keyboard {
 };
 
 void PosixKeyboard::poll(int timeout_ms) {
+  if (tty.end_signal != 0) end_for_signal(tty.end_signal);
   if (tty.state != State::active) return;
+  // Continued after a stop: the repaint comes before any sleep.
+  const bool continued = tty.stop_requested != 0;
+  if (continued) stop_for_job_control();
 #ifdef __linux__
   if (tty.linux_console) {
     char state = TIOCL_GETSHIFTSTATE;
@@ -589,7 +732,9 @@ void PosixKeyboard::poll(int timeout_ms) {
       tty.keys.set_live_flags(linux_shift_state_to_bios(static_cast<uint8_t>(state)));
   }
 #endif
-  int wait = tty.keys.ready() ? 0 : timeout_ms;   // negative: no limit
+  // Queued input is handled at once: a pass that left a fresh key in the
+  // buffer (a message line giving way to the key) must not sleep on it.
+  int wait = continued || tty.keys.input_waiting() ? 0 : timeout_ms;   // negative: no limit
   // Bytes left over wait for the Esc timeout, unless they wait for room.
   const bool room = tty.keys.pending() + MAX_EVENTS_PER_SEQUENCE <= KeyboardState::CAPACITY;
   if (tty.in_len > 0 && room) {
@@ -601,7 +746,11 @@ void PosixKeyboard::poll(int timeout_ms) {
   if (tty.linux_console) wait = shorter_wait(wait, LIVE_SHIFT_POLL_MS);
   // A burst of passes without waits shows as one frame.
   if (wait != 0 || frame_overdue()) flush_frame();
-  if (!read_input(wait)) end_on_hangup();
+  if (!read_input(wait)) {
+    // End of file or a hang-up on the terminal's input: it went away.
+    tty.lost = true;
+    end_for_signal(SIGHUP);
+  }
   decode_buffer(false, false, handle_reply);
   if (tty.in_len > 0 &&
       (now_ms() - tty.last_byte_ms >= tty.settings.esc_ms || tty.in_len >= INPUT_SIZE))
@@ -680,7 +829,10 @@ class PosixTerminal : public Terminal {
     tty.state = State::active;
     const int cols = tty.writer.columns(), rows = tty.writer.rows();
     take_over();
-    if (cols != tty.writer.columns() || rows != tty.writer.rows()) tty.resized = 1;
+    if (cols != tty.writer.columns() || rows != tty.writer.rows()) {
+      tty.resized = 1;
+      wake_main_loop();
+    }
   }
   void restore() override { restore_terminal(); }
 };
@@ -754,6 +906,7 @@ void install_posix_terminal_services(int, char**) {
   tty.keys.set_menu_key(tty.settings.menu_key);
   tty.keys.set_source(tty.linux_console ? ModifierSource::linux_console : ModifierSource::derived);
 
+  save_user_modes();
   raw_mode();
   tty.state = State::active;
   install_signal_handlers();
@@ -773,7 +926,6 @@ void install_posix_terminal_services(int, char**) {
   tty.writer.set_style(tty.settings.style);
   update_size();
   tty.writer.invalidate();
-  build_exit_sequence();
   flush_out();
   write_log_line();
 
@@ -784,6 +936,7 @@ void install_posix_terminal_services(int, char**) {
   s.speaker = &speaker_service;
   s.terminal = &terminal_service;
   install(s);
+  set_drawn_output_hook(flush_frame);
 }
 
 }  // namespace platform

@@ -83,6 +83,9 @@ TerminalSettings read_terminal_settings(EnvLookup env) {
   if (const char* v = env("KP_SOUND")) {
     if (strcasecmp(v, "off") == 0) s.sound = false;
   }
+  if (const char* v = env("KP_PALETTE")) {
+    if (strcasecmp(v, "classic") == 0) s.classic_palette = true;
+  }
   s.log_path = env("KP_LOG");
   return s;
 }

@@ -16,6 +16,7 @@ struct TerminalSettings {
   bool probe_kitty = true;         // KP_KEYBOARD=legacy: never ask for the kitty protocol
   bool modify_other_keys = true;
   bool sound = true;               // KP_SOUND=off: no bell, no tones
+  bool classic_palette = false;    // KP_PALETTE=classic: the text-mode colours while running
   const char* log_path = nullptr;  // KP_LOG: a line about the chosen modes goes there
   const char* term_name = "";
 };

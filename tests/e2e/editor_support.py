@@ -46,14 +46,14 @@ class Editor:
     """The editor on a fresh program folder, past its opening screen."""
 
     def __init__(self, personality="xterm", resources=None, edges_settable=False, args=(), cols=80,
-                 rows=25):
+                 rows=25, terminal=Terminal):
         self.prog = program_folder()
         if resources is not None:
             with open(os.path.join(self.prog, "KP5730.OVL"), "wb") as f:
                 f.write(resources)
         if edges_settable:
             settings_file(self.prog, edges_settable=True)
-        self.t = Terminal([os.path.join(self.prog, "kp5730")] + list(args), cols=cols, rows=rows,
+        self.t = terminal([os.path.join(self.prog, "kp5730")] + list(args), cols=cols, rows=rows,
                           personality=personality)
 
     def start(self, wait_opening=True):

@@ -19,12 +19,20 @@ sends them.
         assert "ended" in t.normal_text()
 
 Personalities (what the terminal answers and how it types):
-    "xterm"  answers device attributes and cursor position reports;
-             keys in xterm's encoding (Alt as an ESC prefix).
+    "xterm"  answers device attributes, cursor position reports and mode
+             reports (DECRQM) for the private modes it knows, and keeps
+             saved modes (XTSAVE/XTRESTORE); keys in xterm's encoding (Alt
+             as an ESC prefix).
     "kitty"  also answers the kitty keyboard query and synchronized-output
              mode report; once the program pushed kitty flags, keys come as
              kitty events, with press and release of Shift, Ctrl and Alt.
     "silent" answers nothing (a terminal that ignores queries).
+
+The model also keeps what a test of "the terminal as it was found" needs:
+`modes` (private modes, starting from `initial_modes`), `normal_erases`
+(erases and resets that reached the normal screen), `alternate_left_blank`
+(whether the alternate screen was blank each time it was left) and `osc`
+(the payloads of the OSC sequences, such as palette changes).
 
 Key names for key()/keys(): "F1".."F12", "Up", "Down", "Left", "Right",
 "Home", "End", "Ins", "Del", "PgUp", "PgDn", "Esc", "Enter", "Tab",
@@ -37,11 +45,14 @@ kitty flag stacks and modes itself, rewrites SGR so that bright colours
 survive, and drops sequences pyte would print as text.
 
 Terminal(argv, cols, rows, term, personality, env, cwd, home, colours,
-esc_ms, screen_size): env adds to a small clean environment (PATH, HOME,
+esc_ms, screen_size, initial_modes, user): env adds to a small clean environment (PATH, HOME,
 TERM, LANG, KP_ESC_TIMEOUT); cwd is the data folder the program starts
 in; colours says how to read attributes back ("16", "8" or "linux",
 from TERM when not given); screen_size gives pyte a size of its own, to
-try a pty that reports none (cols=rows=0).
+try a pty that reports none (cols=rows=0); initial_modes gives private
+modes as the user had them before the program started ({1036: True});
+user = (uid, gid) runs the program as that user (tests of permissions
+when the tests run as root).
 
 Folders: program_folder() copies the files of build/prog (or chosen
 files) into a fresh temporary folder; a Terminal gets a temporary HOME and
@@ -121,10 +132,16 @@ class _ScreenState:
         self.kitty_stack = []
 
 
+# Private modes a terminal of the "xterm" personality knows, as the user
+# left them: autowrap and the cursor on, focus reports and "meta sends
+# Esc" off.
+DEFAULT_MODES = {7: True, 25: True, 1004: False, 1036: False}
+
+
 class TerminalModel:
     """What the terminal shows and which modes the program set."""
 
-    def __init__(self, cols, rows, personality="xterm", colours="16"):
+    def __init__(self, cols, rows, personality="xterm", colours="16", initial_modes=None):
         self.cols, self.rows = cols, rows
         self.personality = personality
         self.colours = colours
@@ -146,6 +163,12 @@ class TerminalModel:
         self._frame_bytes = 0
         self._frame_start = None
         self.record_frames = False
+        self.modes = dict(DEFAULT_MODES)
+        self.modes.update(initial_modes or {})
+        self.saved_modes = {}
+        self.normal_erases = []         # ED, EL and RIS seen on the normal screen
+        self.alternate_left_blank = []  # per switch back to the normal screen
+        self.osc = []                   # OSC payloads, in order
 
     # Kitty flags in force on the active screen.
     @property
@@ -208,12 +231,19 @@ class TerminalModel:
             # String sequences: up to BEL or ST, never shown.
             k = j + 2
             while k < len(text):
+                end = 0
                 if text[k] == "\x07":
-                    return k + 1 - j
-                if text[k] == "\x1b" and k + 1 < len(text) and text[k + 1] == "\\":
-                    return k + 2 - j
+                    end = k + 1
+                elif text[k] == "\x1b" and k + 1 < len(text) and text[k + 1] == "\\":
+                    end = k + 2
+                if end:
+                    if c == "]":
+                        self.osc.append(text[j + 2:k])
+                    return end - j
                 k += 1
             return 0
+        if c == "c" and self.active is self.normal:
+            self.normal_erases.append("RIS")
         out.append(text[j:j + 2])
         return 2
 
@@ -221,8 +251,23 @@ class TerminalModel:
         private = params[:1] if params[:1] in "?<=>" and params else ""
         body = params[len(private):]
         nums = [int(p) if p.isdigit() else 0 for p in body.split(";")] if body else []
+        if private == "?" and final in "sr" and not inter:
+            # XTSAVE / XTRESTORE, in terminals that keep saved modes.
+            if self.personality == "silent":
+                return
+            for mode in nums:
+                if final == "s" and mode in self.modes:
+                    self.saved_modes[mode] = self.modes[mode]
+                elif final == "r" and mode in self.saved_modes:
+                    self._csi("?%d" % mode, "", "h" if self.saved_modes[mode] else "l",
+                              "\x1b[?%d%s" % (mode, "h" if self.saved_modes[mode] else "l"), out)
+            return
+        if final in "JK" and not private and self.active is self.normal:
+            self.normal_erases.append(whole)
         if private == "?" and final in "hl" and not inter:
             keep = []
+            for mode in nums:
+                self.modes[mode] = final == "h"
             for mode in nums:
                 if mode in (1049, 1047, 47):
                     self._flush_text(out)
@@ -276,8 +321,15 @@ class TerminalModel:
                     stack.append(flags)
             return
         if final == "p" and inter == "$":
-            if self.personality == "kitty" and private == "?" and nums:
-                self.replies.append(("\x1b[?%d;%d$y" % (nums[0], 2 if nums[0] == 2026 else 0)).encode())
+            if self.personality in ("xterm", "kitty") and private == "?" and nums:
+                mode = nums[0]
+                if mode == 2026:
+                    state = 2 if self.personality == "kitty" else 0
+                elif mode in self.modes:
+                    state = 1 if self.modes[mode] else 2
+                else:
+                    state = 0
+                self.replies.append(("\x1b[?%d;%d$y" % (mode, state)).encode())
             return
         if private == ">" and final == "m":
             self.modify_other_keys = bool(len(nums) > 1 and nums[0] == 4 and nums[1])
@@ -346,6 +398,10 @@ class TerminalModel:
             self.alternate.kitty_stack = []
             self.active = self.alternate
         elif not to_alternate and self.active is self.alternate:
+            buf = self.alternate.screen.buffer
+            self.alternate_left_blank.append(all(
+                buf[y][x].data == " " and buf[y][x].bg == "default"
+                for y in range(self.rows) for x in range(self.cols)))
             self.active = self.normal
             if save_cursor:
                 x, y = self.saved_cursor
@@ -503,8 +559,10 @@ class Terminal:
     """A program on a pseudo-terminal, seen through pyte."""
 
     def __init__(self, argv, cols=80, rows=25, term="xterm-256color", personality="xterm",
-                 env=None, cwd=None, home=None, colours=None, esc_ms=30, screen_size=None):
+                 env=None, cwd=None, home=None, colours=None, esc_ms=30, screen_size=None,
+                 initial_modes=None, user=None):
         self.argv = list(argv)
+        self.user = user
         self.cols, self.rows = cols, rows
         # What pyte shows; differs from the pty's size only to try a pty
         # that reports no size at all.
@@ -514,7 +572,7 @@ class Terminal:
         self.esc_ms = esc_ms
         if colours is None:
             colours = "linux" if term.startswith("linux") else "16"
-        self.model = TerminalModel(model_cols, model_rows, personality, colours)
+        self.model = TerminalModel(model_cols, model_rows, personality, colours, initial_modes)
         self._tmp = tempfile.mkdtemp(prefix="kp-term-")
         self.home = home or os.path.join(self._tmp, "home")
         self.data_dir = cwd or os.path.join(self._tmp, "data")
@@ -558,6 +616,10 @@ class Terminal:
                 os.close(master)
                 os.close(slave)
                 os.chdir(self.data_dir)
+                if self.user:
+                    os.setgroups([])
+                    os.setgid(self.user[1])
+                    os.setuid(self.user[0])
                 os.execve(self.argv[0], self.argv, self.env)
             finally:
                 os._exit(127)

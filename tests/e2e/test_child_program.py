@@ -6,13 +6,38 @@ input with echo, cursor shown); afterwards the program has it back (raw
 mode, alternate screen, every cell drawn again) and shows the exit status.
 """
 import os
+import signal
 import stat
 import sys
+import time
+import termios
 import unittest
 
 import kp_terminal
 
 CHILDTEST = os.path.join(kp_terminal.TEST_PROGRAM_DIR, "childtest")
+JOB_CONTROL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "job_control.py")
+
+
+def running(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+
+
+def children(pid):
+    with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+        return [int(p) for p in f.read().split()]
+
+
+def kill_all(pids):
+    for pid in pids:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
 
 # A lower-case host file without extension stands for the DOS name CHILD.
 SCRIPT = b"""#!/bin/sh
@@ -62,6 +87,62 @@ class ChildProgram(unittest.TestCase):
 
         t.type("q")
         self.assertEqual(t.wait_exit(), 0)
+
+    def test_modes_a_child_leaves_are_not_the_ones_restored_at_exit(self):
+        t = kp_terminal.Terminal([CHILDTEST, "CHILD"])
+        path = os.path.join(t.data_dir, "child")
+        with open(path, "wb") as f:
+            f.write(b"#!/bin/sh\nstty -echo -icanon raw\n")
+        os.chmod(path, stat.S_IRWXU)
+        t.start()
+        self.addCleanup(t.close)
+        t.wait_for_text("Status: none", row=2)
+        t.key("Enter")
+        t.wait_for_text("Status: 0 error 0", row=2)
+        # The program's own modes again, whatever the child left.
+        self.assertEqual(t.tty_modes(), (False, False))
+        t.type("q")
+        self.assertEqual(t.wait_exit(), 0)
+        # The user's modes from before the start.
+        self.assertEqual(t.tty_modes(), (True, True))
+        oflag = termios.tcgetattr(t.slave)[1]
+        self.assertTrue(oflag & termios.OPOST)
+
+    def test_sigterm_or_sighup_while_a_child_runs_ends_the_child_too(self):
+        # A child that ends on the signal, and one that ignores it (and is
+        # killed after a short wait); the child's own children go with it.
+        for sig, trap in ((signal.SIGTERM, ""), (signal.SIGHUP, ""),
+                          (signal.SIGTERM, "trap '' TERM HUP\n")):
+            with self.subTest(signal=sig, ignored=bool(trap)):
+                # Under a job-control shell, as a user runs it: the
+                # editor is no session leader whose end hangs up the rest.
+                t = kp_terminal.Terminal([sys.executable, JOB_CONTROL, "--linger", "30",
+                                          CHILDTEST, "CHILD"])
+                self.addCleanup(t.close)
+                pid_file = os.path.join(t.data_dir, "child.pid")
+                path = os.path.join(t.data_dir, "child")
+                with open(path, "wb") as f:
+                    f.write(("#!/bin/sh\n%secho $$ > child.pid\nsleep 30\necho done\n"
+                             % trap).encode())
+                os.chmod(path, stat.S_IRWXU)
+                t.start()
+                t.wait_for_text("Status: none", row=2)
+                t.key("Enter")
+                t.wait_for(lambda: os.path.exists(pid_file) and os.path.getsize(pid_file) > 0,
+                           message="the child running")
+                with open(pid_file) as f:
+                    script = int(f.read())
+                t.wait_for(lambda: children(script), message="the child's own child")
+                pids = [script] + children(script)
+                self.addCleanup(kill_all, pids)
+                editor = children(t.pid)[0]
+                os.kill(editor, sig)
+                t.wait_for(lambda: not running(editor), message="the editor's end")
+                self.assertEqual(t.tty_modes(), (True, True))
+                deadline = time.monotonic() + 5
+                while any(map(running, pids)) and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                self.assertEqual([p for p in pids if running(p)], [], "still running")
 
     def test_a_missing_program_reports_its_dos_error(self):
         t = kp_terminal.Terminal([CHILDTEST, "NOSUCH"]).start()

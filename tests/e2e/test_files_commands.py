@@ -83,13 +83,10 @@ class FileCommands(unittest.TestCase):
         t.settle()   # the screen reads keys from now on
         return t
 
-    def menu(self, t, letter, title, after_message=False):
+    def menu(self, t, letter, title):
         """A File menu row by its shortcut letter; waits for the name line.
-        While a message waits, Alt only takes it away and opens the menu bar."""
+        Alt+F also opens the menu while a message waits."""
         t.key("Alt+F")
-        if after_message:
-            t.wait_for(lambda: "Left, Right" in t.text(), message="the menu bar")
-            t.key("F")
         t.wait_for_text(" Load ")
         t.key(letter)
         t.wait_for_text("File Name (%s)" % title)
@@ -151,7 +148,7 @@ class FileCommands(unittest.TestCase):
         self.write("A.ICF", clone_file(TOWER))
         t = self.start(["A"])
         t.wait_for_text(LOADED % "A.ICF", row=MESSAGE_ROW)
-        self.menu(t, "S", "Save", after_message=True)
+        self.menu(t, "S", "Save")
         t.type("copy")
         t.key("Enter")
         t.wait_for_text(SAVED % "COPY.ICF", row=MESSAGE_ROW)
@@ -160,7 +157,7 @@ class FileCommands(unittest.TestCase):
         self.write("COPY.ICF", b"older contents")
         for answer, expected in (("N", b"older contents"), ("Y", clone_file(TOWER))):
             with self.subTest(answer=answer):
-                self.menu(t, "S", "Save", after_message=answer == "N")
+                self.menu(t, "S", "Save")
                 self.assertEqual(self.name_line(t), "C:\\DATA\\COPY.ICF", "the current file")
                 t.key("Enter")
                 t.wait_for_text(ASK_SAVE)
@@ -227,16 +224,16 @@ class FileCommands(unittest.TestCase):
 
     def test_the_command_line_file_is_loaded_at_start(self):
         self.write("RADIO/START.ICF", clone_file(TOWER))
-        t = self.start(["RADIO\\START"])
+        t = self.start(["RADIO/START"])   # a host path, as a shell passes it
         t.wait_for_text(LOADED % "START.ICF", row=MESSAGE_ROW)
         t.wait_for(lambda: self.channel_2(t) == "130.00000 TOWER", message="channel 2 of START.ICF")
-        self.menu(t, "L", "Load", after_message=True)
+        self.menu(t, "L", "Load")
         t.wait_for(lambda: self.name_line(t) == "C:\\DATA\\RADIO\\*.ICF", message="the name line")   # the file's folder is the data folder
 
     def test_a_missing_command_line_folder_shows_its_message(self):
-        t = self.start(["NOWHERE\\START.ICF"])
+        t = self.start(["NOWHERE/START.ICF"])
         t.wait_for_text(DIR_ERROR, row=MESSAGE_ROW)
-        self.menu(t, "L", "Load", after_message=True)
+        self.menu(t, "L", "Load")
         t.wait_for(lambda: self.name_line(t) == "C:\\DATA\\*.ICF", message="the name line")   # the start folder instead
 
     def test_a_failed_load_or_save_loses_nothing(self):

@@ -2,6 +2,7 @@
 files beside it, the display check, and KP5730.ENV at exit."""
 import os
 import shutil
+import subprocess
 import time
 import unittest
 
@@ -52,6 +53,7 @@ class Startup(unittest.TestCase):
                     self.assertEqual(code, 0)
                     self.assertFalse(t.on_alternate_screen)
                     self.assertIn(ERR_TOO_SMALL, t.normal_text())
+                    self.assertIn("80 x 25 needed, %d x %d here." % (cols, rows), t.normal_text())
                     self.assertEqual(os.path.getsize(os.path.join(prog, SETTINGS)), 90)
                 finally:
                     t.close()
@@ -83,17 +85,35 @@ class Startup(unittest.TestCase):
         self.assertEqual(second[8:], first[8:])
         self.assertNotEqual(int(os.path.getmtime(path)), int(old))
 
+    def test_without_a_terminal_it_says_so_and_ends_with_status_2(self):
+        prog = self.program()
+        master, slave = os.openpty()
+        self.addCleanup(os.close, master)
+        self.addCleanup(os.close, slave)
+        # Standard input at end of file, standard output a pipe; either one
+        # not a terminal (the other a pty).
+        for stdin, stdout in ((subprocess.DEVNULL, subprocess.PIPE), (slave, subprocess.PIPE),
+                              (subprocess.DEVNULL, slave)):
+            with self.subTest(stdin=stdin, stdout=stdout):
+                run = subprocess.run([editor(prog)], stdin=stdin, stdout=stdout,
+                                     stderr=subprocess.PIPE, timeout=10, cwd=prog,
+                                     start_new_session=True)
+                self.assertEqual(run.returncode, 2)
+                self.assertIn(b"needs a terminal", run.stderr)
+                self.assertEqual(run.stdout or b"", b"")
+
     def test_normal_run_shows_the_screen_and_restores_the_terminal(self):
         prog = self.program()
-        t = Terminal([editor(prog)], cols=80, rows=25)
+        t = Terminal(["/bin/sh", "-c", "echo earlier output; exec " + editor(prog)], cols=80, rows=25)
         t.start()
         try:
             # The channel list: channel 19 in the right pane, the dashes of its
-            # tenth row, and the desktop's dark grey blocks around it.
+            # tenth row, and the desktop's dark grey blocks around it (sent as
+            # spaces on dark grey).
             t.wait_for(lambda: t.on_alternate_screen and " --" in t.row_text(17)
                        and "19" in t.row_text(16), message="the channel list")
-            self.assertEqual(t.cell(79, 22).char, "\u2588")
-            self.assertEqual(t.cell(79, 22).attr, 0x08)
+            self.assertEqual(t.cell(79, 22).char, " ")
+            self.assertEqual(t.cell(79, 22).bg, 8)
             # An unchanged image ends at once.
             t.key("Alt+F4")
             code = t.wait_exit(timeout=20)
@@ -101,6 +121,11 @@ class Startup(unittest.TestCase):
             self.assertFalse(t.on_alternate_screen)
             self.assertEqual(t.tty_modes(), (True, True))
             self.assertEqual(os.path.getsize(os.path.join(prog, SETTINGS)), 90)
+            # The shell's output is still there; the prompt comes below it.
+            self.assertEqual(t.model.normal_erases, [])
+            self.assertEqual(t.row_text(0, "normal").rstrip(), "earlier output")
+            self.assertEqual(t.normal_text().strip(), "earlier output")
+            self.assertEqual(t.cursor("normal")[:2], (0, 1))
         finally:
             t.close()
 

@@ -12,13 +12,15 @@ class Glyphs(unittest.TestCase):
             self.assertEqual(t.row_text(2)[2:32], "\u2554" + "\u2550" * 28 + "\u2557")
             self.assertEqual(t.row_text(6)[2], "\u255a")
             self.assertEqual(t.row_text(3)[2], "\u2551")
-            self.assertEqual(t.row_text(4)[4:6], "\u2588\u2591")
+            # The full block is a space in its colour (yellow on the blue box).
+            self.assertEqual(t.row_text(4)[4:6], " \u2591")
+            self.assertEqual(t.cell(4, 4).bg, 11)
             glyphs = t.row_text(8)[10:42]
             self.assertEqual(glyphs, "\u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642"
                                      "\u2640\u266a\u266b\u263c\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac"
                                      "\u21a8\u2191\u2193\u2192\u2190\u221f\u2194\u25b2\u25bc ")
             self.assertEqual(t.row_text(8)[42], "\u2302")
-            self.assertEqual(t.row_text(9)[10:22], "\u2588\u2591\u2592\u2593\u2584\u2580\u2500\u2502"
+            self.assertEqual(t.row_text(9)[10:22], " \u2591\u2592\u2593\u2584\u2580\u2500\u2502"
                                                    "\u250c\u2510\u2514\u2518")
             # Only synchronized frames reached the screen.
             self.assertGreater(t.model.frames, 0)
@@ -60,6 +62,33 @@ class Colours(unittest.TestCase):
             self.assertTrue(t.cell(25, 11).bold)
         finally:
             t.close()
+
+
+class SolidBlocks(unittest.TestCase):
+    """A full block is a space on the block's colour where every colour can
+    be a background; the glyph elsewhere. Half blocks stay glyphs."""
+
+    def test_full_blocks_by_colour_mode(self):
+        cases = [("xterm-256color", "16", True), ("linux", "linux", False), ("vt220", "8", False)]
+        for term, colours, as_space in cases:
+            with self.subTest(term=term):
+                t = start(term=term, colours=colours)
+                try:
+                    t.settle()
+                    desktop = t.cell(79, 24)
+                    half = t.row_text(9)[14:16]
+                    self.assertEqual(half, "\u2584\u2580")
+                    if as_space:
+                        self.assertEqual((desktop.char, desktop.bg), (" ", 8))
+                        # On the wire: no block glyph at all, and the desktop's
+                        # spaces on a bright black background.
+                        self.assertNotIn("\u2588".encode(), bytes(t.raw_log))
+                        self.assertIn(b";100m ", bytes(t.raw_log))
+                    else:
+                        self.assertEqual(desktop.char, "\u2588")
+                        self.assertEqual(desktop.attr, 0x08)
+                finally:
+                    t.close()
 
 
 class Cursor(unittest.TestCase):
@@ -104,10 +133,10 @@ class LastCell(unittest.TestCase):
         t = start()
         try:
             t.settle()
-            # The desktop's block fills the bottom-right cell; autowrap is off,
-            # so the top row is still the title.
-            self.assertEqual(t.cell(79, 24).char, "\u2588")
-            self.assertEqual(t.cell(79, 24).attr, 0x08)
+            # The desktop's block fills the bottom-right cell (a dark grey
+            # space); autowrap is off, so the top row is still the title.
+            self.assertEqual(t.cell(79, 24).char, " ")
+            self.assertEqual(t.cell(79, 24).attr >> 4, 0x08)
             self.assertIn("termtest", t.row_text(0))
             self.assertNotIn(pyte.modes.DECAWM, t.model.alternate.screen.mode)
         finally:

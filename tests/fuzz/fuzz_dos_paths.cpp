@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* path = text.c_str();   // cut at the first NUL, as a C caller would
   platform::DosFs& dos = fs();
   char out[96];
-  switch (selector % 6) {
+  switch (selector % 7) {
     case 0: {
       platform::FindEntry entry{};
       int n = 0;
@@ -86,6 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       platform::dosnames::FcbPattern p{};
       if (platform::dosnames::make_fcb_pattern(text, p)) platform::dosnames::fcb_match(p, "RADIO.ICF");
       platform::dosnames::device_of(text);
+      break;
+    }
+    case 5: {
+      // A host path, as the command line gives it, into a buffer of any size.
+      bool is_folder = false;
+      if (dos.dos_path_of_host(path, out, (selector >> 3) % sizeof out, is_folder) == 0 &&
+          std::strlen(out) > 79)
+        std::abort();
       break;
     }
     default:

@@ -1,6 +1,7 @@
-// The 8.3 cut, path splitting and the command line over a real DOS view:
-// C:\START is current at start, the program lives in C:\PROG.
+// The 8.3 cut and the command line over a real DOS view: C:\START is
+// current at start, the program lives in C:\PROG.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app/dos_path.h"
 #include "app/startup.h"
 #include "platform/fake/fake_platform.h"
+#include "text/resource_keys.h"
 #include "screen/services.h"
 #include "support/temp_dos.h"
 
@@ -51,9 +53,16 @@ class CommandLine : public ::testing::Test {
   void SetUp() override {
     disk.make_dir("PROG");
     read_dir(start_dir);
-    data_dir = start_dir;
     ASSERT_TRUE(disk.enter("C:\\PROG"));   // start-up has made the program's directory current
+    reset();
+  }
+
+  // The state start-up gives before it parses the command line.
+  void reset() {
+    data_dir = start_dir;
     data_file_name[0] = '\0';
+    data_file_dir = DirRecord{};
+    data_file_problem = nullptr;
     auto_read = 0;
     port_option = -1;
   }
@@ -79,11 +88,10 @@ TEST_F(CommandLine, OptionGroups) {
       {{"/P3"}, 0, -1},
       {{"/PC"}, 1, -1},
       {{"/P2", "/P1"}, 0, 0},
-      {{"-XP"}, 0, -1},
       {{"/" + std::string(100, 'C')}, 1, -1},   // option groups have no length limit
   };
   for (const Case& c : cases) {
-    SetUp();
+    reset();
     parse(c.args);
     const std::string what = c.args.empty() ? "(none)" : c.args[0];
     EXPECT_EQ(auto_read, c.auto_read) << what;
@@ -93,43 +101,101 @@ TEST_F(CommandLine, OptionGroups) {
   }
 }
 
-TEST_F(CommandLine, FileArgumentOnTheStartDrive) {
-  parse({"radio"});
-  EXPECT_STREQ(data_file_name, "RADIO.ICF");
+// Anything but option letters and digits after the "/" or "-" makes the
+// argument a file: an absolute host path holding "c" and "p1" is no option.
+TEST_F(CommandLine, AnArgumentWithOtherCharactersIsTheDataFile) {
+  disk.write("START/clone/P1.ICF", "");
+  for (const std::string& arg : {disk.host("START/clone/P1.ICF"), std::string("-XP")}) {
+    reset();
+    parse({arg});
+    EXPECT_EQ(auto_read, 0) << arg;
+    EXPECT_EQ(port_option, -1) << arg;
+  }
+  parse({disk.host("START/clone/P1.ICF")});
+  EXPECT_STREQ(data_file_name, "P1.ICF");
+  EXPECT_EQ(text_of(data_dir), "3:\\START\\CLONE");
+  parse({"-XP"});
+  EXPECT_STREQ(data_file_name, "-XP.ICF") << "a file of that name in the start folder";
   EXPECT_EQ(text_of(data_dir), "3:\\START");
-  parse({"\\data\\my.txt"});
-  EXPECT_STREQ(data_file_name, "MY.TXT") << "a later file argument replaces the earlier one";
-  EXPECT_EQ(text_of(data_dir), "3:\\DATA") << "a root-based directory on the program's drive";
-  parse({"sub\\verylongname.icf2"});
-  EXPECT_STREQ(data_file_name, "VERYLONG.ICF") << "the extension is cut to 3 characters";
-  EXPECT_EQ(text_of(data_dir), "3:\\START\\SUB") << "a relative directory from the start directory";
 }
 
-TEST_F(CommandLine, PathsWithoutADriveAreFromTheStartDirectoryWhereverTheProgramIs) {
+// The argument is a host path from the start folder ("/" between names,
+// long names, any case); the editor takes the DOS names the DOS view gives.
+TEST_F(CommandLine, AFileArgumentIsAHostPathTakenByItsDosName) {
+  disk.write("START/odd/good.icf", "");
+  disk.write("START/odd/Radio Backup.icf", "");
+  disk.write("START/sub/verylongname.icf2", "");
+  disk.write("PROG/x.icf", "");
+  ASSERT_EQ(symlink(disk.host("PROG").c_str(), disk.host("START/link").c_str()), 0);
+  struct Case {
+    std::string arg;
+    const char *name, *dir;
+  };
+  const std::string long_way = std::string("odd/..") + std::string(40, '/') + "/odd/./good.icf";
+  const Case cases[] = {
+      {"radio", "RADIO.ICF", "3:\\START"},   // missing, but a DOS name: Save can make it
+      {"odd/good", "GOOD.ICF", "3:\\START\\ODD"},
+      {"odd/GOOD.ICF", "GOOD.ICF", "3:\\START\\ODD"},
+      {"odd/Radio Backup.icf", "RADIOB~1.ICF", "3:\\START\\ODD"},
+      {"odd/RADIOB~1", "RADIOB~1.ICF", "3:\\START\\ODD"},   // the alias, as the editor shows it
+      {"sub/verylongname.icf2", "VERYLO~1.ICF", "3:\\START\\SUB"},
+      {"../PROG/x.icf", "X.ICF", "3:\\PROG"},
+      {"link/x.icf", "X.ICF", "3:\\START\\LINK"},   // the link's path, as typed
+      {"link/../START/odd/good.icf", "GOOD.ICF", "3:\\START\\ODD"},   // ".." as the host takes it
+      {disk.host("START/odd/good.icf"), "GOOD.ICF", "3:\\START\\ODD"},
+      {long_way, "GOOD.ICF", "3:\\START\\ODD"},   // a long host path, a short DOS one
+      {"odd/", "", "3:\\START\\ODD"},             // a folder: the data folder, no file
+      {"odd", "", "3:\\START\\ODD"},
+  };
+  for (const Case& c : cases) {
+    reset();
+    parse({c.arg});
+    EXPECT_STREQ(data_file_name, c.name) << c.arg;
+    EXPECT_EQ(text_of(data_dir), c.dir) << c.arg;
+    EXPECT_EQ(data_file_problem, nullptr) << c.arg;
+    if (c.name[0] != '\0') {
+      EXPECT_EQ(text_of(data_file_dir), c.dir) << c.arg;
+    }
+  }
+}
+
+TEST_F(CommandLine, AFileThatCannotBeNamedInDosIsNotLoaded) {
+  disk.write("START/odd/good.icf", "");
+  struct Case {
+    const char* arg;
+    const char* problem;
+    const char* dir;
+  };
+  const Case cases[] = {
+      {"nowhere/x.icf", keys::folder_error, "3:\\START"},
+      {"odd/good.icf/x.icf", keys::folder_error, "3:\\START"},
+      {"odd/No Such File.icf", keys::file_not_found, "3:\\START\\ODD"},   // no DOS name to make it by
+      {"odd\\good.icf", keys::file_not_found, "3:\\START"},            // a host name with a backslash
+      {"odd/../../../../../../../../../../../../../..", nullptr, "26:\\"},
+  };
+  for (const Case& c : cases) {
+    reset();
+    parse({c.arg});
+    EXPECT_STREQ(data_file_name, "") << c.arg;
+    EXPECT_EQ(data_file_problem, c.problem) << c.arg;
+    EXPECT_EQ(text_of(data_dir), c.dir) << c.arg;
+  }
+  parse({"odd/good.icf", "nowhere/x.icf"});
+  EXPECT_STREQ(data_file_name, "") << "a later file argument replaces the earlier one";
+}
+
+TEST_F(CommandLine, PathsAreFromTheStartFolderWhereverTheProgramIs) {
+  disk.write("START/odd/good.icf", "");
   ASSERT_TRUE(disk.enter("Z:\\"));   // the program on another drive
   parse({"radio"});
   EXPECT_STREQ(data_file_name, "RADIO.ICF");
   EXPECT_EQ(text_of(data_dir), "3:\\START");
-  parse({"old\\..\\mine.icf"});
-  EXPECT_EQ(text_of(data_dir), "3:\\START\\OLD\\..");
-  parse({"\\data\\my"});
-  EXPECT_EQ(text_of(data_dir), "3:\\DATA");
+  parse({"odd/good.icf"});
+  EXPECT_EQ(text_of(data_dir), "3:\\START\\ODD");
   EXPECT_EQ(get_drive(), 26) << "the program's drive stays current";
 }
 
-TEST_F(CommandLine, BareNameOnAnotherDriveTakesThatDrivesCurrentDirectory) {
-  parse({"z:radio"});
+TEST_F(CommandLine, ArgumentsTooLongForAHostPathAreIgnored) {
+  parse({"radio", std::string(ARGUMENT_MAX, 'B')});
   EXPECT_STREQ(data_file_name, "RADIO.ICF");
-  EXPECT_EQ(data_dir.drive, 26);
-  EXPECT_EQ(get_drive(), 26) << "that drive is selected";
-  EXPECT_EQ(disk.current(), std::string("Z:") + data_dir.dir);
-}
-
-TEST_F(CommandLine, ArgumentsThatCannotNameAFileAreIgnored) {
-  const std::string name79 = std::string(75, 'A') + ".ICF";
-  parse({std::string(76, 'B') + ".ICF"});   // 80 characters
-  EXPECT_STREQ(data_file_name, "");
-  EXPECT_EQ(text_of(data_dir), "3:\\START");
-  parse({name79});
-  EXPECT_STREQ(data_file_name, "AAAAAAAA.ICF");
 }

@@ -61,6 +61,25 @@ TEST(TextUtils, UpcaseAndCharPos) {
   EXPECT_STREQ(backslashes, "");
 }
 
+TEST(TextUtils, FormatNumbersTakesOnlyItsPlaceholdersAndFits) {
+  const int32_t sizes[] = {80, 25, 60, -1};
+  const struct {
+    const char* format;
+    size_t size;
+    const char* out;
+  } cases[] = {
+      {" %d x %d needed, %d x %d here.", 64, " 80 x 25 needed, 60 x -1 here."},
+      {"%s %x %% %d%", 64, "%s %x % 80%"},      // anything but %d and %% as it stands
+      {"%d %d %d %d %d", 64, "80 25 60 -1 0"},  // values run out: 0
+      {"%d needed", 6, "80 ne"},                // cut to the buffer
+  };
+  for (const auto& c : cases) {
+    char out[64];
+    format_numbers(out, c.size, c.format, sizes, 4);
+    EXPECT_STREQ(out, c.out) << c.format;
+  }
+}
+
 class DirsOnDisk : public ::testing::Test {
  protected:
   platform::FakePlatform fake;

@@ -243,7 +243,7 @@ TEST_F(Startup, ShortSettingsFileMeansDefaultsAndAFullFileAtExit) {
 TEST_F(Startup, TooSmallDisplayEndsAtOnceWithExitCodeZero) {
   fake.display.set_size(79, 25);
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(fake.display.console, "*Err: Display mode is too small.");
+  EXPECT_EQ(fake.display.console, "*Err: Display mode is too small. 80 x 25 needed, 79 x 25 here.");
   EXPECT_EQ(text_index_state(), TEXT_INDEXING) << "the main loop did not run";
   EXPECT_EQ(settings_file().size(), 90u) << "the settings are still saved";
   EXPECT_EQ(disk.current(), "C:\\DATA");
@@ -270,6 +270,23 @@ TEST_F(Startup, MissingTextResourcesAreFatalBeforeTheScreenExists) {
   fake.display.set_size(40, 25);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(text_of(program_dir), "3:\\DATA");
+}
+
+TEST_F(Startup, AProgramFolderOnNoDriveStopsAndNamesTheDriveSetting) {
+  // The start directory holds the program's files: they are not taken instead.
+  ASSERT_TRUE(disk.write("DATA/KP5730.OVL", shipped_resources()));
+  ASSERT_TRUE(disk.write("DATA/KP5730IN.ICF", shipped_file("KP5730IN.ICF")));
+  fake.process.on_no_drive = true;
+  fake.process.path = "/opt/kp\x1b[2J5730";
+  EXPECT_EXIT(
+      {
+        stdout_to_stderr();
+        run();
+      },
+      testing::ExitedWithCode(1),
+      "^\\*Error: No drive holds the program folder '/opt/kp\\?\\[2J5730': map one to it in "
+      "KP5730_DRIVES\\.\n\n$");
+  EXPECT_FALSE(disk.exists("DATA/KP5730.ENV"));
 }
 
 class DisplayMinimum : public Startup {};

@@ -64,26 +64,32 @@ TEST_F(ChannelCells, FrequencyKeys) {
     uint16_t first;      // the key that starts the edit
     const char* typed;   // then typed, then Enter
     const char* shown;   // the cell afterwards
+    bool refused;        // with the rule on the message line
   };
+  const char* blank = "`f\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0 `Z";
   const Case cases[] = {
-      {5, '1', "18.1", "118.10000"},      // digits start a new value
-      {5, '.', "025", "118.02500"},       // the point keeps the megahertz
-      {5, KEY_ENTER, "", "118.02500"},    // Enter edits the value shown
-      {5, '1', "18.0125", "118.02500"},   // off the raster rounds up onto it
-      {5, '2', "50", "200.00000"},        // above the range: its limit
-      {3, '.', "5", "100.00000"},         // a blank channel starts with "." alone
+      {5, '1', "18.1", "118.10000", false},     // digits start a new value
+      {5, '.', "025", "118.02500", false},      // the point keeps the megahertz
+      {5, KEY_ENTER, "", "118.02500", false},   // Enter edits the value shown
+      {5, '1', "18.0083", "118.02500", true},   // 8.33 kHz only where the radio takes it
+      {5, '1', "18.0125", "118.02500", true},   // off the raster
+      {5, '2', "50", "118.02500", true},        // above the range
+      {5, '1', "18.05", "118.05000", false},
+      {3, '.', "5", blank, true},               // below the range: still blank
   };
   for (const Case& c : cases) {
     at(c.channel, 0);
+    last_message[0] = '\0';
     keys.queue(c.first);
     edit_text(c.typed);
     EXPECT_EQ(cell(7, 1, static_cast<int16_t>(c.channel - 1)), c.shown) << c.typed;
+    EXPECT_EQ(std::string(last_message), c.refused ? text_line("Rfrq25") : "") << c.typed;
   }
   at(5, 0);
   keys.queue('1');
   keys.queue('2');
   edit({KEY_ESC});
-  EXPECT_EQ(cell(7, 1, 4), "200.00000") << "Esc keeps the value";
+  EXPECT_EQ(cell(7, 1, 4), "118.05000") << "Esc keeps the value";
 }
 
 TEST_F(ChannelCells, SpaceOnTheFrequencyAsksBeforeBlankingExceptOnChannelOne) {

@@ -1,6 +1,8 @@
 // DOS device names: found everywhere, never "existing", always openable.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -82,4 +84,46 @@ TEST(DosDevices, PrinterOutputGoesToTheSpooler) {
     EXPECT_EQ(device_errors, 1) << name;
   }
   platform::set_device_error_handler(nullptr);
+}
+
+// The host's current folder is the data folder: a file there named like
+// the spooler must never run, whatever empty or relative elements PATH has.
+TEST(DosDevices, TheSpoolerIsNotLookedUpInTheCurrentOrARelativeFolder) {
+  TempDos disk;
+  // Builtins and full paths only: PATH here holds no system folder.
+  const std::string planted = "#!/bin/sh\n: > \"$KP_TEST_PLANTED\"\nexec /bin/cat > /dev/null\n";
+  for (const char* where : {"data/lpr", "data/lp", "data/bin/lpr", "data/bin/lp"}) {
+    disk.write(where, planted);
+    disk.set_mode(where, 0755);
+  }
+  disk.write("sys/lpr", "#!/bin/sh\nexec /bin/cat >> \"$KP_TEST_SPOOL\"\n");
+  disk.set_mode("sys/lpr", 0755);
+  disk.make_dir("empty");
+  setenv("KP_TEST_PLANTED", disk.host("planted").c_str(), 1);
+  setenv("KP_TEST_SPOOL", disk.host("spool.out").c_str(), 1);
+  char* before = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(disk.host("data").c_str()), 0);
+  platform::set_device_error_handler(count_device_error);
+  platform::DosFs& fs = disk.fs();
+  const std::string empty = disk.host("empty");
+  for (const std::string& path : {empty + ":", ":" + empty, empty + "::" + empty, std::string("bin"),
+                                  "./bin:" + empty, "." + std::string(), std::string()}) {
+    SCOPED_TRACE("PATH=" + path);
+    setenv("PATH", path.c_str(), 1);
+    platform::DosStream* s = fs.open("PRN", "a");
+    EXPECT_EQ(s, nullptr);
+    if (s != nullptr) fs.close(s);   // waits for the spooler
+    else EXPECT_EQ(fs.last_error(), platform::DOS_NOT_READY);
+    EXPECT_FALSE(disk.exists("planted"));
+  }
+  // An absolute element after the skipped ones is still searched.
+  setenv("PATH", (":bin:" + disk.host("sys")).c_str(), 1);
+  EXPECT_TRUE(write_all(fs, "PRN", "page\n", "a"));
+  EXPECT_EQ(disk.read("spool.out"), "page\r\n");
+  EXPECT_FALSE(disk.exists("planted"));
+  platform::set_device_error_handler(nullptr);
+  if (before != nullptr) {
+    EXPECT_EQ(chdir(before), 0);
+    std::free(before);
+  }
 }

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -122,12 +123,33 @@ TEST(DosProcess, EnvironmentMemoryAndOwnPath) {
   EXPECT_GT(c.process->free_memory(), 0u);
 
   char path[80];
-  ASSERT_TRUE(c.process->program_path(path, sizeof path));
+  ASSERT_EQ(c.process->program_path(path, sizeof path), platform::ProgramPlace::found);
   EXPECT_EQ(path[1], ':');
   EXPECT_NE(std::string(path).find('\\'), std::string::npos);
   EXPECT_TRUE(c.disk.fs().exists(path)) << path;   // the DOS text leads back to the program
   char small[4];
-  EXPECT_FALSE(c.process->program_path(small, sizeof small));
+  EXPECT_EQ(c.process->program_path(small, sizeof small), platform::ProgramPlace::unknown);
+}
+
+TEST(DosProcess, AProgramFolderThatNoDriveShowsIsToldByItsHostPath) {
+  TempDos disk;
+  platform::PosixDosConfig config;
+  const std::string elsewhere = disk.host("");
+  config.home = elsewhere.c_str();
+  const std::string drives = "Z=" + elsewhere;   // the test program lies outside both
+  config.drives = drives.c_str();
+  auto fs = platform::make_posix_dos_fs(config);
+  auto process = platform::make_posix_process(*fs, nullptr);
+  char path[4096];
+  ASSERT_EQ(process->program_path(path, sizeof path), platform::ProgramPlace::on_no_drive);
+  char* self = realpath("/proc/self/exe", nullptr);
+  ASSERT_NE(self, nullptr);
+  const std::string folder(self, std::strrchr(self, '/'));
+  std::free(self);
+  EXPECT_EQ(std::string(path), folder);
+  char small[8];
+  EXPECT_EQ(process->program_path(small, sizeof small), platform::ProgramPlace::on_no_drive);
+  EXPECT_EQ(std::string(small), folder.substr(0, 7));
 }
 
 TEST(DosProcess, NoSerialPortsOnTheHost) {

@@ -1,5 +1,6 @@
 // Paths, names, aliases, drives and limits against real host folders.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -149,7 +150,9 @@ TEST(DosResolve, ErrorsTellAMissingFolderFromAMissingFile) {
   for (const Case& c : cases) EXPECT_EQ(open_error(disk.fs(), c.path), c.error) << c.path;
 }
 
-TEST(DosResolve, DirectoryTextsShowHostCaseAndResolveBack) {
+// Directory texts hold DOS names, upper case, whatever the host spelling:
+// they are shown, and names in them are compared with listed names.
+TEST(DosResolve, DirectoryTextsShowDosNamesAndResolveBack) {
   TempDos disk;
   disk.make_dir("radio/Radio Backup/Old");
   disk.make_dir("RADIO2");
@@ -158,13 +161,13 @@ TEST(DosResolve, DirectoryTextsShowHostCaseAndResolveBack) {
     const char* change_to;
     const char* shown;
   } cases[] = {
-      {"C:\\RADIO", "C:\\radio"},
-      {"RADIOB~1", "C:\\radio\\RADIOB~1"},
-      {"old", "C:\\radio\\RADIOB~1\\Old"},
-      {"..\\..", "C:\\radio"},
+      {"C:\\RADIO", "C:\\RADIO"},
+      {"RADIOB~1", "C:\\RADIO\\RADIOB~1"},
+      {"old", "C:\\RADIO\\RADIOB~1\\OLD"},
+      {"..\\..", "C:\\RADIO"},
       {"\\radio2", "C:\\RADIO2"},
       {"\\", "C:\\"},
-      {"c:/radio/radiob~1/", "C:\\radio\\RADIOB~1"},
+      {"c:/radio/radiob~1/", "C:\\RADIO\\RADIOB~1"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(fs.change_directory(c.change_to), 0) << c.change_to;
@@ -175,7 +178,7 @@ TEST(DosResolve, DirectoryTextsShowHostCaseAndResolveBack) {
   }
   EXPECT_EQ(fs.change_directory("C:\\NODIR"), platform::DOS_PATH_NOT_FOUND);
   EXPECT_EQ(fs.change_directory("C:\\NUL"), platform::DOS_PATH_NOT_FOUND);
-  EXPECT_EQ(disk.current(), "C:\\radio\\RADIOB~1");   // unchanged by the failures
+  EXPECT_EQ(disk.current(), "C:\\RADIO\\RADIOB~1");   // unchanged by the failures
   char small[8];
   EXPECT_EQ(fs.current_directory(small, sizeof small), platform::DOS_PATH_NOT_FOUND);   // not cut
 }
@@ -284,4 +287,19 @@ TEST(DosResolve, FileOperationsKeepDosRules) {
   EXPECT_EQ(fs.open("RO.TXT", "w"), nullptr);
   EXPECT_EQ(fs.last_error(), platform::DOS_ACCESS_DENIED);
   EXPECT_EQ(disk.read("RO.TXT"), "r");
+}
+
+// A folder listed without its entries would show as empty, without "..":
+// it cannot be entered at all. Root reads every folder, so this needs an
+// ordinary user.
+TEST(DosResolve, AFolderWhoseEntriesCannotBeReadCannotBeEntered) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads any folder";
+  TempDos disk("START");
+  disk.make_dir("LOCKED/IN");
+  ASSERT_TRUE(disk.set_mode("LOCKED", 0));
+  EXPECT_NE(disk.fs().change_directory("C:\\LOCKED"), 0);
+  EXPECT_NE(disk.fs().change_directory("C:\\LOCKED\\IN"), 0);
+  EXPECT_EQ(disk.current(), "C:\\START");
+  disk.set_mode("LOCKED", 0755);
+  EXPECT_EQ(disk.fs().change_directory("C:\\LOCKED"), 0);
 }

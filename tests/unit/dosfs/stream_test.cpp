@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -210,6 +213,61 @@ TEST(DosStream, ReplacingWritesBesideTheOldFileUntilCommitted) {
   EXPECT_EQ(fs.last_error(), platform::DOS_ACCESS_DENIED);
   EXPECT_EQ(fs.open_replacing("NODIR\\NEW.ICF", true), nullptr);
   EXPECT_EQ(fs.last_error(), platform::DOS_PATH_NOT_FOUND);
+}
+
+// What a killed save or settings write leaves behind goes before the next
+// write to that folder; nothing else does.
+TEST(DosStream, NewFilesOfEndedProcessesAreRemovedBeforeAReplacingWrite) {
+  TempDos disk;
+  platform::DosFs& fs = disk.fs();
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  const std::string d = std::to_string(dead), own = std::to_string(getpid());
+  const std::vector<std::string> kept = {
+      ".~dos1-1.tmp",                 // its process runs
+      ".~dos" + d + "-01.tmp", ".~dos0" + d + "-1.tmp", ".~dos" + d + "-1.tmp.x",
+      ".~dos" + d + "-.tmp", ".~dos-" + d + "-1.tmp", ".~DOS" + d + "-1.TMP",
+      ".~dos99999999999-1.tmp",       // no process number
+  };
+  for (const std::string& name : kept) disk.write("D/" + name, "x");
+  disk.write("D/.~dos" + d + "-1.tmp", "half");
+  disk.write("D/.~dos" + own + "-99.tmp", "half");   // an earlier process with our number
+  disk.write("E/.~dos" + d + "-2.tmp", "half");      // another folder
+  ASSERT_TRUE(disk.make_dir("D/.~dos" + d + "-3.tmp"));
+  std::vector<std::string> left = kept;
+  left.push_back(".~dos" + d + "-3.tmp");
+  std::sort(left.begin(), left.end());
+  auto abandoned_left = [&](const char* folder) {
+    std::vector<std::string> names;
+    for (const std::string& n : host_names(disk.host(folder)))
+      if (n.find("dos") != std::string::npos || n.find("DOS") != std::string::npos) names.push_back(n);
+    return names;
+  };
+
+  platform::DosStream* first = fs.open_replacing("D\\A.ICF", true);
+  ASSERT_NE(first, nullptr);
+  std::vector<std::string> with_first = left;
+  with_first.push_back(".~dos" + own + "-1.tmp");
+  std::sort(with_first.begin(), with_first.end());
+  EXPECT_EQ(abandoned_left("D"), with_first);
+  // Our own new file of a write still open stays.
+  platform::DosStream* second = fs.open_replacing("D\\B.ICF", true);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(first->write("a\n", 2) && fs.commit(first));
+  ASSERT_TRUE(second->write("b\n", 2) && fs.commit(second));
+  fs.close(first);
+  fs.close(second);
+  EXPECT_EQ(disk.read("D/A.ICF"), "a\r\n");
+  EXPECT_EQ(disk.read("D/B.ICF"), "b\r\n");
+  EXPECT_EQ(abandoned_left("D"), left);
+  EXPECT_TRUE(disk.exists("E/.~dos" + d + "-2.tmp"));
+
+  // The same for the current directory on request.
+  ASSERT_TRUE(disk.enter("C:\\E"));
+  fs.remove_abandoned_files();
+  EXPECT_TRUE(abandoned_left("E").empty());
 }
 
 TEST(DosStream, DeviceErrorsCallTheHookAndOrdinaryFailuresDoNot) {

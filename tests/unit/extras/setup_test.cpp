@@ -29,9 +29,9 @@ TEST_F(SetupTest, ColourSchemeRecoloursOpenSheetsAndClearsTheMessageLine) {
   // Rebuilt in their states with the new palettes.
   ASSERT_NE(menu->window, nullptr);
   EXPECT_EQ(menu->state, SHEET_SHOWN);
-  EXPECT_EQ(menu->window->attr, 0xF0);
+  EXPECT_EQ(menu->window->attr, 0xF1);
   EXPECT_EQ(table->state, SHEET_ACTIVE);
-  EXPECT_EQ(table->window->attr, 0xF0);
+  EXPECT_EQ(table->window->attr, 0xF1);
   EXPECT_STREQ(last_message, "");
   screen_refresh();
   EXPECT_NE(fake.display.shown_attr(menu->window->col, menu->window->row), shown_before);

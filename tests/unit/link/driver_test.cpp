@@ -76,9 +76,13 @@ TEST_F(Probe, AnswersTakeTheLeadingDecimalNumberOfTheFirstLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     radio.answer["JT"] = c.answer;
-    last_message[0] = '\0';
-    EXPECT_EQ(driver_probe(), c.timing);
-    EXPECT_EQ(last_message[0], '\0');
+    in_main_loop([&] { EXPECT_EQ(driver_probe(), c.timing); });
+    // No number is a failed link, said at once.
+    if (c.timing == 0)
+      EXPECT_TRUE(showing("Rcerr")) << last_message;
+    else
+      EXPECT_EQ(last_message[0], '\0');
+    dismiss();
   }
 }
 
@@ -88,6 +92,13 @@ TEST_F(Probe, AnEarlierRunsAnswerIsNotTakenForTheProbes) {
   EXPECT_EQ(driver_probe(), 0);
 }
 
+TEST_F(Probe, ADriverThatFailsIsNotAskedForItsAnswer) {
+  radio.during_run = [&](const std::string&) { set_exchange("1000\r\n"); };
+  radio.exit_status["JT"] = 1;
+  in_main_loop([] { EXPECT_EQ(driver_probe(), 0); });
+  EXPECT_TRUE(showing("Rcerr"));
+}
+
 TEST_F(Probe, ANonNumericAnswerStopsTheTransferAfterTheProbe) {
   radio.probe_answer = "busy";
   int16_t none = 0;
@@ -95,7 +106,7 @@ TEST_F(Probe, ANonNumericAnswerStopsTheTransferAfterTheProbe) {
   EXPECT_EQ(clone_transfer(TRANSFER_READ, none, info), TRANSFER_FAILED);
   EXPECT_EQ(jobs(), (std::vector<std::string>{"JT"}));
   EXPECT_EQ(driver_timing, 0);
-  EXPECT_TRUE(showing("Rwait"));   // no message of its own
+  EXPECT_TRUE(showing("Rcerr")) << "a failure, not a wait";
 }
 
 TEST_F(Probe, FailuresToStartAlertAndShowTheLinkFailed) {

@@ -66,6 +66,7 @@ TEST_F(KeyboardTest, KeyWordsBecomeKeyCodesAndSteps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.word);
     fake.keyboard.flags = c.flags;
+    alt_latch = (c.flags & platform::SHIFT_ALT) != 0 ? 1 : 0;  // Alt went down before its key
     fake.keyboard.press(c.word);
     EXPECT_EQ(read_key(), c.key);
     EXPECT_EQ(step_dir, c.step);
@@ -90,6 +91,31 @@ TEST_F(KeyboardTest, AltIsReportedOnceWhileHeld) {
   EXPECT_EQ(alt_latch, 0);
   fake.keyboard.flags = platform::SHIFT_ALT;
   alt_latch = 1;   // an Alt press already under way is ignored
+  read_key();
+  EXPECT_EQ(alt_pressed, 0);
+}
+
+TEST_F(KeyboardTest, AltPressIsAReadOfItsOwnAndTheKeyFollows) {
+  // Both at once: a wait saw Alt go down, or a console between two polls.
+  fake.keyboard.flags = platform::SHIFT_ALT;
+  fake.keyboard.press(0x2100);
+  EXPECT_EQ(read_key(), 0);
+  EXPECT_EQ(alt_pressed, 1);
+  EXPECT_EQ(read_key(), 0x2100);
+  EXPECT_EQ(alt_pressed, 0);
+  EXPECT_EQ(read_key(), 0);
+}
+
+TEST_F(KeyboardTest, KeptAltPressIsReportedAfterAltWentUp) {
+  alt_latch = 1;
+  keep_alt_press();    // a wait ended on it; the menu key has let go since
+  EXPECT_EQ(read_key(), 0);
+  EXPECT_EQ(alt_pressed, 1);
+  EXPECT_EQ(alt_latch, 0);
+  read_key();
+  EXPECT_EQ(alt_pressed, 0) << "reported once";
+  keep_alt_press();
+  flush_keys();        // discarded with the keys typed ahead
   read_key();
   EXPECT_EQ(alt_pressed, 0);
 }

@@ -250,8 +250,10 @@ TEST_F(MainLoopTest, ResizedTerminalShowsThePlanesClippedAndWholeAgain) {
   EXPECT_EQ(plane_cols, 80);
   EXPECT_EQ(plane_rows, 25);
   EXPECT_EQ(shown(0, 0, 80, 25), picture);
-  EXPECT_EQ(shown(80, 0, 20, 1), std::string(20, ' '));
-  EXPECT_EQ(shown(0, 25, 100, 1), std::string(100, ' '));
+  // Beyond the planes the display shows the desktop's blocks.
+  EXPECT_EQ(shown(80, 0, 20, 1), std::string(20, '#'));
+  EXPECT_EQ(shown(0, 25, 100, 1), std::string(100, '#'));
+  EXPECT_EQ(fake.display.shown_attr(99, 29), 0x08);
 
   fake.display.set_size(40, 10, true);
   main_loop_step();

@@ -51,6 +51,13 @@ TEST(Timing, ToneSequencesPlayPairsAndEndSilent) {
       {"", {}},
       {"500", {}},
       {"99999999999,1", {{32767, 1}}},
+      // No tone lasts longer than 2 s (36 ticks), no sequence longer than 5 s (91).
+      {"988,2000", {{988, 36}}},
+      {"988,99999999999,440,1", {{988, 36}, {440, 1}}},
+      {"440,-5,880,2", {{440, 0}, {880, 2}}},
+      {"440,-99999999999,880,2", {{440, 0}, {880, 2}}},
+      {"440,30,880,30,440,30,880,30", {{440, 30}, {880, 30}, {440, 30}, {880, 1}}},
+      {"440,36,0,36,440,36", {{440, 36}, {0, 36}, {440, 19}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -62,6 +69,43 @@ TEST(Timing, ToneSequencesPlayPairsAndEndSilent) {
     EXPECT_EQ(fake.speaker.events.back().first, 0);
     EXPECT_GE(fake.speaker.events.front().second, 1u);   // starts on a tick
   }
+}
+
+// A keyboard on which a key arrives once the clock reaches a tick.
+struct KeyAtTick : platform::FakeKeyboard {
+  KeyAtTick(platform::FakeClock& clock, uint32_t tick, uint16_t key) : clock(clock), tick(tick), key(key) {}
+  void poll(int timeout_ms) override {
+    if (clock.tick >= tick && !pressed) {
+      press(key);
+      pressed = true;
+    }
+    FakeKeyboard::poll(timeout_ms);
+  }
+  platform::FakeClock& clock;
+  uint32_t tick;
+  uint16_t key;
+  bool pressed = false;
+};
+
+TEST(Timing, AKeyPressedDuringAToneSequenceEndsItAndStaysToBeRead) {
+  platform::FakePlatform fake;
+  KeyAtTick keyboard(fake.clock, 12, 0x011B);
+  platform::Services services;
+  services.keyboard = &keyboard;
+  platform::install(services);
+  play_tones("988,10,1319,10,1760,10");
+  EXPECT_EQ(fake.speaker.tones(), (Tones{{988, 10}, {1319, 1}}));
+  EXPECT_EQ(fake.speaker.events.back().first, 0);
+  uint16_t waiting = 0;
+  ASSERT_TRUE(keyboard.peek_key(waiting));
+  EXPECT_EQ(waiting, 0x011B);
+
+  // A key typed before the sequence began does not cut it short.
+  fake.speaker.events.clear();
+  play_tones("988,10,1319,10");
+  EXPECT_EQ(fake.speaker.tones(), (Tones{{988, 10}, {1319, 10}}));
+  EXPECT_EQ(fake.speaker.events.back().first, 0);
+  ASSERT_TRUE(keyboard.peek_key(waiting));
 }
 
 }  // namespace

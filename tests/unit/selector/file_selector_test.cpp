@@ -36,6 +36,13 @@ TEST_F(Paths, SplitPathTakesDriveDirectoryAndThe83Name) {
       {"a\\b\\ABCDEFGHIJKLMNOPQRSTUVWXYZ.ICFXYZ", "3:A\\B", "ABCDEFGH.ICF"},
       {"1:NAME", "3:", "1:NAME"},
       {"..\\", "3:..", ""},
+      // "/" parts names as DOS does, and "." and ".." are folders: no
+      // name ever holds a "/" or is a "..".
+      {"../odd/A~1", "3:..\\ODD", "A~1"},
+      {"c:/radio/my.icf", "3:\\RADIO", "MY.ICF"},
+      {"odd/..", "3:ODD\\..", ""},
+      {"..", "3:..", ""},
+      {".", "3:.", ""},
   };
   for (const Case& c : cases) {
     DirRecord dir{};

@@ -290,9 +290,10 @@ TEST_F(Prompts, PopupIsSizedByItsChoicesAndPlacedBesideTheCell) {
     const char* text;
   };
   const Case cases[] = {
-      {"a@bb@ccc\nnext line", 0, 0, 3, 3, "a  \nbb \nccc"},
+      // A blank after the longest choice.
+      {"a@bb@ccc\nnext line", 0, 0, 4, 3, "a   \nbb  \nccc "},
       {"a@bb@ccc", 8, 0, 8, 3, "a       \nbb      \nccc     "},
-      {"a@bb@ccc", -1, 2, 2, 2, "a \nbb"},
+      {"a@bb@ccc", -1, 2, 3, 2, "a  \nbb "},
       {"@@", 0, 0, 1, 3, " \n \n "},  // empty choices still make a window
   };
   Sheet* pane = open_current(7);  // current cell: screen column 7, row 8, 9 wide

@@ -82,8 +82,9 @@ TEST_F(SheetContents, CursorBarMarksForeignColoursByBit7) {
     uint8_t background;
     uint8_t plain, barred;  // cells in the window's colours
   };
-  // Grey bar on a blue window; black bar on a grey window.
-  const Case cases[] = {{1, 0x1E, 0x71}, {7, 0x7E, 0x0E}};
+  // Grey bar on a blue window; black bar on a grey window; grey bar on a
+  // bright white window, whose background has bit 7 of its own.
+  const Case cases[] = {{1, 0x1E, 0x71}, {7, 0x7E, 0x0E}, {15, 0xFE, 0x71}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.background));
     settings.palette_0 = make_palette(c.background, 14);

@@ -19,8 +19,8 @@ const Geometry kStartupGeometry[] = {
     {1, 1, 2, 8, 5, false, false, false, false},
     {2, 8, 2, 16, 2, false, false, false, false},
     {3, 17, 2, 15, 3, false, false, false, false},
-    {4, 25, 2, 10, 2, false, false, false, false},
-    {5, 33, 2, 9, 1, false, false, false, false},
+    {4, 25, 2, 11, 2, false, false, false, false},
+    {5, 33, 2, 10, 1, false, false, false, false},
     {6, 41, 2, 14, 2, false, false, false, false},
     {7, 7, 8, 32, 10, true, false, true, true},
     {8, 45, 8, 32, 10, true, false, true, true},
@@ -48,7 +48,8 @@ TEST_F(SheetTable, StartupSheetsOpenAtTheirPlaces) {
     EXPECT_EQ(s->footer_window != nullptr, g.footer);
     EXPECT_EQ(s->gutter_window != nullptr, g.gutter);
     EXPECT_EQ(w->vbar != nullptr, g.vbar);
-    EXPECT_EQ(s->palette, &settings.palette_0);
+    // The question box has the message boxes' colours, every other sheet the sheets'.
+    EXPECT_EQ(s->palette, g.sheet == SHEET_QUESTION ? &settings.palette_1 : &settings.palette_0);
     sheet_set_state(s, SHEET_CLOSED);
   }
   EXPECT_EQ(open_windows(), 0);
@@ -172,6 +173,24 @@ TEST_F(SheetTable, RequestsAdjustParentLinks) {
   EXPECT_EQ(bar->parent, screen);  // only the target's link changes
 }
 
+TEST_F(SheetTable, CursorGoingToTheOtherPaneTakesTheScreensParentAlong) {
+  Sheet* left = sheet(7);
+  Sheet* right = sheet(8);
+  Sheet* menu = sheet(2);
+  root_sheet = sheet(9);
+  left->parent = menu;  // the channel list chosen in the View menu
+  current_sheet = left;
+  sheet_post(right, POST_HOME, 2);
+  EXPECT_EQ(right->parent, menu);
+  EXPECT_EQ(left->parent, nullptr);
+  EXPECT_EQ(root_sheet, sheet(9)) << "the root screen stays the root";
+  current_sheet = right;
+  root_sheet = right;
+  sheet_post(left, POST_HOME, 2);
+  EXPECT_EQ(left->parent, menu);
+  EXPECT_EQ(root_sheet, left) << "the root follows the cursor within its screen";
+}
+
 TEST_F(SheetTable, KindStateClosesTablesButTheCurrentOne) {
   for (int i : {7, 8, 9, 1}) sheet_set_state(sheet(i), SHEET_SHOWN);
   current_sheet = sheet(8);
@@ -243,7 +262,7 @@ TEST_F(SheetTable, PopupIsPlacedBesideTheCell) {
   };
   // The pop-up is 5 wide and 2 high; the parent cell 28 wide.
   const Case cases[] = {
-      {2, 5, 31, 5},     // to the right
+      {2, 5, 32, 5},     // to the right, beyond the list's frame
       {50, 5, 43, 5},    // no room right: to the left (+1 without a scroll bar)
       {50, 22, 43, 21},  // the row is pulled up so the box ends above the status lines
   };

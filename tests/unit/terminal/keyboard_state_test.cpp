@@ -104,6 +104,26 @@ TEST(KeyboardPace, MenuKeyIsALoneAltPressAndRelease) {
   EXPECT_EQ(run_passes(other, 1), (std::vector<Pass>{{0, 0x4400}}));
 }
 
+TEST(KeyboardPace, LoneAltPressStaysUntilItsFlagsAreRead) {
+  // Polls that nobody reads the flags between (a loop waiting for tones)
+  // must not let the press go unseen.
+  for (ModifierSource source : {ModifierSource::derived, ModifierSource::kitty}) {
+    SCOPED_TRACE(static_cast<int>(source));
+    KeyboardState kb;
+    kb.set_source(source);
+    if (source == ModifierSource::kitty) {
+      kb.push(modifier(ModKey::left_alt, 1));
+      kb.push(modifier(ModKey::left_alt, 3));
+    } else {
+      kb.push(key(Key::f10));
+    }
+    kb.push(chr('x'));
+    for (int i = 0; i < 5; ++i) kb.step();
+    EXPECT_TRUE(kb.input_waiting()) << "a poll must not sleep on it";
+    EXPECT_EQ(run_passes(kb, 3), (std::vector<Pass>{{SHIFT_ALT, 0}, {0, 0}, {0, 0x2D78}}));
+  }
+}
+
 TEST(KeyboardPace, KittyModifiersFollowPressAndRelease) {
   KeyboardState kb;
   kb.set_source(ModifierSource::kitty);
@@ -178,4 +198,33 @@ TEST(KeyboardPace, QueueRefusesWhenFullAndLosesNothingBefore) {
     if (kb.take(w)) ++taken;
   }
   EXPECT_EQ(taken, KeyboardState::CAPACITY);
+}
+
+// A key in the buffer is work for the loop: it must not sleep while one
+// waits, unless the key has sat there unread through several polls.
+TEST(KeyboardPace, QueuedKeyMeansInputWaitingUntilItGoesStale) {
+  KeyboardState kb;
+  EXPECT_FALSE(kb.input_waiting());
+  kb.push(chr('a'));
+  kb.push(chr('b'));
+  EXPECT_TRUE(kb.input_waiting());
+  kb.step();
+  // A pass that only peeks at the key (a message line giving way to it).
+  uint16_t w = 0;
+  ASSERT_TRUE(kb.peek(w));
+  EXPECT_FALSE(kb.ready());
+  for (int poll = 0; poll < KeyboardState::STALE_POLLS; ++poll) {
+    EXPECT_TRUE(kb.input_waiting()) << "poll " << poll;
+    kb.step();
+  }
+  EXPECT_FALSE(kb.input_waiting());
+  // Taken at last: the next key is fresh again.
+  ASSERT_TRUE(kb.take(w));
+  EXPECT_TRUE(kb.input_waiting());
+  kb.step();
+  EXPECT_TRUE(kb.input_waiting());
+  ASSERT_TRUE(kb.take(w));
+  EXPECT_EQ(w, 0x3062);
+  kb.step();
+  EXPECT_FALSE(kb.input_waiting());
 }

@@ -58,6 +58,48 @@ TEST(Sgr, PcColoursMapToAnsiWithRedAndBlueSwapped) {
   }
 }
 
+TEST(WireCell, FullBlocksGoAsSpacesOnlyWhereEveryColourIsABackground) {
+  struct Case {
+    uint8_t ch, attr;
+    ColourMode mode;
+    uint8_t wire_ch, wire_attr;
+  } cases[] = {
+      {0xDB, 0x08, ColourMode::bright16, ' ', 0x88},
+      {0xDB, 0x1E, ColourMode::bright16, ' ', 0xEE},
+      {0xDB, 0x08, ColourMode::linux_console, 0xDB, 0x08},
+      {0xDB, 0x1E, ColourMode::ansi8, 0xDB, 0x1E},
+      {0xDC, 0x1E, ColourMode::bright16, 0xDC, 0x1E},   // half blocks stay glyphs
+      {0xDF, 0x1E, ColourMode::bright16, 0xDF, 0x1E},
+      {0xB2, 0x1E, ColourMode::bright16, 0xB2, 0x1E},
+  };
+  for (const Case& c : cases) {
+    const WireCell w = wire_cell(c.ch, c.attr, c.mode);
+    EXPECT_EQ(w.ch, c.wire_ch) << int(c.ch);
+    EXPECT_EQ(w.attr, c.wire_attr) << int(c.ch);
+  }
+  // A row of blocks is one SGR and one byte per cell.
+  FrameWriter fw = writer(8, 1);
+  OutputStyle sent_as_spaces;
+  sent_as_spaces.erase_in_colour = false;
+  fw.set_style(sent_as_spaces);
+  std::string out;
+  fw.render(0, 1, out);
+  out.clear();
+  fw.forget_terminal_state();
+  put(fw, 0, 0, std::string(8, '\xDB'), 0x08);
+  fw.render(0, 1, out);
+  EXPECT_NE(out.find("\x1b[0;90;100m        "), std::string::npos);
+  // Where erasing fills with the background colour, the row is one erase.
+  fw = writer(8, 1);
+  out.clear();
+  fw.render(0, 1, out);
+  out.clear();
+  fw.forget_terminal_state();
+  put(fw, 0, 0, std::string(8, '\xDB'), 0x08);
+  fw.render(0, 1, out);
+  EXPECT_NE(out.find("\x1b[0;90;100m\x1b[K"), std::string::npos) << out;
+}
+
 TEST(FrameWriter, FirstFrameSendsAllThenOnlyWhatChanged) {
   FrameWriter w = writer(10, 3);
   std::string out;

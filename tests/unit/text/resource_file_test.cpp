@@ -219,8 +219,8 @@ TEST(ResourceFile, MenusFitTheirColumnsAndHaveOneShortcutPerRow) {
       {"m_top", "sc_top", {7, 9, 8, 8, 8, 8}, 6},
       {"m_t_fil", "sc_file", {8}, 5},
       {"m_t_cl", "sc_clone", {15}, 3},
-      {"m_t_prn", "sc_print", {10}, 2},
-      {"m_t_md", nullptr, {9}, 1},
+      {"m_t_prn", "sc_print", {11}, 2},
+      {"m_t_md", nullptr, {10}, 1},
       {"m_t_su", "sc_setup", {14}, 2},
   };
   for (const Menu& m : menus) {
@@ -228,8 +228,9 @@ TEST(ResourceFile, MenusFitTheirColumnsAndHaveOneShortcutPerRow) {
     ASSERT_EQ(section(m.texts).size(), 1u);
     const Lines rows = fields(section(m.texts)[0]);
     ASSERT_EQ(rows.size(), m.rows);
+    // A blank after every entry: the cursor bar never touches the frame.
     for (size_t i = 0; i < rows.size(); ++i)
-      EXPECT_LE(width_of(rows[i]), m.widths.size() == 1 ? m.widths[0] : m.widths[i]) << rows[i];
+      EXPECT_LT(width_of(rows[i]), m.widths.size() == 1 ? m.widths[0] : m.widths[i]) << rows[i];
     if (m.shortcuts != nullptr) {
       EXPECT_EQ(section(m.shortcuts).at(0).size(), m.rows);
     }
@@ -317,29 +318,40 @@ TEST(ResourceFile, EveryColourSchemeIsWellFormedAndReadable) {
         ASSERT_LT(s.palette[p][i], 32) << "palette " << p << " entry " << i;
       }
     }
+    // A palette letter changes the foreground, or (16 and more) the
+    // background, keeping the other half.
+    const auto lettered = [](int attr, int entry) {
+      return entry < 16 ? (attr & 0xF0) | entry : ((entry - 16) & 15) << 4 | (attr & 0x0F);
+    };
+    int window_attr[3] = {};
     for (int p = 0; p < 3; ++p) {
       SCOPED_TRACE(p);
       // A window's attribute is its palette's "b" background and "d" foreground.
       ASSERT_GE(s.palette[p][1], 16);
       ASSERT_LT(s.palette[p][3], 16);
       const int attr = ((s.palette[p][1] * 16) & 0xF0) | s.palette[p][3];
+      window_attr[p] = attr;
       EXPECT_TRUE(s.readable(attr));
-      // Accents are foregrounds on the window's background.
-      for (int letter : {4, 5, 6, 8, 10}) {
-        ASSERT_LT(s.palette[p][letter], 16) << "letter " << char('a' + letter);
-        EXPECT_TRUE(s.readable((attr & 0xF0) | s.palette[p][letter])) << char('a' + letter);
-      }
+      // Accents: a colour on the window's background, or the window's
+      // colour on a background of their own.
+      for (int letter : {4, 5, 6, 8, 10})
+        EXPECT_TRUE(s.readable(lettered(attr, s.palette[p][letter]))) << char('a' + letter);
+      if (p == 2) continue;
+      // The cursor bar over normal and accent text (sheets and the question box).
+      const int bar = (attr >> 4) == 7 ? 0x00 : 0x70;
+      const int mask = bar != 0 ? 0x0F : 0x00;
+      EXPECT_TRUE(s.readable(bar + ((attr ^ mask) & 0x0F)));
+      const int accent = lettered(attr, s.palette[p][4]);
+      if ((accent ^ attr) < 0x10) EXPECT_TRUE(s.readable(bar + ((accent ^ mask) & 0x0F)));
+      else EXPECT_TRUE(s.readable(accent | 0x80));
       if (p != 0) continue;
       // A dimmed sheet: "a" background, "c" foreground.
       ASSERT_GE(s.palette[0][0], 16);
       ASSERT_LT(s.palette[0][2], 16);
       EXPECT_TRUE(s.readable(((s.palette[0][0] * 16) & 0xF0) | s.palette[0][2]));
-      // The cursor bar over normal and accent text.
-      const int bar = (attr >> 4) == 7 ? 0x00 : 0x70;
-      const int mask = bar != 0 ? 0x0F : 0x00;
-      EXPECT_TRUE(s.readable(bar + ((attr ^ mask) & 0x0F)));
-      EXPECT_TRUE(s.readable(bar + ((s.palette[0][4] ^ mask) & 0x0F)));
     }
+    // Questions and notices stand out from the tables behind them.
+    EXPECT_NE(s.shown(window_attr[1]), s.shown(window_attr[0]));
     // The text box scroll bar: boxes' background, sheets' foreground.
     EXPECT_TRUE(s.readable(((s.palette[1][1] * 16) & 0xF0) | s.palette[0][3]));
   }

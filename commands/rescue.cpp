@@ -1,0 +1,55 @@
+#include "commands/rescue.h"
+
+#include <cstring>
+
+#include "app/directories.h"
+#include "app/startup.h"
+#include "files/clone_file.h"
+#include "image/clone_image.h"
+#include "image/text_fields.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr char UNNAMED_FILE[] = "NONAME.ICF";
+
+bool offer_pending = false;
+char rescue_dir_text[DOS_PATH_SIZE + 1] = "";
+
+bool has_unsaved_changes() {
+  if (main_image == nullptr || saved_image == nullptr) return false;
+  return modified != 0 ||
+         std::memcmp(main_image->radio_memory, saved_image->radio_memory, RADIO_MEMORY_SIZE) != 0;
+}
+
+}  // namespace
+
+void rescue_unsaved_image() {
+  if (!has_unsaved_changes()) return;
+  char path[DOS_PATH_SIZE + 1];
+  const char* name = data_file_name[0] != '\0' ? data_file_name : UNNAMED_FILE;
+  if (!platform::dos().new_rescue_file(name, path, sizeof path)) return;
+  icf_write(path, main_image, ICF_MODE_CLONE, 1, 0);
+}
+
+bool rescue_files_waiting() {
+  char folder[DOS_PATH_SIZE + 1];
+  if (!platform::dos().rescue_folder(folder, sizeof folder)) return false;
+  char pattern[DOS_PATH_SIZE + 8];
+  copy_limited(pattern, sizeof pattern, folder, DOS_PATH_SIZE);
+  const size_t n = std::strlen(pattern);
+  if (n == 0 || n + 7 > sizeof pattern) return false;
+  if (pattern[n - 1] != '\\') std::strcat(pattern, "\\");
+  std::strcpy(rescue_dir_text, pattern);
+  std::strcat(pattern, "*.ICF");
+  platform::FindEntry entry{};
+  offer_pending = platform::dos().find_first(pattern, 0, entry) == 0;
+  return offer_pending;
+}
+
+void offer_rescue_folder() {
+  if (!offer_pending) return;
+  offer_pending = false;
+  DirRecord dir{};
+  if (dir_from_path(dir, rescue_dir_text)) data_dir = dir;
+}
