@@ -215,6 +215,31 @@ def editor_idle():
         ed.close()
 
 
+@scenario("editor: a paste of 60,000 CRs, keys per second")
+def editor_paste():
+    from editor_support import Editor
+    from input_replay import ReplayTerminal, wait_until_read
+    rows = []
+    # A flag of channel 1 (each CR opens and closes a choice list), and a
+    # blank channel's flag (each CR brings a message back; the Up halfway
+    # meets the refresh delay in both rhythms).
+    for label, keys, middle in (("choice list", ("Right", "Right", "Right"), ""),
+                                ("message each key", ("Down", "Down", "Right", "Right", "Right",
+                                                      "Enter"), "\x1b[A")):
+        ed = Editor(terminal=ReplayTerminal)
+        try:
+            t = ed.start()
+            t.keys(*keys)
+            t.settle()
+            half = "\r" * 30000
+            t.paste(half + middle + half)
+            took = wait_until_read(t, 120)
+            rows.append((label, "%.0f keys/s" % (60000 / took) if took else "not read in 120 s"))
+        finally:
+            ed.close()
+    return rows
+
+
 def main():
     wanted = sys.argv[2:]
     for name, fn in SCENARIOS:

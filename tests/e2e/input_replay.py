@@ -79,17 +79,26 @@ class ReplayTerminal(kp_terminal.Terminal):
         return queued + pending
 
 
-def replay(recording, argv, speed=1.0, env=None, cwd=None):
+def replay(recording, argv, speed=1.0, env=None, cwd=None, ready=None, ready_at=0.0,
+           ready_timeout=30):
     """Starts argv on a terminal of the recording's size and environment and
     plays the events at their times (divided by `speed`); returns the
-    running ReplayTerminal once the last event is sent."""
+    running ReplayTerminal once the last event is sent. With `ready` (a
+    predicate on the terminal), the events from `ready_at` seconds on wait
+    until it holds and keep their pace from there: a slower build (the
+    sanitizers) then meets them in the same state."""
     full_env = dict(recording.get("env", {}))
     full_env.update(env or {})
     t = ReplayTerminal(argv, cols=recording["cols"], rows=recording["rows"],
                        term=full_env.get("TERM", "xterm-256color"), env=full_env, cwd=cwd)
     t.start()
     start = time.monotonic()
+    waiting = ready is not None
     for when, kind, what in recording["events"]:
+        if waiting and when >= ready_at:
+            t.wait_for(lambda: ready(t), timeout=ready_timeout, message="the program ready")
+            start = time.monotonic() - ready_at / speed
+            waiting = False
         delay = start + when / speed - time.monotonic()
         if delay > 0:
             time.sleep(delay)

@@ -5,7 +5,7 @@ import os
 import sys
 import unittest
 
-from editor_support import Editor
+from editor_support import OPENING, Editor
 from input_replay import ReplayTerminal, load, replay, wait_until_read
 
 PASTE_KEYS = 60000
@@ -59,8 +59,9 @@ class RecordedSession(unittest.TestCase):
         e = Editor()
         self.addCleanup(e.close)
         # The session visits the shell: a stand-in that returns at once.
+        # Its keys start once the opening box is up, as when it was recorded.
         t = replay(load(RECORDING), [os.path.join(e.prog, "kp5730")],
-                   env={"SHELL": "/bin/true"})
+                   env={"SHELL": "/bin/true"}, ready=lambda t: OPENING in t.text(), ready_at=0.5)
         self.addCleanup(t.close)
         self.assertIsNotNone(wait_until_read(t, READ_DEADLINE),
                              "%d bytes still unread" % t.unread_input())
