@@ -86,6 +86,7 @@ void key_loop() {
     key = 0;
     alt_pressed = 0;
     shift_down = 0;
+    shift_held = 0;
   }
   const int16_t col = cur->cur_col;
   const int16_t row = cur->cur_row;
@@ -118,12 +119,13 @@ void key_loop() {
       v = shift_down ? SCREEN_STEP : std::max(0, std::min<int>(cur->rows - row - 1, PAGE_ROWS));
       break;
     case KEY_ALT_F4:
+    case KEY_ALT_X:   // as Alt+F4, which window managers often take
       if (cur == bar && bar_opened_by_alt) {
         // The Alt of Alt+F4 went down first and opened the menu bar: the
         // key belongs to the screen it came from, and is read there.
         sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
         sheet_post(nullptr, POST_BACK, 0);
-        pushed_key = KEY_ALT_F4;
+        pushed_key = key;
       } else if (sheet_number(cur) != SHEET_QUESTION) {
         if (modified == 1)
           ask_question(keys::ask_exit, quit_program, nothing);
@@ -142,7 +144,7 @@ void key_loop() {
     repeat_h = 0;
     repeat_v = static_cast<int16_t>(v);
   }
-  if (shift_down && v != SCREEN_STEP && v != -SCREEN_STEP) {
+  if (shift_held && v != SCREEN_STEP && v != -SCREEN_STEP) {
     const uint32_t tick = bios_ticks();
     if (tick != last_tick) {
       last_tick = tick;

@@ -28,6 +28,11 @@ class Keyboard {
   // Service 2 of the shift state: the BIOS shift flags byte.
   virtual uint8_t shift_flags() = 0;
 
+  // Whether a Shift in the flags is held on its own (as on a PC keyboard),
+  // or only came with the key read, as where each key carries its own
+  // modifiers: there it is no reason to repeat a move.
+  virtual bool reports_held_shift() { return true; }
+
   // Reads what the terminal has sent, waiting at most timeout_ms for it
   // (0: do not wait; negative: until input or a signal arrives), and moves
   // keys and modifier changes into the BIOS state at keyboard pace. Called

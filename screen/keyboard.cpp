@@ -5,6 +5,7 @@
 
 uint16_t pushed_key = 0;
 int16_t shift_down = 0;
+int16_t shift_held = 0;
 int16_t ctrl_down = 0;
 int16_t alt_pressed = 0;
 int16_t alt_latch = 0;
@@ -14,6 +15,9 @@ namespace {
 
 // An Alt press that ended a wait, still to be reported by read_key.
 bool alt_press_kept = false;
+// The pushed key was held back from a read that reported its Alt press:
+// Alt counts as down while it is read, as it was when it came.
+bool alt_with_pushed_key = false;
 
 constexpr uint16_t CTRL_D = 0x04;
 constexpr uint16_t CTRL_E = 0x05;
@@ -50,6 +54,7 @@ void flush_keys() {
   while (key_service(1) != 0) key_service(2);
   pushed_key = 0;
   alt_press_kept = false;
+  alt_with_pushed_key = false;
 }
 
 // A terminal holds Alt for a single pass (the menu key, Alt+letter before
@@ -62,10 +67,12 @@ void keep_alt_press() {
 uint16_t read_key() {
   uint16_t key = 0;
   bool taken = false;
+  bool alt_with_key = false;
   if (pushed_key != 0) {
     key = pushed_key;
     pushed_key = 0;
     taken = true;
+    alt_with_key = alt_with_pushed_key;
   } else if (key_service(1) != 0) {
     key = static_cast<uint16_t>(key_service(2));
     taken = true;
@@ -74,8 +81,9 @@ uint16_t read_key() {
 
   const int flags = key_service(3);
   shift_down = (flags & (platform::SHIFT_RIGHT | platform::SHIFT_LEFT)) != 0 ? 1 : 0;
+  shift_held = shift_down != 0 && platform::keyboard().reports_held_shift() ? 1 : 0;
   ctrl_down = (flags & platform::SHIFT_CTRL) != 0 ? 1 : 0;
-  const int16_t alt = (flags & platform::SHIFT_ALT) != 0 ? 1 : 0;
+  const int16_t alt = (flags & platform::SHIFT_ALT) != 0 || alt_with_key ? 1 : 0;
   alt_pressed = (alt != 0 && alt_latch == 0) || alt_press_kept ? 1 : 0;
   alt_press_kept = false;
   alt_latch = alt;
@@ -92,7 +100,14 @@ uint16_t read_key() {
   // (Alt seen by a wait that ended on it, or by a console between polls).
   if (alt_pressed != 0 && key != 0) {
     pushed_key = key;
+    alt_with_pushed_key = true;
     key = 0;
+  }
+  // Ctrl+PgDn and Ctrl+PgUp stand for Shift+PgDn and Shift+PgUp, which
+  // many terminals keep for scrolling their own window.
+  if (key == KEY_CTRL_PGDN || key == KEY_CTRL_PGUP) {
+    key = key == KEY_CTRL_PGDN ? KEY_PGDN : KEY_PGUP;
+    shift_down = 1;
   }
   if ((shift_down != 0 && key == KEY_SPACE) || key == KEY_LEFT)
     step_dir = -1;

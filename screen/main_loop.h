@@ -36,10 +36,15 @@ constexpr uint16_t KEY_PGDN = 0x5100;
 constexpr uint16_t KEY_INS = 0x5200;
 constexpr uint16_t KEY_DEL = 0x5300;
 constexpr uint16_t KEY_ALT_F4 = 0x6B00;
+constexpr uint16_t KEY_CTRL_PGDN = 0x7600;
+constexpr uint16_t KEY_CTRL_PGUP = 0x8400;
 
 // Keyboard state left by read_key.
 extern uint16_t pushed_key;
 extern int16_t shift_down;
+// 1 while Shift is held on its own (not only carried by the key read):
+// what repeats a move once per clock tick.
+extern int16_t shift_held;
 extern int16_t ctrl_down;
 extern int16_t alt_pressed;
 extern int16_t alt_latch;

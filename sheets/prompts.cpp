@@ -280,7 +280,7 @@ void text_box_step() {
         text_box_state = BOX_CLOSING;
         break;
       }
-      if (key == 0 && !shift_down) {
+      if (key == 0 && !shift_held) {
         repeat_step = 0;
         break;
       }
@@ -290,7 +290,7 @@ void text_box_step() {
       if (key == KEY_UP || key == KEY_LEFT) step -= 1;
       if (key == KEY_PGUP) step -= 10;
       if (step == 1 || step == -1) repeat_step = static_cast<int16_t>(step);
-      if (shift_down) {
+      if (shift_held) {
         const uint32_t tick = bios_ticks();
         if (tick != last_tick) {
           last_tick = tick;

@@ -681,6 +681,7 @@ class PosixKeyboard : public Keyboard {
     return word;
   }
   uint8_t shift_flags() override { return tty.keys.flags(); }
+  bool reports_held_shift() override { return tty.keys.source() != ModifierSource::derived; }
   void poll(int timeout_ms) override;
 };
 

@@ -103,6 +103,8 @@ void append_leave_alternate(SequenceBuffer& out, const TerminalChanges& changes)
 }
 
 void append_restore_sequence(SequenceBuffer& out, const TerminalChanges& changes) {
+  // A frame cut short by a signal leaves no synchronized update open.
+  out.add("\x1b[?2026l");
   if (changes.modify_other_keys) out.add("\x1b[>4m");
   out.add("\x1b[0m");
   out.add(changes.linux_console ? "\x1b[?0c" : "\x1b[0 q");

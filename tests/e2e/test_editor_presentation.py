@@ -169,12 +169,17 @@ class Colours(unittest.TestCase):
         ed = Editor()
         self.addCleanup(ed.close)
         t = ed.start()
-        # Channel 2 in use, so that deleting it asks.
+        # Channel 2 in use, so that deleting it asks, named with one of the
+        # radio's symbols, which shows in a colour of its own.
         t.key("Down")
         t.type("130")
         t.key("Enter")
         t.wait_for(lambda: "130.00000" in t.row_text(channel_row(2)), message="channel 2 in use")
-        t.key("Up")
+        t.key("Right")
+        t.type("K\u00c7")
+        t.key("Enter")
+        t.wait_for(lambda: "KA" in t.row_text(channel_row(2)), message="channel 2 named")
+        t.keys("Left", "Up")
         t.settle()
         scheme = 0
         problems = []

@@ -69,6 +69,7 @@ class StepKeyboard : public platform::Keyboard {
     return word_;
   }
   uint8_t shift_flags() override { return flags; }
+  bool reports_held_shift() override { return held_shift; }
   void poll(int) override {
     clock_.advance(1);
     if (waiting_) return;
@@ -91,6 +92,7 @@ class StepKeyboard : public platform::Keyboard {
   }
   bool idle() const { return steps_.empty() && !waiting_; }
   uint8_t flags = 0;
+  bool held_shift = true;   // false: a terminal where each key carries its own Shift
   bool ran_out = false;
 
  private:

@@ -188,6 +188,15 @@ TEST_F(EditorTest, ShiftHeldRepeatsTheLastMoveOncePerTick) {
   EXPECT_EQ(sheet(7)->cur_col, 6);
 }
 
+TEST_F(EditorTest, ShiftCarriedByEachKeyIsOneMovePerKey) {
+  start();
+  keys.held_shift = false;
+  sheet_move_cursor(sheet(7), 1, 0);
+  for (int i = 0; i < 3; ++i) keys.queue(KEY_DOWN, SHIFT);  // each read on a new tick
+  settle();
+  EXPECT_EQ(sheet(7)->cur_row, 3);
+}
+
 TEST(ScreenOrderTest, LookupsOverTheDefaultOrder) {
   sheets_define_startup();
   screen_order_reset();

@@ -1,6 +1,8 @@
 // read_key, flush_keys and the keyboard services.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/fake/fake_platform.h"
 #include "screen/main_loop.h"
 #include "text/text_resources.h"
@@ -118,6 +120,16 @@ TEST_F(KeyboardTest, KeptAltPressIsReportedAfterAltWentUp) {
   flush_keys();        // discarded with the keys typed ahead
   read_key();
   EXPECT_EQ(alt_pressed, 0);
+}
+
+TEST_F(KeyboardTest, CtrlPageKeysStandForShiftPageKeys) {
+  fake.keyboard.flags = platform::SHIFT_CTRL;
+  for (const auto& [word, key] : {std::pair{KEY_CTRL_PGDN, KEY_PGDN}, {KEY_CTRL_PGUP, KEY_PGUP}}) {
+    fake.keyboard.press(word);
+    EXPECT_EQ(read_key(), key);
+    EXPECT_EQ(shift_down, 1);
+    EXPECT_EQ(shift_held, 0) << "no Shift to repeat by";
+  }
 }
 
 TEST_F(KeyboardTest, KeyServices) {
