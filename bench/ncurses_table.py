@@ -410,10 +410,20 @@ def fmt_ms(v):
     return "-" if v is None else ("%.2f ms" % v if v < 10 else "%.0f ms" % v)
 
 
+def bench_folder():
+    """Every folder of the runs goes below one of the build folder's own:
+    the editor maps each folder of its paths to DOS names, so a crowded
+    /tmp would be measured along with it."""
+    base = os.path.join(kp_terminal.BUILD_DIR, "bench", "runs")
+    os.makedirs(base, exist_ok=True)
+    tempfile.tempdir = base
+    return tempfile.mkdtemp(prefix="kp-bench-")
+
+
 def table(idle_seconds=30):
     rows = []
     have_replay = replay_program() is not None
-    folder = tempfile.mkdtemp(prefix="kp-bench-")
+    folder = bench_folder()
     memory = {"editor": 0, "ncurses": 0}
     try:
         results = {}

@@ -22,8 +22,10 @@ class Display {
                            const uint8_t* attrs, int count) = 0;
 
   // Makes rows first_row .. first_row + row_count - 1 of the display buffer
-  // visible: one write to the terminal, holding only the cells that differ
-  // from what the terminal shows.
+  // visible, at the latest when the program next waits (for input, a child
+  // program, a sleep) or calls show_drawn_output(): one write to the
+  // terminal, holding only the cells that differ from what it shows, so
+  // that passes that follow each other at once show as one frame.
   virtual void show_rows(int first_row, int row_count) = 0;
 
   virtual void set_cursor_shape(CursorShape shape) = 0;

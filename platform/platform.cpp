@@ -8,6 +8,7 @@ namespace {
 
 Services services;
 void (*device_error_handler)() = nullptr;
+void (*drawn_output_hook)() = nullptr;
 void (*abrupt_end_handler)() = nullptr;
 
 template <typename T>
@@ -48,6 +49,12 @@ void set_device_error_handler(void (*handler)()) { device_error_handler = handle
 
 void report_device_error() {
   if (device_error_handler != nullptr) device_error_handler();
+}
+
+void set_drawn_output_hook(void (*show)()) { drawn_output_hook = show; }
+
+void show_drawn_output() {
+  if (drawn_output_hook != nullptr) drawn_output_hook();
 }
 
 void set_abrupt_end_handler(void (*handler)()) { abrupt_end_handler = handler; }

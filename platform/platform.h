@@ -43,6 +43,13 @@ Ports& ports();
 void set_device_error_handler(void (*handler)());
 void report_device_error();
 
+// The display shows what was drawn when the program next waits. Work that
+// may take a while without waiting (writing a file or a device) calls
+// show_drawn_output() first, so that the screen (a notice such as
+// "Printing ...") is up to date meanwhile; the display installs the hook.
+void set_drawn_output_hook(void (*show)());
+void show_drawn_output();
+
 // The hook of an end that nobody asked for from within: a hang-up, SIGTERM
 // or the terminal lost. It runs once, after the terminal was given back
 // and any child program ended, just before the process ends; it may use

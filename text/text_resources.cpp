@@ -1,7 +1,9 @@
 #include "text/text_resources.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/directories.h"
@@ -34,7 +36,9 @@ constexpr char PAST_END[] = "#";
 
 int16_t text_state = TEXT_CLOSED;
 int32_t next_position = 0;
-int16_t gtex_count = 0;
+int32_t gtex_count = 0;
+int32_t gtex_capacity = 0;
+bool gtex_on_heap = false;   // the index outgrew its start-up block
 int16_t last_second = -1;
 bool cache_ready = false;
 int16_t pool_used = 0;
@@ -100,10 +104,28 @@ void copy_key(char (&out)[TEXT_KEY_SIZE], const char* key) {
   std::memset(out + length, 0, TEXT_KEY_SIZE - length);
 }
 
+// The file may hold any number of sections: a full index grows by half.
+// The start-up block stays allocated, as all start-up blocks do; later
+// blocks are given back when the index moves on to a bigger one.
+void grow_index() {
+  if (gtex_capacity > INT32_MAX / 3) fatal_error("cannot allocate memory.", 1);
+  const int32_t capacity = std::max(gtex_capacity + gtex_capacity / 2, GTEX_ENTRIES);
+  void* old = gtex_on_heap ? gtex_index : nullptr;
+  auto* bigger = static_cast<GtexEntry*>(std::realloc(old, sizeof(GtexEntry) * static_cast<size_t>(capacity)));
+  if (bigger == nullptr) fatal_error("cannot allocate memory.", 1);
+  if (!gtex_on_heap) std::memcpy(bigger, gtex_index, sizeof(GtexEntry) * static_cast<size_t>(gtex_count));
+  gtex_index = bigger;
+  gtex_capacity = capacity;
+  gtex_on_heap = true;
+}
+
 }  // namespace
 
 void text_resources_allocate() {
+  if (gtex_on_heap) std::free(gtex_index);
   gtex_index = mem_alloc_array<GtexEntry>(GTEX_ENTRIES);
+  gtex_capacity = GTEX_ENTRIES;
+  gtex_on_heap = false;
   text_result = static_cast<char*>(mem_alloc(TEXT_RESULT_SIZE));
   text_cache = mem_alloc_array<TextCacheEntry>(TEXT_CACHE_ENTRIES);
   text_pool = static_cast<char*>(mem_alloc(TEXT_POOL_SIZE));
@@ -190,7 +212,7 @@ platform::DosStream* find_section(const char* key_text) {
   std::memcpy(key, key_text, length);
   key[length] = '\0';
 
-  int16_t i = 0;
+  int32_t i = 0;
   for (;;) {
     for (; i < gtex_count; ++i)
       if (gtex_index[i].key[0] == key[0] && std::strcmp(gtex_index[i].key, key) == 0) break;
@@ -284,11 +306,11 @@ void index_step() {
           strip_newlines(line);
           // A key longer than any lookup key can ask for is not indexed.
           if (text_length_within(line + 1, TEXT_KEY_SIZE) <= static_cast<size_t>(KEY_MAX)) {
+            if (gtex_count >= gtex_capacity) grow_index();
             GtexEntry& entry = gtex_index[gtex_count];
             copy_key(entry.key, line + 1);
             entry.position = static_cast<int32_t>(position);
             ++gtex_count;
-            if (gtex_count >= GTEX_ENTRIES) fatal_error("too many gtex.", 1);
           }
         }
         next_position = static_cast<int32_t>(position);
@@ -356,5 +378,5 @@ void disk_retry_prompt() {
 }
 
 int16_t text_index_state() { return text_state; }
-int16_t text_index_count() { return gtex_count; }
+int32_t text_index_count() { return gtex_count; }
 int16_t text_pool_used() { return pool_used; }

@@ -9,7 +9,7 @@ constexpr int16_t TEXT_CLOSED = 0;
 constexpr int16_t TEXT_INDEXING = 1;
 constexpr int16_t TEXT_INDEXED = 2;
 
-constexpr int GTEX_ENTRIES = 512;
+constexpr int GTEX_ENTRIES = 512;   // the index as allocated at start-up; it grows when full
 constexpr int TEXT_CACHE_ENTRIES = 50;
 constexpr int TEXT_POOL_SIZE = 1024;
 constexpr int TEXT_RESULT_SIZE = 256;
@@ -34,7 +34,7 @@ struct TextCacheEntry {
 // Shared buffers, allocated at start-up.
 extern char* scratch_text;          // SCRATCH_TEXT_SIZE bytes
 extern char* text_result;           // TEXT_RESULT_SIZE bytes
-extern GtexEntry* gtex_index;       // GTEX_ENTRIES
+extern GtexEntry* gtex_index;       // GTEX_ENTRIES at first, more as the file needs
 extern TextCacheEntry* text_cache;  // TEXT_CACHE_ENTRIES
 extern char* text_pool;             // TEXT_POOL_SIZE bytes
 
@@ -70,5 +70,5 @@ void disk_retry_prompt();
 
 // The state of the index and the cache, for checks.
 int16_t text_index_state();
-int16_t text_index_count();
+int32_t text_index_count();
 int16_t text_pool_used();

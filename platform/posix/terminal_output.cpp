@@ -8,6 +8,10 @@
 namespace platform::term {
 namespace {
 
+// A frame that changes no more cells than this is one short write, which
+// terminals show whole: it goes without frame markers and cursor hiding.
+constexpr int FEW_CELLS = 16;
+
 // PC colour numbers have red and blue the other way round.
 int ansi_colour(int pc) { return (pc & 2) | (pc & 1) << 2 | (pc & 4) >> 2; }
 
@@ -15,6 +19,15 @@ void append_number(std::string& out, int n) {
   char digits[12];
   const int len = std::snprintf(digits, sizeof digits, "%d", n);
   if (len > 0) out.append(digits, static_cast<size_t>(std::min(len, 11)));
+}
+
+int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+
+// CSI n <final>, or CSI <final> alone when n is 1.
+void append_csi(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) append_number(out, n);
+  out += final;
 }
 
 }  // namespace
@@ -135,6 +148,69 @@ bool FrameWriter::differs(int column, int row) const {
   return chars_[i] != shown_chars_[i] || attrs_[i] != shown_attrs_[i];
 }
 
+// Cells shown as the background colour alone (as they go to the terminal):
+// what an erase leaves.
+bool FrameWriter::blank(size_t i) const {
+  const uint8_t c = wire_cell(chars_[i], attrs_[i], style_.colours).ch;
+  return c == ' ' || c == 0x00 || c == 0xFF;
+}
+
+// Colours carry no other attributes in 16-colour mode: from a known
+// attribute on only the colour that changes is sent.
+void FrameWriter::use_attr(uint8_t attr, std::string& out) {
+  if (attr == sgr_) return;
+  if (sgr_ < 0 || style_.colours != ColourMode::bright16) {
+    append_sgr(out, attr, style_.colours);
+  } else {
+    const int fg = attr & 15, bg = attr >> 4;
+    out += "\x1b[";
+    if ((sgr_ & 15) != fg) {
+      append_number(out, (fg >= 8 ? 90 : 30) + ansi_colour(fg & 7));
+      if (sgr_ >> 4 != bg) out += ';';
+    }
+    if (sgr_ >> 4 != bg) append_number(out, (bg >= 8 ? 100 : 40) + ansi_colour(bg & 7));
+    out += 'm';
+  }
+  sgr_ = attr;
+}
+
+// A run of changed blanks of one background from (column, row) on, erased
+// with EL (to the end of the row) or ECH where that is shorter than
+// sending the blanks. Returns the cells erased, 0 when they are better sent.
+int FrameWriter::erase_blanks(int column, int row, std::string& out) {
+  const bool known = row_known_[static_cast<size_t>(row)] != 0;
+  const size_t first = index(column, row);
+  if (!style_.erase_in_colour || !blank(first)) return 0;
+  const int background = wire_attr(column, row) >> 4;
+  int end = column;        // the run of blanks of this background
+  int last_changed = column;
+  while (end < cols_ && blank(index(end, row)) && wire_attr(end, row) >> 4 == background) {
+    if (!known || differs(end, row)) last_changed = end;
+    ++end;
+  }
+  bool more_after = false;   // changes beyond the run need a move after an erase
+  for (int c = end; c < cols_ && !more_after; ++c) more_after = !known || differs(c, row);
+  const int needed = last_changed - column + 1;
+  const bool to_end = end == cols_ && !more_after;
+  int erased = 0;
+  const auto attr = static_cast<uint8_t>(wire_attr(column, row));
+  if (to_end && needed > 3) {
+    use_attr(attr, out);
+    out += "\x1b[K";
+    erased = cols_ - column;
+  } else if (needed > 3 + digits(needed) + (more_after ? 4 : 0)) {
+    use_attr(attr, out);
+    append_csi(out, needed, 'X');
+    erased = needed;
+  }
+  for (int c = column; c < column + erased; ++c) {
+    const size_t i = index(c, row);
+    shown_chars_[i] = chars_[i];
+    shown_attrs_[i] = attrs_[i];
+  }
+  return erased;   // the cursor stays where the erase began
+}
+
 void FrameWriter::move_to(int column, int row, std::string& out) {
   if (at_row_ == row && at_col_ == column) return;
   if (at_row_ == row && at_col_ >= 0 && at_col_ < column && column - at_col_ <= 4) {
@@ -146,11 +222,17 @@ void FrameWriter::move_to(int column, int row, std::string& out) {
       return;
     }
   }
-  out += "\x1b[";
-  if (at_row_ == row) {
-    append_number(out, column + 1);
-    out += 'G';
+  cursor_to(column, row, out);
+}
+
+// The shortest of CUF, CHA and CUP that takes the cursor there.
+void FrameWriter::cursor_to(int column, int row, std::string& out) {
+  if (at_row_ == row && at_col_ >= 0 && at_col_ < column && digits(column - at_col_) < digits(column + 1)) {
+    append_csi(out, column - at_col_, 'C');
+  } else if (at_row_ == row && at_col_ >= 0) {
+    append_csi(out, column + 1, 'G');
   } else {
+    out += "\x1b[";
     append_number(out, row + 1);
     out += ';';
     append_number(out, column + 1);
@@ -168,10 +250,7 @@ int FrameWriter::wire_attr(int column, int row) const {
 void FrameWriter::put_cell(int column, int row, std::string& out) {
   const size_t i = index(column, row);
   const WireCell cell = wire_cell(chars_[i], attrs_[i], style_.colours);
-  if (cell.attr != sgr_) {
-    append_sgr(out, cell.attr, style_.colours);
-    sgr_ = cell.attr;
-  }
+  use_attr(cell.attr, out);
   char glyph[4];
   out.append(glyph, static_cast<size_t>(cp437_utf8(cell.ch, glyph)));
   shown_chars_[i] = chars_[i];
@@ -180,26 +259,50 @@ void FrameWriter::put_cell(int column, int row, std::string& out) {
   at_col_ = column + 1 < cols_ ? column + 1 : -1;
 }
 
+// Cells of rows from..to-1 that the terminal does not show yet.
+int FrameWriter::cells_to_send(int from, int to) const {
+  int n = 0;
+  for (int r = from; r < to; ++r) {
+    if (!row_known_[static_cast<size_t>(r)]) {
+      n += cols_;
+      continue;
+    }
+    for (int c = 0; c < cols_; ++c) n += differs(c, r) ? 1 : 0;
+  }
+  return n;
+}
+
+void FrameWriter::send_row(int row, std::string& out, int& sent) {
+  const bool known = row_known_[static_cast<size_t>(row)] != 0;
+  for (int c = 0; c < cols_; ++c) {
+    if (known && !differs(c, row)) continue;
+    move_to(c, row, out);
+    if (const int erased = erase_blanks(c, row, out); erased > 0) {
+      sent += erased;
+      c += erased - 1;
+      continue;
+    }
+    put_cell(c, row, out);
+    ++sent;
+  }
+  row_known_[static_cast<size_t>(row)] = 1;
+}
+
 int FrameWriter::render(int first, int count, std::string& out) {
   const int from = std::max(first, 0);
   const int to = std::min(first + count, rows_);
-  bool any = false;
-  for (int r = from; r < to && !any; ++r) {
-    if (!row_known_[static_cast<size_t>(r)]) {
-      any = true;
-      break;
-    }
-    for (int c = 0; c < cols_ && !any; ++c) any = differs(c, r);
-  }
-  if (!any) {
+  const int changed = from < to ? cells_to_send(from, to) : 0;
+  if (changed == 0) {
     render_cursor(out);
     return 0;
   }
-  int sent = 0;
-  out += "\x1b[?2026h";
-  if (!style_.sync_known && sent_visible_ != 0) {
-    out += "\x1b[?25l";
-    sent_visible_ = 0;
+  const bool wrapped = clear_first_ || changed > FEW_CELLS;
+  if (wrapped) {
+    out += "\x1b[?2026h";
+    if (!style_.sync_known && sent_visible_ != 0) {
+      out += "\x1b[?25l";
+      sent_visible_ = 0;
+    }
   }
   if (clear_first_) {
     out += "\x1b[0m\x1b[H\x1b[2J";
@@ -209,18 +312,10 @@ int FrameWriter::render(int first, int count, std::string& out) {
     at_col_ = at_row_ = 0;
     clear_first_ = false;
   }
-  for (int r = from; r < to; ++r) {
-    const bool known = row_known_[static_cast<size_t>(r)] != 0;
-    for (int c = 0; c < cols_; ++c) {
-      if (known && !differs(c, r)) continue;
-      move_to(c, r, out);
-      put_cell(c, r, out);
-      ++sent;
-    }
-    row_known_[static_cast<size_t>(r)] = 1;
-  }
+  int sent = 0;
+  for (int r = from; r < to; ++r) send_row(r, out, sent);
   render_cursor(out);
-  out += "\x1b[?2026l";
+  if (wrapped) out += "\x1b[?2026l";
   return sent;
 }
 
@@ -230,15 +325,7 @@ void FrameWriter::render_cursor(std::string& out) {
     sent_visible_ = 0;
     return;
   }
-  if (at_col_ != want_col_ || at_row_ != want_row_) {
-    out += "\x1b[";
-    append_number(out, want_row_ + 1);
-    out += ';';
-    append_number(out, want_col_ + 1);
-    out += 'H';
-    at_col_ = want_col_;
-    at_row_ = want_row_;
-  }
+  if (at_col_ != want_col_ || at_row_ != want_row_) cursor_to(want_col_, want_row_, out);
   if (sent_shape_ != static_cast<int>(want_shape_)) {
     const bool block = want_shape_ == CursorShape::block;
     if (style_.linux_cursor)

@@ -19,6 +19,7 @@ struct OutputStyle {
   ColourMode colours = ColourMode::bright16;
   bool linux_cursor = false;   // CSI ? n c instead of DECSCUSR
   bool sync_known = false;     // the terminal confirmed synchronized output
+  bool erase_in_colour = true; // ECH and EL fill with the background colour (bce)
 };
 
 // The SGR sequence for a display attribute (background in the high nibble).
@@ -66,7 +67,9 @@ class FrameWriter {
 
   // Appends the frame that makes rows first..first+count-1 visible, with the
   // cursor at the end; appends nothing when the terminal already shows it
-  // all. Returns the number of cells sent.
+  // all. A frame of more than a few cells is wrapped as synchronized output
+  // (and draws with the cursor hidden where that is not known to work).
+  // Returns the number of cells sent (erased ones included).
   int render(int first, int count, std::string& out);
   // Appends only what the cursor needs.
   void render_cursor(std::string& out);
@@ -76,8 +79,14 @@ class FrameWriter {
     return static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(column);
   }
   bool differs(int column, int row) const;
+  bool blank(size_t i) const;
+  int cells_to_send(int from, int to) const;
+  void send_row(int row, std::string& out, int& sent);
+  int erase_blanks(int column, int row, std::string& out);
+  void use_attr(uint8_t attr, std::string& out);
   int wire_attr(int column, int row) const;
   void move_to(int column, int row, std::string& out);
+  void cursor_to(int column, int row, std::string& out);
   void put_cell(int column, int row, std::string& out);
 
   OutputStyle style_;

@@ -38,6 +38,10 @@ enum class State : uint8_t { off, active, suspended, restored };
 
 constexpr int INPUT_SIZE = 4096;
 constexpr int LIVE_SHIFT_POLL_MS = 20;
+// While passes follow each other without a wait, what they draw goes out
+// as one frame when the loop is about to wait, or after this long (a long
+// burst is drawn 20 times a second).
+constexpr int FRAME_DELAY_MS = 50;
 constexpr int PROBE_MS = 300;
 constexpr int DRAIN_MS = 200;
 // How long an end asked for by a signal may take (a child program to end,
@@ -74,6 +78,8 @@ struct Tty {
   FrameWriter writer;
   KeyboardState keys;
   std::string out;
+  int frame_first = -1, frame_end = -1;   // rows shown since the last frame went out
+  long long output_waiting_since = -1;    // ms; -1: the terminal shows it all
 
   // Console text on the normal screen, in rows counted from the line where
   // the terminal's cursor stood when the program last took the screen.
@@ -519,7 +525,36 @@ void take_over() {
   flush_out();
 }
 
+// Sends the rows shown since the last frame went out, with the cursor in
+// its place, in one write.
+void flush_frame() {
+  tty.output_waiting_since = -1;
+  if (tty.state != State::active) {
+    tty.frame_first = tty.frame_end = -1;
+    return;
+  }
+  if (tty.frame_first >= 0) {
+    enter_alternate();
+    tty.writer.render(tty.frame_first, tty.frame_end - tty.frame_first, tty.out);
+    tty.frame_first = tty.frame_end = -1;
+  } else if (tty.writer.cursor_pending()) {
+    // On the normal screen the console text owns the cursor's place.
+    if (!tty.on_alt) tty.writer.note_cursor(tty.writer.want_column(), tty.writer.want_row());
+    tty.writer.render_cursor(tty.out);
+  }
+  flush_out();
+}
+
+void output_waits() {
+  if (tty.output_waiting_since < 0) tty.output_waiting_since = now_ms();
+}
+
+bool frame_overdue() {
+  return tty.output_waiting_since >= 0 && now_ms() - tty.output_waiting_since >= FRAME_DELAY_MS;
+}
+
 void give_back() {
+  flush_frame();
   speaker_off();
   restore_modes_and_screen();
   flush_out();
@@ -575,14 +610,6 @@ int terminal_fd() { return tty.in_fd; }
 
 namespace {
 
-void flush_cursor() {
-  if (tty.state != State::active || !tty.writer.cursor_pending()) return;
-  // On the normal screen the console text owns the cursor's place.
-  if (!tty.on_alt) tty.writer.note_cursor(tty.writer.want_column(), tty.writer.want_row());
-  tty.writer.render_cursor(tty.out);
-  flush_out();
-}
-
 class PosixDisplay : public Display {
  public:
   void read_size(int& columns, int& rows) override {
@@ -595,14 +622,19 @@ class PosixDisplay : public Display {
     tty.writer.store(column, row, chars, attrs, count);
   }
   void show_rows(int first_row, int row_count) override {
-    if (tty.state != State::active) return;
-    enter_alternate();
-    tty.writer.render(first_row, row_count, tty.out);
-    flush_out();
+    if (tty.state != State::active || row_count <= 0) return;
+    const int end = first_row + row_count;
+    tty.frame_first = tty.frame_first < 0 ? first_row : std::min(tty.frame_first, first_row);
+    tty.frame_end = std::max(tty.frame_end, end);
+    output_waits();
   }
-  void set_cursor_shape(CursorShape shape) override { tty.writer.set_cursor_shape(shape); }
+  void set_cursor_shape(CursorShape shape) override {
+    tty.writer.set_cursor_shape(shape);
+    output_waits();
+  }
   void set_cursor_position(int column, int row) override {
     tty.writer.set_cursor_position(column, row);
+    output_waits();
   }
   // The shell's output stays: the next console text starts below what
   // console text there is.
@@ -624,7 +656,10 @@ class PosixDisplay : public Display {
 void PosixDisplay::console_write(const char* text) {
   if (text == nullptr) return;
   const bool live = tty.state == State::active;
-  if (live) leave_alternate();
+  if (live) {
+    flush_frame();   // what was drawn before comes first
+    leave_alternate();
+  }
   // The console writes at the hardware cursor, below the shell's output.
   int col = tty.writer.want_column();
   int row = tty.writer.want_row();
@@ -691,7 +726,6 @@ void PosixKeyboard::poll(int timeout_ms) {
   // Continued after a stop: the repaint comes before any sleep.
   const bool continued = tty.stop_requested != 0;
   if (continued) stop_for_job_control();
-  flush_cursor();
 #ifdef __linux__
   if (tty.linux_console) {
     char state = TIOCL_GETSHIFTSTATE;
@@ -711,6 +745,8 @@ void PosixKeyboard::poll(int timeout_ms) {
   // The console tells nothing when a modifier alone goes down or up: its
   // state is read again at this pace.
   if (tty.linux_console) wait = shorter_wait(wait, LIVE_SHIFT_POLL_MS);
+  // A burst of passes without waits shows as one frame.
+  if (wait != 0 || frame_overdue()) flush_frame();
   if (!read_input(wait)) {
     // End of file or a hang-up on the terminal's input: it went away.
     tty.lost = true;
@@ -737,6 +773,7 @@ class PosixClock : public Clock {
   }
   void sleep_ms(int ms) override {
     if (ms <= 0) return;
+    flush_frame();   // the screen is up to date while the program sleeps
     timespec ts{ms / 1000, (ms % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
@@ -900,6 +937,7 @@ void install_posix_terminal_services(int, char**) {
   s.speaker = &speaker_service;
   s.terminal = &terminal_service;
   install(s);
+  set_drawn_output_hook(flush_frame);
 }
 
 }  // namespace platform

@@ -25,6 +25,13 @@ bool eight_colour_term(const char* term) {
   return false;
 }
 
+// GNU screen erases in the default colours unless built with bce, and the
+// old video terminals know no ECH at all.
+bool erases_in_colour(const char* term) {
+  if (starts_with(term, "screen")) return std::strstr(term, "bce") != nullptr;
+  return !eight_colour_term(term);
+}
+
 }  // namespace
 
 const char* menu_key_name(Key key) {
@@ -45,6 +52,7 @@ TerminalSettings read_terminal_settings(EnvLookup env) {
   } else if (eight_colour_term(s.term_name)) {
     s.style.colours = ColourMode::ansi8;
   }
+  s.style.erase_in_colour = erases_in_colour(s.term_name);
 
   if (const char* v = env("KP_COLOURS")) {
     if (std::strcmp(v, "16") == 0) {

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static World world;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> keys = header_keys(bytes);
-  if (keys.size() >= static_cast<size_t>(GTEX_ENTRIES)) return 0;   // the 512th header is fatal by design
+  const size_t headers = keys.size();   // the index holds at most one entry each
   if (!world.disk.write("PROG/KP5730.OVL", bytes)) return 0;
   handlers_init();
   open_text_resources();
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (int i = 0; i < 100000 && text_index_state() == TEXT_INDEXING; ++i) index_step();
   check(text_index_state() == TEXT_INDEXED);
-  check(text_index_count() < GTEX_ENTRIES);
+  check(static_cast<size_t>(text_index_count()) <= headers);
   for (int i = 0; i < text_index_count(); ++i)
     check(std::strlen(gtex_index[i].key) <= static_cast<size_t>(TEXT_KEY_SIZE - 1));
   check_pool();

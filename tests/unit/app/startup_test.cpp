@@ -33,6 +33,31 @@ std::string shipped_file(const char* name) {
 
 std::string shipped_resources() { return shipped_file("KP5730.OVL"); }
 
+// The shipped text resources with `factor` - 1 sections of its own key
+// after each section, holding a copy of its body: the shipped keys lie
+// spread over a file `factor` times as large.
+std::string grown_resources(int factor, int& sections) {
+  const std::string shipped = shipped_resources();
+  std::vector<size_t> starts;
+  for (size_t at = 0; at < shipped.size(); at = shipped.find('\n', at) + 1) {
+    if (shipped[at] == '#' && at + 1 < shipped.size() && shipped[at + 1] != '\r' && shipped[at + 1] != '\n')
+      starts.push_back(at);
+    if (shipped.find('\n', at) == std::string::npos) break;
+  }
+  std::string out = shipped.substr(0, starts.empty() ? shipped.size() : starts[0]);
+  sections = 0;
+  int serial = 0;
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const size_t end = i + 1 < starts.size() ? starts[i + 1] : shipped.size();
+    const std::string section = shipped.substr(starts[i], end - starts[i]);
+    const std::string body = section.substr(section.find('\n') + 1);
+    out += section;
+    ++sections;
+    for (int k = 1; k < factor; ++k, ++sections) out += "#zz" + std::to_string(++serial) + "\r\n" + body;
+  }
+  return out;
+}
+
 // Time passes while the main loop waits for input, as it does for real.
 // After a while the user presses Alt+F4, again and again until the editor
 // ends; an editor that never ends is stopped and the test fails.
@@ -56,6 +81,8 @@ struct TickingKeyboard : platform::FakeKeyboard {
 // is the idle editor asleep: there the user ends it with Alt+F4.
 struct SleepingKeyboard : platform::FakeKeyboard {
   platform::FakeClock* clock = nullptr;
+  const platform::FakeDisplay* display = nullptr;
+  std::string first_channel_row;   // as shown when the editor fell asleep
   int timed_waits = 0;          // wake-ups at a deadline before the first sleep
   long asleep_at = -1;          // tick of the first wait without limit
   bool opening_gone = false;
@@ -70,6 +97,7 @@ struct SleepingKeyboard : platform::FakeKeyboard {
       asleep_at = clock->tick;
       opening_gone = opening_shown == 0;
       indexed = text_index_state() == TEXT_INDEXED;
+      if (display != nullptr) first_channel_row = display->shown_text(8);
       press(0x6B00);
     }
     if (polls > 100000) handler_stack.quit_request = 1;
@@ -154,6 +182,22 @@ TEST_F(Startup, IdleEditorSleepsOnceTheOpeningBoxHasClosedAndTheTextsAreIndexed)
   EXPECT_LT(seconds, 6.0) << "the opening box closes after three to four seconds";
   EXPECT_LE(sleeping.timed_waits, 2 * seconds + 2) << "woken only when the seconds change";
   EXPECT_LT(sleeping.polls, 5000) << "no pass without work in between";
+}
+
+TEST_F(Startup, TextResourcesAHundredTimesTheShippedOnesStartAndAreIndexedWhole) {
+  int sections = 0;
+  ASSERT_TRUE(disk.write("PROG/KP5730.OVL", grown_resources(100, sections)));
+  ASSERT_GT(sections, 12000);
+  SleepingKeyboard sleeping;
+  sleeping.clock = &fake.clock;
+  sleeping.display = &fake.display;
+  platform::Services s;
+  s.keyboard = &sleeping;
+  platform::install(s);
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(sleeping.indexed);
+  EXPECT_EQ(text_index_count(), sections);
+  EXPECT_NE(sleeping.first_channel_row.find("121.50000"), std::string::npos) << sleeping.first_channel_row;
 }
 
 TEST_F(Startup, SettingsAreWrittenOnlyWhenTheyDiffer) {

@@ -79,12 +79,25 @@ TEST(WireCell, FullBlocksGoAsSpacesOnlyWhereEveryColourIsABackground) {
   }
   // A row of blocks is one SGR and one byte per cell.
   FrameWriter fw = writer(8, 1);
+  OutputStyle sent_as_spaces;
+  sent_as_spaces.erase_in_colour = false;
+  fw.set_style(sent_as_spaces);
   std::string out;
   fw.render(0, 1, out);
   out.clear();
+  fw.forget_terminal_state();
   put(fw, 0, 0, std::string(8, '\xDB'), 0x08);
   fw.render(0, 1, out);
   EXPECT_NE(out.find("\x1b[0;90;100m        "), std::string::npos);
+  // Where erasing fills with the background colour, the row is one erase.
+  fw = writer(8, 1);
+  out.clear();
+  fw.render(0, 1, out);
+  out.clear();
+  fw.forget_terminal_state();
+  put(fw, 0, 0, std::string(8, '\xDB'), 0x08);
+  fw.render(0, 1, out);
+  EXPECT_NE(out.find("\x1b[0;90;100m\x1b[K"), std::string::npos) << out;
 }
 
 TEST(FrameWriter, FirstFrameSendsAllThenOnlyWhatChanged) {
@@ -97,7 +110,75 @@ TEST(FrameWriter, FirstFrameSendsAllThenOnlyWhatChanged) {
   EXPECT_TRUE(out.empty());
   put(w, 4, 1, "X", 0x1E);
   EXPECT_EQ(w.render(0, 3, out), 1);
-  EXPECT_EQ(out, "\x1b[?2026h\x1b[2;5H\x1b[0;93;44mX\x1b[?2026l");
+  EXPECT_EQ(out, "\x1b[2;5H\x1b[93;44mX");   // a few cells need no frame markers
+}
+
+TEST(FrameWriter, MoreThanAFewCellsAreOneSynchronizedFrameDrawnWithTheCursorHidden) {
+  FrameWriter w = writer(40, 2);
+  std::string out;
+  w.render(0, 2, out);
+  w.set_cursor_shape(CursorShape::underline);
+  w.set_cursor_position(0, 1);
+  out.clear();
+  w.render(0, 2, out);
+  struct Case {
+    int cells;
+    bool wrapped;
+  } cases[] = {{1, false}, {16, false}, {17, true}, {40, true}};
+  char letter = 'a';
+  for (const Case& c : cases) {
+    put(w, 0, 0, std::string(static_cast<size_t>(c.cells), letter++), 0x1F);
+    out.clear();
+    w.render(0, 2, out);
+    EXPECT_EQ(out.rfind("\x1b[?2026h\x1b[?25l", 0) == 0, c.wrapped) << c.cells << ": " << out;
+    EXPECT_EQ(count(out, "\x1b[?2026l"), c.wrapped ? 1 : 0) << c.cells;
+    EXPECT_EQ(count(out, "\x1b[?25h"), c.wrapped ? 1 : 0) << c.cells;
+    EXPECT_EQ(count(out, "\x1b[2;1H"), 1) << "the cursor placed once, last: " << out;
+  }
+}
+
+TEST(FrameWriter, BlankRunsAreErasedInTheirBackgroundWhereThatIsShorter) {
+  struct Case {
+    const char* name;
+    int from, length;      // the blanks, in attribute 0x4E, on a row of x
+    bool erase;            // the terminal erases in the background colour
+    const char* expected;  // what the frame sends
+  } cases[] = {
+      {"to the end of the row", 30, 10, true, "\x1b[1;31H\x1b[93;41m\x1b[K"},
+      {"inside the row", 5, 20, true, "\x1b[1;6H\x1b[93;41m\x1b[20X"},
+      {"three to the end", 37, 3, true, "\x1b[1;38H\x1b[93;41m   "},
+      {"six inside", 5, 6, true, "\x1b[1;6H\x1b[93;41m\x1b[6X"},
+      {"four inside", 5, 4, true, "\x1b[1;6H\x1b[93;41m    "},
+      {"terminal without", 30, 10, false, "\x1b[1;31H\x1b[93;41m          "},
+  };
+  for (const Case& c : cases) {
+    FrameWriter w = writer(40, 1);
+    OutputStyle style;
+    style.erase_in_colour = c.erase;
+    w.set_style(style);
+    std::string out;
+    put(w, 0, 0, std::string(40, 'x'), 0x07);
+    w.render(0, 1, out);
+    put(w, c.from, 0, std::string(static_cast<size_t>(c.length), ' '), 0x4E);
+    out.clear();
+    w.render(0, 1, out);
+    const std::string body = out.substr(out.find("\x1b[1;"), out.rfind("\x1b[?2026l") - out.find("\x1b[1;"));
+    EXPECT_EQ(c.length > 16 ? body : out, c.expected) << c.name;
+    out.clear();
+    EXPECT_EQ(w.render(0, 1, out), 0) << c.name << ": the erased cells count as shown";
+  }
+}
+
+TEST(FrameWriter, AnEraseInsideARowMovesOnToTheChangesAfterIt) {
+  FrameWriter w = writer(60, 1);
+  std::string out;
+  put(w, 0, 0, std::string(60, 'x'), 0x07);
+  w.render(0, 1, out);
+  put(w, 2, 0, std::string(30, ' '), 0x07);
+  put(w, 40, 0, "Z", 0x07);
+  out.clear();
+  w.render(0, 1, out);
+  EXPECT_NE(out.find("\x1b[1;3H\x1b[30X\x1b[41GZ"), std::string::npos) << out;
 }
 
 TEST(FrameWriter, SgrOnlyWhereTheAttributeChanges) {
@@ -111,6 +192,31 @@ TEST(FrameWriter, SgrOnlyWhereTheAttributeChanges) {
   EXPECT_EQ(w.render(0, 1, out), 12);
   EXPECT_EQ(count(out, "m"), 3);
   EXPECT_NE(out.find("aaaa"), std::string::npos);
+}
+
+TEST(FrameWriter, SixteenColourTerminalsGetOnlyTheColourThatChanges) {
+  struct Case {
+    ColourMode mode;
+    const char* expected;
+  } cases[] = {
+      {ColourMode::bright16, "\x1b[97;44ma\x1b[91mb\x1b[41mc\x1b[37;100md"},
+      {ColourMode::ansi8, "\x1b[0;1;37;44ma\x1b[0;1;31;44mb\x1b[0;1;31;41mc\x1b[0;37;40md"},
+  };
+  for (const Case& c : cases) {
+    FrameWriter w = writer(4, 1);
+    OutputStyle style;
+    style.colours = c.mode;
+    w.set_style(style);
+    std::string out;
+    w.render(0, 1, out);
+    put(w, 0, 0, "a", 0x1F);
+    put(w, 1, 0, "b", 0x1C);
+    put(w, 2, 0, "c", 0x4C);
+    put(w, 3, 0, "d", 0x87);
+    out.clear();
+    w.render(0, 1, out);   // from the blank row's 0x07 on, the cursor at its start
+    EXPECT_EQ(out, c.expected);
+  }
 }
 
 TEST(FrameWriter, ShortGapsAreSentAgainLongOnesJumped) {

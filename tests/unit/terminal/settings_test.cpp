@@ -43,6 +43,19 @@ TEST(TerminalSettings, TermChoosesColoursAndCursorSequences) {
   EXPECT_EQ(with({}).style.colours, ColourMode::bright16);
 }
 
+TEST(TerminalSettings, TermTellsWhetherErasesFillWithTheBackgroundColour) {
+  struct Case {
+    const char* term;
+    bool erase;
+  } cases[] = {
+      {"xterm-256color", true}, {"tmux-256color", true}, {"linux", true},  {"", true},
+      {"screen", false},        {"screen-256color", false}, {"screen-256color-bce", true},
+      {"vt220", false},         {"vt100-am", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(with({{"TERM", c.term}}).style.erase_in_colour, c.erase) << c.term;
+}
+
 TEST(TerminalSettings, EnvironmentOverrides) {
   TerminalSettings s = with({{"TERM", "linux"}, {"KP_COLOURS", "16"}, {"KP_ESC_TIMEOUT", "80"},
                              {"KP_MENU_KEY", "f12"}, {"KP_KEYBOARD", "legacy"}, {"KP_SOUND", "off"}});

@@ -138,7 +138,7 @@ TEST(ResourceFile, IsCodePage437TextWithCrLfLinesOnly) {
 
 TEST(ResourceFile, SectionsKeysAndLinesWithinTheReaderLimits) {
   const ResourceFile& f = shipped();
-  EXPECT_LT(f.order.size(), static_cast<size_t>(GTEX_ENTRIES)) << "the 512th header is fatal";
+  EXPECT_LT(f.order.size(), static_cast<size_t>(GTEX_ENTRIES)) << "the index allocated at start-up holds it";
   std::set<std::string> seen;
   for (const std::string& key : f.order) {
     EXPECT_LE(key.size(), static_cast<size_t>(TEXT_KEY_SIZE - 1)) << key;

@@ -90,18 +90,20 @@ TEST_F(TextIndex, LateMatchesMoveToTheFrontEarlyOnesStay) {
   EXPECT_EQ(line_of("K12", 1), "#K13");
 }
 
-TEST_F(TextIndex, The511thSectionIsIndexedThe512thIsFatal) {
-  open(numbered_sections(511));
+TEST_F(TextIndex, TheIndexGrowsWithTheFileBeyondItsStartUpSize) {
+  open(numbered_sections(12000, "body"));
+  EXPECT_EQ(line_of("K700", 0), "body") << "found while the index grows";
   index_all();
-  EXPECT_EQ(text_index_count(), 511);
-  EXPECT_EQ(line_of("K510", 0), "text");
-  EXPECT_EXIT(
-      {
-        stdout_to_stderr();
-        open(numbered_sections(512));
-        index_all();
-      },
-      testing::ExitedWithCode(1), "\\*Error: too many gtex\\.");
+  EXPECT_EQ(text_index_count(), 12000);
+  EXPECT_EQ(line_of("K0", 0), "body");
+  EXPECT_EQ(line_of("K11999", 0), "body");
+  EXPECT_EQ(line_of("K11999", 1), "#");
+  EXPECT_STREQ(gtex_index[0].key, "K11999") << "a late match moves to the front";
+  EXPECT_EQ(find_section("K12000"), nullptr);
+  // After the shell the index is built anew, from the start.
+  open_text_resources();
+  EXPECT_EQ(line_of("K6000", 0), "body");
+  EXPECT_EQ(text_index_count(), 6001);
 }
 
 TEST_F(TextIndex, IdleIndexerPausesTwoSecondsAfterKeysAndLookupsThenIndexesLineByLine) {
