@@ -39,7 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)kb.flags();
     uint16_t w = 0;
     if (kb.take(w)) ++keys_out;
-    (void)kb.flags();   // as every pass reads them: an Alt press waits until seen
   }
   // Every key comes out (the menu key stands for Alt and gives none).
   if (keys_out != keys_in) __builtin_trap();
