@@ -4,7 +4,7 @@
 
 #include "app/directories.h"
 #include "app/startup.h"
-#include "app/text_utils.h"
+#include "text/text_utils.h"
 #include "platform/platform.h"
 #include "sheets/file_selector.h"
 #include "text/resource_keys.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/text_utils.h"
+#include "text/text_utils.h"
 #include "platform/platform.h"
 #include "screen/services.h"
 

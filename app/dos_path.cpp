@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/text_utils.h"
+#include "text/text_utils.h"
 
 bool cut_name_8_3(const char* name, char* out, size_t size) {
   if (out == nullptr || size == 0) return false;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/directories.h"
-#include "app/text_utils.h"
+#include "text/text_utils.h"
 #include "platform/platform.h"
 #include "screen/windows.h"
 #include "text/resource_keys.h"

@@ -9,7 +9,7 @@
 #include "app/settings.h"
 #include "app/shared_buffers.h"
 #include "app/panels.h"
-#include "app/text_utils.h"
+#include "text/text_utils.h"
 #include "commands/rescue.h"
 #include "commands/screen_handler.h"
 #include "commands/screen_order.h"

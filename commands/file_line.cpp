@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/directories.h"
-#include "app/text_utils.h"
+#include "text/text_utils.h"
 #include "commands/dispatcher.h"
 #include "files/clone_file.h"
 #include "files/load_save.h"

@@ -1,5 +1,5 @@
 // The Screen menu: one row per screen of ScreenOrder.
-#include "app/text_utils.h"
+#include "text/text_utils.h"
 #include "commands/cell_context.h"
 #include "commands/menus.h"
 #include "commands/screen_order.h"

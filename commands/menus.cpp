@@ -2,7 +2,7 @@
 // buttons and the rows of the pop-up choice list.
 #include "commands/menus.h"
 
-#include "app/text_utils.h"
+#include "text/text_utils.h"
 #include "commands/cell_context.h"
 #include "commands/dispatcher.h"
 #include "commands/setup.h"

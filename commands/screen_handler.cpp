@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/panels.h"
-#include "app/text_utils.h"
+#include "text/text_utils.h"
 #include "commands/dispatcher.h"
 #include "commands/menus.h"
 #include "commands/screen_order.h"

@@ -1,5 +1,5 @@
 // Kept apart from the name codec: editing needs the text entry field.
-#include "app/text_utils.h"
+#include "text/text_utils.h"
 #include "image/name_codec.h"
 #include "image/text_fields.h"
 #include "sheets/char_allowed.h"

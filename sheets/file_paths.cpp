@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/dos_path.h"
-#include "app/text_utils.h"
+#include "text/text_utils.h"
 #include "sheets/file_selector.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/text_utils.h"
+#include "text/text_utils.h"
 #include "commands/file_line.h"
 #include "files/clone_file.h"
 #include "files/load_save.h"

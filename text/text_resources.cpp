@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "app/directories.h"
-#include "app/text_utils.h"
+#include "text/text_utils.h"
 #include "platform/platform.h"
 #include "screen/formatted_text.h"
 #include "screen/main_loop.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/directories.h"
-#include "app/text_utils.h"
+#include "text/text_utils.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/posix/dos_posix.h"
 #include "screen/services.h"
