@@ -10,12 +10,12 @@
 #include "screen/formatted_text.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"
-#include "sheets/file_selector.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
+#include "text/text_utils.h"
 
 int16_t opening_shown = 0;
 int16_t selector_shown = 0;

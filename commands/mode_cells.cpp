@@ -12,12 +12,12 @@
 #include "screen/main_loop.h"
 #include "sheets/char_allowed.h"
 #include "sheets/choices.h"
-#include "sheets/file_selector.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/text_entry.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
+#include "text/text_utils.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
+#include "text/text_utils.h"
 
 char target_file_name[FILE_NAME_SIZE];
 

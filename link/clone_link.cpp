@@ -14,11 +14,11 @@
 #include "screen/formatted_text.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"
-#include "sheets/file_selector.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
+#include "text/text_utils.h"
 
 int32_t driver_timing = 0;
 int16_t spawn_error = 0;

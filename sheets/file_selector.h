@@ -11,12 +11,6 @@
 struct Sheet;
 struct Window;
 
-// Copies `text` into `destination` (at most size - 1 characters and the
-// terminator), every backquote written twice, so that user data shows as
-// it is instead of being read as attribute codes. A backquote pair is never
-// split at the end.
-char* escape_backquotes(char* destination, size_t size, const char* text);
-
 // Upper-cases the text; takes an optional drive letter and colon (else the
 // current drive), the directory up to the last backslash (trailing
 // backslashes removed unless it is the root; empty without a backslash)

@@ -13,6 +13,7 @@
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
+#include "text/text_utils.h"
 
 char last_message[MESSAGE_MAX + 1] = "";
 Action yes_action = nullptr;
