@@ -10,7 +10,7 @@
 #include "image/name_codec.h"
 #include "image/text_fields.h"
 #include "screen/main_loop.h"
-#include "sheets/char_allowed.h"
+#include "text/char_allowed.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/text_entry.h"

@@ -12,7 +12,7 @@
 #include "platform/platform.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"
-#include "sheets/char_allowed.h"
+#include "text/char_allowed.h"
 #include "sheets/choices.h"
 #include "sheets/file_selector.h"
 #include "sheets/prompts.h"

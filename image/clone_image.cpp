@@ -10,7 +10,7 @@
 #include "image/name_codec.h"
 #include "image/text_fields.h"
 #include "screen/services.h"
-#include "sheets/char_allowed.h"
+#include "text/char_allowed.h"
 #include "sheets/choices.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"

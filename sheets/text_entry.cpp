@@ -9,7 +9,7 @@
 #include "screen/main_loop.h"
 #include "screen/services.h"
 #include "screen/windows.h"
-#include "sheets/char_allowed.h"
+#include "text/char_allowed.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"

@@ -1,4 +1,4 @@
-#include "sheets/char_allowed.h"
+#include "text/char_allowed.h"
 
 #include "text/text_utils.h"
 
