@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/directories.h"
+#include "text/directories.h"
 #include "app/startup.h"
 #include "text/text_utils.h"
 #include "platform/platform.h"

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "app/directories.h"
+#include "text/directories.h"
 #include "text/text_utils.h"
 #include "platform/platform.h"
 #include "screen/windows.h"

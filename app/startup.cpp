@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/command_line.h"
-#include "app/directories.h"
+#include "text/directories.h"
 #include "app/settings.h"
 #include "app/shared_buffers.h"
 #include "app/panels.h"

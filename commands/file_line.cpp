@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/directories.h"
+#include "text/directories.h"
 #include "text/text_utils.h"
 #include "commands/dispatcher.h"
 #include "files/clone_file.h"

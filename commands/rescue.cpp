@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/directories.h"
+#include "text/directories.h"
 #include "app/startup.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/directories.h"
+#include "text/directories.h"
 #include "app/startup.h"
 #include "image/text_fields.h"
 #include "platform/platform.h"

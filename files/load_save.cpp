@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/directories.h"
+#include "text/directories.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
 #include "image/text_fields.h"

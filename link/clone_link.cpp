@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/directories.h"
+#include "text/directories.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "files/load_save.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/directories.h"
+#include "text/directories.h"
 #include "platform/dosfs.h"
 
 struct Sheet;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/directories.h"
+#include "text/directories.h"
 #include "text/text_utils.h"
 #include "platform/platform.h"
 #include "screen/formatted_text.h"

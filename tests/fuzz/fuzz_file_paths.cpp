@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/directories.h"
+#include "text/directories.h"
 #include "platform/platform.h"
 #include "platform/posix/dos_posix.h"
 #include "sheets/file_selector.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/directories.h"
+#include "text/directories.h"
 #include "app/dos_path.h"
 #include "app/startup.h"
 #include "platform/fake/fake_platform.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/directories.h"
+#include "text/directories.h"
 #include "text/text_utils.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/posix/dos_posix.h"

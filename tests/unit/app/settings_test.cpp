@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/shared_buffers.h"
-#include "app/directories.h"
+#include "text/directories.h"
 #include "app/settings.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/posix/dos_posix.h"

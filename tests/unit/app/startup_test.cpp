@@ -13,7 +13,7 @@
 
 #include "app/shared_buffers.h"
 #include "app/command_line.h"
-#include "app/directories.h"
+#include "text/directories.h"
 #include "app/panels.h"
 #include "app/settings.h"
 #include "app/startup.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/shared_buffers.h"
-#include "app/directories.h"
+#include "text/directories.h"
 #include "app/panels.h"
 #include "app/settings.h"
 #include "app/startup.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/shared_buffers.h"
-#include "app/directories.h"
+#include "text/directories.h"
 #include "app/settings.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/shared_buffers.h"
-#include "app/directories.h"
+#include "text/directories.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "files/clone_file.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/shared_buffers.h"
-#include "app/directories.h"
+#include "text/directories.h"
 #include "app/settings.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/formatted_text.h"

@@ -1,4 +1,4 @@
-#include "app/directories.h"
+#include "text/directories.h"
 
 #include <cstring>
 
