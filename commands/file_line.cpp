@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "text/directories.h"
+#include "text/dos_path.h"
 #include "text/text_utils.h"
 #include "commands/dispatcher.h"
 #include "files/clone_file.h"

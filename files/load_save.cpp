@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "text/directories.h"
+#include "text/dos_path.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
 #include "image/text_fields.h"
 #include "platform/platform.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"
-#include "sheets/file_selector.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"

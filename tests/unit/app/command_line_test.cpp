@@ -8,7 +8,7 @@
 
 #include "app/command_line.h"
 #include "text/directories.h"
-#include "app/dos_path.h"
+#include "text/dos_path.h"
 #include "app/startup.h"
 #include "platform/fake/fake_platform.h"
 #include "text/resource_keys.h"
