@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/settings.h"
-#include "commands/screen_order.h"
+#include "sheets/screen_order.h"
 #include "image/clone_image.h"
 #include "screen/formatted_text.h"
 #include "screen/main_loop.h"

@@ -12,7 +12,7 @@
 #include "text/text_utils.h"
 #include "commands/rescue.h"
 #include "commands/screen_handler.h"
-#include "commands/screen_order.h"
+#include "sheets/screen_order.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
 #include "platform/platform.h"

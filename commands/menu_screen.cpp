@@ -2,7 +2,7 @@
 #include "text/text_utils.h"
 #include "commands/cell_context.h"
 #include "commands/menus.h"
-#include "commands/screen_order.h"
+#include "sheets/screen_order.h"
 #include "image/text_fields.h"
 #include "screen/main_loop.h"
 #include "sheets/sheet_contents.h"

@@ -7,7 +7,7 @@
 #include "text/text_utils.h"
 #include "commands/dispatcher.h"
 #include "commands/menus.h"
-#include "commands/screen_order.h"
+#include "sheets/screen_order.h"
 #include "commands/start_phases.h"
 #include "image/channel_ops.h"
 #include "image/clone_image.h"

@@ -5,7 +5,7 @@
 #include "app/settings.h"
 #include "commands/cell_choices.h"
 #include "commands/dispatcher_cache.h"
-#include "commands/screen_order.h"
+#include "sheets/screen_order.h"
 #include "image/freq_codec.h"
 #include "image/name_codec.h"
 #include "image/text_fields.h"

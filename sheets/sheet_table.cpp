@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/settings.h"
-#include "commands/screen_order.h"
+#include "sheets/screen_order.h"
 #include "image/text_fields.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
