@@ -8,7 +8,7 @@
 #include "text/directories.h"
 #include "app/settings.h"
 #include "app/shared_buffers.h"
-#include "app/panels.h"
+#include "commands/panels.h"
 #include "text/text_utils.h"
 #include "commands/rescue.h"
 #include "commands/screen_handler.h"

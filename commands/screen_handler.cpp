@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/panels.h"
+#include "commands/panels.h"
 #include "text/text_utils.h"
 #include "commands/dispatcher.h"
 #include "commands/menus.h"

@@ -1,6 +1,6 @@
 #include "commands/start_phases.h"
 
-#include "app/panels.h"
+#include "commands/panels.h"
 #include "app/startup.h"
 #include "commands/rescue.h"
 #include "files/load_save.h"

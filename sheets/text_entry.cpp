@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/panels.h"
+#include "commands/panels.h"
 #include "image/name_codec.h"
 #include "image/text_fields.h"
 #include "screen/main_loop.h"

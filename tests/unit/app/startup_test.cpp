@@ -14,7 +14,7 @@
 #include "app/shared_buffers.h"
 #include "app/command_line.h"
 #include "text/directories.h"
-#include "app/panels.h"
+#include "commands/panels.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "platform/fake/fake_platform.h"

@@ -12,7 +12,7 @@
 
 #include "app/shared_buffers.h"
 #include "text/directories.h"
-#include "app/panels.h"
+#include "commands/panels.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "commands/dispatcher.h"

@@ -1,4 +1,4 @@
-#include "app/panels.h"
+#include "commands/panels.h"
 
 #include <algorithm>
 #include <cstdio>
