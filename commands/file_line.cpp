@@ -8,7 +8,7 @@
 #include "text/text_utils.h"
 #include "commands/dispatcher.h"
 #include "files/clone_file.h"
-#include "files/load_save.h"
+#include "commands/load_save.h"
 #include "image/text_fields.h"
 #include "platform/platform.h"
 #include "screen/main_loop.h"

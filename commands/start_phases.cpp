@@ -3,7 +3,7 @@
 #include "commands/panels.h"
 #include "app/startup.h"
 #include "commands/rescue.h"
-#include "files/load_save.h"
+#include "commands/load_save.h"
 #include "image/text_fields.h"
 #include "link/clone_link.h"
 #include "screen/windows.h"

@@ -7,7 +7,7 @@
 #include "text/directories.h"
 #include "app/settings.h"
 #include "app/startup.h"
-#include "files/load_save.h"
+#include "commands/load_save.h"
 #include "image/clone_image.h"
 #include "image/text_fields.h"
 #include "platform/platform.h"

@@ -7,7 +7,7 @@
 #include "text/text_utils.h"
 #include "commands/file_line.h"
 #include "files/clone_file.h"
-#include "files/load_save.h"
+#include "commands/load_save.h"
 #include "image/text_fields.h"
 #include "platform/platform.h"
 #include "screen/main_loop.h"

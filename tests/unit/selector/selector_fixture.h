@@ -9,7 +9,7 @@
 #include "app/startup.h"
 #include "commands/file_line.h"
 #include "files/clone_file.h"
-#include "files/load_save.h"
+#include "commands/load_save.h"
 #include "image/clone_image.h"
 #include "image/text_fields.h"
 #include "platform/posix/dos_posix.h"

@@ -1,4 +1,4 @@
-#include "files/load_save.h"
+#include "commands/load_save.h"
 
 #include <cstdio>
 #include <cstring>
