@@ -6,7 +6,7 @@
 
 #include "app/command_line.h"
 #include "text/directories.h"
-#include "app/settings.h"
+#include "files/settings.h"
 #include "app/shared_buffers.h"
 #include "commands/panels.h"
 #include "text/text_utils.h"

@@ -1,7 +1,7 @@
 // The four cells of a channel row: frequency, name and the two flags.
 #include <cstring>
 
-#include "app/settings.h"
+#include "files/settings.h"
 #include "commands/cell_choices.h"
 #include "commands/cell_context.h"
 #include "commands/cells.h"

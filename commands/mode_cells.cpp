@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings.h"
+#include "files/settings.h"
 #include "commands/cell_choices.h"
 #include "commands/cell_context.h"
 #include "commands/cells.h"

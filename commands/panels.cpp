@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings.h"
+#include "files/settings.h"
 #include "sheets/screen_order.h"
 #include "image/clone_image.h"
 #include "screen/formatted_text.h"

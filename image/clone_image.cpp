@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/settings.h"
+#include "files/settings.h"
 #include "commands/cell_choices.h"
 #include "commands/dispatcher_cache.h"
 #include "sheets/screen_order.h"

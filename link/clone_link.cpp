@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "text/directories.h"
-#include "app/settings.h"
+#include "files/settings.h"
 #include "app/startup.h"
 #include "commands/load_save.h"
 #include "image/clone_image.h"

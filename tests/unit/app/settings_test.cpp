@@ -7,7 +7,7 @@
 
 #include "app/shared_buffers.h"
 #include "text/directories.h"
-#include "app/settings.h"
+#include "files/settings.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/posix/dos_posix.h"
 #include "screen/main_loop.h"

@@ -15,7 +15,7 @@
 #include "app/command_line.h"
 #include "text/directories.h"
 #include "commands/panels.h"
-#include "app/settings.h"
+#include "files/settings.h"
 #include "app/startup.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/main_loop.h"

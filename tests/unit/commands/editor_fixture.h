@@ -13,7 +13,7 @@
 #include "app/shared_buffers.h"
 #include "text/directories.h"
 #include "commands/panels.h"
-#include "app/settings.h"
+#include "files/settings.h"
 #include "app/startup.h"
 #include "commands/dispatcher.h"
 #include "commands/screen_handler.h"

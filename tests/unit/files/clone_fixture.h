@@ -11,7 +11,7 @@
 
 #include "app/shared_buffers.h"
 #include "text/directories.h"
-#include "app/settings.h"
+#include "files/settings.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
 #include "platform/fake/fake_platform.h"

@@ -17,7 +17,7 @@
 
 #include "app/shared_buffers.h"
 #include "text/directories.h"
-#include "app/settings.h"
+#include "files/settings.h"
 #include "app/startup.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"

@@ -15,7 +15,7 @@
 
 #include "app/shared_buffers.h"
 #include "text/directories.h"
-#include "app/settings.h"
+#include "files/settings.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/formatted_text.h"
 #include "screen/main_loop.h"
