@@ -1,4 +1,6 @@
-// Kept apart from the name codec: editing needs the text entry field.
+// Editing a channel name: the name codec driven through the text entry field.
+#include "commands/cells.h"
+
 #include "text/text_utils.h"
 #include "image/name_codec.h"
 #include "image/text_fields.h"
