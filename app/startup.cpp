@@ -23,13 +23,6 @@
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
 
-char data_file_name[FILE_NAME_SIZE];
-const char* data_file_problem = nullptr;
-int16_t auto_read = 0;
-char model_code[5];
-char model_revision[5];
-int32_t clone_memory = 0;
-
 namespace {
 
 constexpr int PROGRAM_PATH_MAX = 250;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/startup.h"
+#include "image/document.h"
 #include "image/clone_image.h"
 #include "image/text_fields.h"
 #include "platform/platform.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "text/directories.h"
-#include "app/startup.h"
+#include "image/document.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
 #include "image/text_fields.h"

@@ -1,9 +1,9 @@
 #include "commands/start_phases.h"
 
 #include "commands/panels.h"
-#include "app/startup.h"
 #include "commands/rescue.h"
 #include "commands/load_save.h"
+#include "image/document.h"
 #include "image/text_fields.h"
 #include "link/clone_link.h"
 #include "screen/windows.h"
@@ -11,6 +11,8 @@
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
+
+int16_t auto_read = 0;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "text/directories.h"
-#include "app/startup.h"
+#include "image/document.h"
 #include "image/text_fields.h"
 #include "platform/platform.h"
 #include "screen/services.h"

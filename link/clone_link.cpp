@@ -6,9 +6,9 @@
 
 #include "text/directories.h"
 #include "files/settings.h"
-#include "app/startup.h"
 #include "commands/load_save.h"
 #include "image/clone_image.h"
+#include "image/document.h"
 #include "image/text_fields.h"
 #include "platform/platform.h"
 #include "screen/formatted_text.h"
@@ -20,6 +20,7 @@
 #include "text/text_resources.h"
 #include "text/text_utils.h"
 
+int32_t clone_memory = 0;
 int32_t driver_timing = 0;
 int16_t spawn_error = 0;
 int16_t write_confirmed = 0;
