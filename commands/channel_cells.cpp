@@ -8,7 +8,7 @@
 #include "commands/channel_commands.h"
 #include "image/freq_codec.h"
 #include "image/name_codec.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "screen/main_loop.h"
 #include "text/char_allowed.h"
 #include "sheets/prompts.h"

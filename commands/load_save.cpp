@@ -7,7 +7,7 @@
 #include "text/dos_path.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "platform/platform.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"

@@ -3,7 +3,7 @@
 #include "commands/cell_context.h"
 #include "commands/menus.h"
 #include "sheets/screen_order.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "screen/main_loop.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"

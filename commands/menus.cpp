@@ -6,7 +6,7 @@
 #include "commands/cell_context.h"
 #include "commands/dispatcher.h"
 #include "commands/setup.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"
 #include "sheets/choices.h"

@@ -8,7 +8,7 @@
 #include "commands/cell_context.h"
 #include "commands/cells.h"
 #include "image/freq_codec.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "screen/main_loop.h"
 #include "text/char_allowed.h"
 #include "sheets/choices.h"

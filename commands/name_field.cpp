@@ -3,7 +3,7 @@
 
 #include "text/text_utils.h"
 #include "image/name_codec.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "text/char_allowed.h"
 #include "sheets/text_entry.h"
 #include "text/resource_keys.h"

@@ -6,7 +6,7 @@
 #include "image/document.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "platform/platform.h"
 
 namespace {

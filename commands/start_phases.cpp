@@ -4,7 +4,7 @@
 #include "commands/rescue.h"
 #include "commands/load_save.h"
 #include "image/document.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "link/clone_link.h"
 #include "screen/windows.h"
 #include "sheets/prompts.h"

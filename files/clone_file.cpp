@@ -5,7 +5,7 @@
 
 #include "text/directories.h"
 #include "image/document.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "platform/platform.h"
 #include "screen/services.h"
 #include "text/resource_keys.h"

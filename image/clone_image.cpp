@@ -8,7 +8,7 @@
 #include "sheets/screen_order.h"
 #include "image/freq_codec.h"
 #include "image/name_codec.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "screen/services.h"
 #include "text/char_allowed.h"
 #include "sheets/choices.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "text/text_utils.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 
 char* name_display(char* out, size_t out_size, const uint8_t* name, int16_t count) {
   if (out_size == 0) return out;

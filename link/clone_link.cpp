@@ -9,7 +9,7 @@
 #include "commands/load_save.h"
 #include "image/clone_image.h"
 #include "image/document.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "platform/platform.h"
 #include "screen/formatted_text.h"
 #include "screen/main_loop.h"

@@ -8,7 +8,7 @@
 #include "commands/file_line.h"
 #include "files/clone_file.h"
 #include "commands/load_save.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "platform/platform.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"

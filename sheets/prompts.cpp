@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "files/settings.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"
 #include "sheets/file_selector.h"

@@ -6,7 +6,7 @@
 
 #include "files/settings.h"
 #include "sheets/screen_order.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
 #include "sheets/sheet_contents.h"

@@ -5,7 +5,7 @@
 
 #include "commands/panels.h"
 #include "image/name_codec.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
 #include "screen/windows.h"

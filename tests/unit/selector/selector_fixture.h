@@ -11,7 +11,7 @@
 #include "files/clone_file.h"
 #include "commands/load_save.h"
 #include "image/clone_image.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "platform/posix/dos_posix.h"
 #include "sheets/choices.h"
 #include "sheets/file_selector.h"
