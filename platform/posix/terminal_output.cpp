@@ -30,6 +30,14 @@ void append_csi(std::string& out, int n, char final) {
   out += final;
 }
 
+// Bytes that take the cursor from one column of a row to a later one:
+// the cells sent again over a short gap, else the shorter of CUF and CHA.
+int move_cost(int from, int to) {
+  if (to <= from) return 0;
+  if (to - from <= 4) return to - from;
+  return 3 + std::min(digits(to - from), digits(to + 1));
+}
+
 }  // namespace
 
 void append_sgr(std::string& out, uint8_t attr, ColourMode mode) {
@@ -188,17 +196,20 @@ int FrameWriter::erase_blanks(int column, int row, std::string& out) {
     if (!known || differs(end, row)) last_changed = end;
     ++end;
   }
-  bool more_after = false;   // changes beyond the run need a move after an erase
-  for (int c = end; c < cols_ && !more_after; ++c) more_after = !known || differs(c, row);
+  int next_change = -1;   // the next cell to send after the run, on this row
+  for (int c = end; c < cols_ && next_change < 0; ++c)
+    if (!known || differs(c, row)) next_change = c;
   const int needed = last_changed - column + 1;
-  const bool to_end = end == cols_ && !more_after;
+  // Sent as blanks the cursor ends after them; an erase leaves it at the start.
+  const int as_blanks = needed + (next_change < 0 ? 0 : move_cost(column + needed, next_change));
+  const int as_erase = 3 + digits(needed) + (next_change < 0 ? 0 : move_cost(column, next_change));
   int erased = 0;
   const auto attr = static_cast<uint8_t>(wire_attr(column, row));
-  if (to_end && needed > 3) {
+  if (end == cols_ && next_change < 0 && needed > 3) {
     use_attr(attr, out);
     out += "\x1b[K";
     erased = cols_ - column;
-  } else if (needed > 3 + digits(needed) + (more_after ? 4 : 0)) {
+  } else if (as_erase < as_blanks) {
     use_attr(attr, out);
     append_csi(out, needed, 'X');
     erased = needed;
