@@ -1,6 +1,7 @@
 // Texts with attribute codes: printing into window buffers and measuring.
 #include "screen/formatted_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "screen/window_engine.h"
@@ -44,15 +45,20 @@ void apply_code(const Window* w, char c) {
     text_attr = w->attr;
 }
 
-}  // namespace
-
-void window_print(Window* w, const char* text) {
+// Prints the text at the window's cursor. With room of 0 or more, a line
+// takes at most that many cells (each line after a line feed the whole
+// row) and the rest of it is dropped, codes still applied; a line feed then
+// goes on at the start of the row after the one the line was written in.
+void print_text(Window* w, const char* text, long room) {
   if (!window_is_open(w) || text == nullptr) return;
   const long cols = w->buf_cols;
   const long total = cols * w->buf_rows;
+  const bool limited = room >= 0;
   long cursor = w->cursor;
   long start_line = w->dirty ? -1 : cursor / cols;
+  long line_row = cursor / cols;
   bool quoted = false;
+  bool more_rows = false;
 
   for (const char* p = text; *p != '\0'; ++p) {
     const char c = *p;
@@ -66,30 +72,48 @@ void window_print(Window* w, const char* text) {
       quoted = true;
       continue;
     }
+    if (limited && c != '\n' && room == 0) continue;
     if (cursor > total - 1) {
       window_scroll_lines(w, 0);
       cursor = (w->buf_rows - 1) * cols;
       start_line = -1;
+      line_row = cursor / cols;
     }
     if (c == '\n') {
-      cursor = (cursor / cols + 1) * cols;
+      cursor = ((limited ? line_row : cursor / cols) + 1) * cols;
       if (cursor >= total - 1) {
         window_scroll_lines(w, 0);
         cursor -= cols;
         start_line = -1;
       }
+      line_row = cursor / cols;
+      if (limited) room = cols;
+      more_rows = true;
     } else {
       w->chars[cursor] = static_cast<uint8_t>(c);
       w->attrs[cursor] = text_attr;
       ++cursor;
+      if (limited) --room;
     }
   }
   w->cursor = static_cast<uint16_t>(cursor);
 
-  if (line_hold == 0 && cursor / cols == start_line)
+  // A limited line that filled its row to the end still touched one row.
+  const bool one_row = limited ? !more_rows : cursor / cols == start_line;
+  if (line_hold == 0 && start_line >= 0 && one_row)
     window_draw(w, static_cast<int16_t>(start_line), 0, 0, plane_cols, plane_rows);
   else
     w->dirty = 1;
+}
+
+}  // namespace
+
+void window_print(Window* w, const char* text) { print_text(w, text, -1); }
+
+void window_print_cells(Window* w, const char* text, int16_t cells) {
+  if (!window_is_open(w)) return;
+  const long row_left = w->buf_cols - w->cursor % w->buf_cols;
+  print_text(w, text, cells < 0 ? 0 : std::min<long>(cells, row_left));
 }
 
 void set_text_attr(uint8_t attribute) { text_attr = attribute; }

@@ -21,6 +21,10 @@ extern uint8_t text_attr;
 extern int16_t line_hold;
 
 void window_print(Window* w, const char* text);
+// As window_print, but no line runs past the end of its row: the first line
+// fills at most `cells` cells of the row it starts on, each line after a
+// line feed at most its own row, and what does not fit is dropped.
+void window_print_cells(Window* w, const char* text, int16_t cells);
 void set_text_attr(uint8_t attribute);
 int16_t visible_width(const char* text);
 int16_t colour_code(char c);

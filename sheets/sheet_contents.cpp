@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "commands/dispatcher.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "screen/formatted_text.h"
 #include "screen/services.h"
 #include "screen/windows.h"
@@ -283,7 +283,7 @@ void sheet_render_rows(Sheet* sheet, int16_t first, int16_t count) {
         const char* text = cell_text(sheet, code, row, 0);
         const uint8_t dirty = w->dirty;
         w->dirty = 1;  // keeps window_print from drawing the line half done
-        window_put_at(w, static_cast<int16_t>(x), row, text);
+        window_put_within(w, static_cast<int16_t>(x), row, text, column_kind(code).width);
         w->dirty = dirty;
         x += column_kind(code).width;
       } else {

@@ -1,12 +1,13 @@
 #include "sheets/sheet_table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings.h"
-#include "commands/screen_order.h"
-#include "image/text_fields.h"
+#include "files/settings.h"
+#include "sheets/screen_order.h"
+#include "text/text_fields.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
 #include "sheets/sheet_contents.h"
@@ -607,12 +608,16 @@ void window_group_raise(Window* window, Window* over) {
 }
 
 void window_put_at(Window* window, int16_t col, int16_t row, const char* text) {
+  window_put_within(window, col, row, text, INT16_MAX);
+}
+
+void window_put_within(Window* window, int16_t col, int16_t row, const char* text, int16_t cells) {
   // Out of the buffer a print would scroll the window's contents away.
   if (!window || !text || !window->chars || col < 0 || row < 0 || col >= window->buf_cols ||
       row >= window->buf_rows)
     return;
   window_goto(window, col, row);
-  window_print(window, text);
+  window_print_cells(window, text, cells);
 }
 
 char* window_read_text(const Window* window, int16_t col, int16_t row, int16_t length,

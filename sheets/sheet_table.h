@@ -145,7 +145,11 @@ struct SheetBounds {
 SheetBounds sheet_bounds(const Sheet* sheet);
 
 void window_group_raise(Window* window, Window* over);
+// Writes the text at (col, row); each of its lines is cut at the end of
+// its row, so that nothing runs on into the next row.
 void window_put_at(Window* window, int16_t col, int16_t row, const char* text);
+// The same, cut at `cells` cells too: a cell's text within its width.
+void window_put_within(Window* window, int16_t col, int16_t row, const char* text, int16_t cells);
 char* window_read_text(const Window* window, int16_t col, int16_t row, int16_t length,
                        char* buffer);
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/panels.h"
+#include "commands/panels.h"
 #include "image/name_codec.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
 #include "screen/windows.h"
-#include "sheets/char_allowed.h"
+#include "text/char_allowed.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"

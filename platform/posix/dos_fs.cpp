@@ -215,6 +215,7 @@ bool find_host_program(const char* name, std::string& out) {
 std::string Resolved::host() const { return join(dir_host, host_name); }
 
 PosixDosFs::PosixDosFs(const PosixDosConfig& config) {
+  state_ = config.state != nullptr ? strip_slashes(config.state) : state_folder();
   std::string home;
   if (config.home != nullptr) home = config.home;
   else if (const char* h = std::getenv("HOME"); h != nullptr && h[0] == '/') home = h;
@@ -1133,19 +1134,6 @@ namespace {
 
 constexpr int RESCUE_NAME_TRIES = 100;
 
-std::string rescue_host_folder() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  std::string base;
-  if (state != nullptr && state[0] == '/') {
-    base = state;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') return "";
-    base = std::string(home) + "/.local/state";
-  }
-  return strip_slashes(base) + "/kp5730/rescue";
-}
-
 // mkdir -p, the new folders for the user alone.
 bool make_host_folders(const std::string& path) {
   for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
@@ -1160,7 +1148,7 @@ bool make_host_folders(const std::string& path) {
 }  // namespace
 
 bool PosixDosFs::rescue_folder(char* out, int size) {
-  const std::string folder = rescue_host_folder();
+  const std::string folder = state_.empty() ? "" : state_ + "/rescue";
   struct stat st {};
   std::string dos;
   if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
@@ -1170,7 +1158,7 @@ bool PosixDosFs::rescue_folder(char* out, int size) {
 }
 
 bool PosixDosFs::new_rescue_file(const char* name, char* out, int size) {
-  const std::string folder = rescue_host_folder();
+  const std::string folder = state_.empty() ? "" : state_ + "/rescue";
   if (name == nullptr || folder.empty() || !make_host_folders(folder)) return false;
   std::string stem = name;
   std::string extension;

@@ -121,6 +121,7 @@ class PosixDosFs final : public DosFs {
 
   Drive drives_[26];
   std::string start_host_;            // host folder current at start
+  std::string state_;                 // the program's state folder (rescue files)
   int drive_ = 3;
   int error_ = 0;
   std::map<std::pair<dev_t, ino_t>, DirTable> tables_;

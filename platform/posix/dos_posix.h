@@ -32,6 +32,7 @@ struct PosixDosConfig {
   const char* home = nullptr;     // host folder of C:; nullptr: $HOME
   const char* drives = nullptr;   // as KP5730_DRIVES; nullptr: that variable
   const char* start = nullptr;    // host folder current at start; nullptr: the process's
+  const char* state = nullptr;    // the program's state folder; nullptr: state_folder()
 };
 
 std::unique_ptr<DosFs> make_posix_dos_fs(const PosixDosConfig& config);

@@ -128,6 +128,11 @@ bool folder_takes_no_new_file(int host_errno) {
 }
 
 std::string backup_folder() {
+  const std::string state = state_folder();
+  return state.empty() ? "" : state + "/backups";
+}
+
+std::string state_folder() {
   const char* state = std::getenv("XDG_STATE_HOME");
   std::string base;
   if (state != nullptr && state[0] == '/') {
@@ -142,7 +147,7 @@ std::string backup_folder() {
     base = std::string(home) + "/.local/state";
   }
   while (base.size() > 1 && base.back() == '/') base.pop_back();
-  return base + "/kp5730/backups";
+  return base + "/kp5730";
 }
 
 bool write_in_place(const std::string& target, const std::string& data) {

@@ -14,6 +14,10 @@ bool folder_takes_no_new_file(int host_errno);
 // Where backups go when the file's own folder takes none:
 // $XDG_STATE_HOME/kp5730/backups, ~/.local/state when that is not set.
 std::string backup_folder();
+// The program's own host state folder: $XDG_STATE_HOME/kp5730, or
+// ~/.local/state/kp5730 when that is not set or not absolute; "" when
+// there is no home folder.
+std::string state_folder();
 
 // Writes `data` over the existing host file `target` in place: first a
 // copy of its old content beside it (NAME~, else NAME.~N~) or, where its

@@ -11,29 +11,37 @@ CHANNEL_KEYS = "F8 Copy"      # the channel list's key help: the list is current
 MODE_KEYS = "Switch a setting"   # the mode table's
 
 
+def screen_state(t):
+    return t.text(), tuple(t.cell(x, y).attr for y in range(t.rows) for x in range(t.cols))
+
+
+def press(t, key):
+    """Types a key once the editor has shown what the last one did: a read
+    key drops what was typed ahead of it."""
+    before = screen_state(t)
+    t.key(key)
+    t.wait_for(lambda: screen_state(t) != before, message="the screen after " + key)
+    t.settle()
+
+
 def choose_scheme(t, current, wanted, home=None):
     """Setup > Colours, the wanted scheme, back to the screen (the channel
     list, or the one whose key help shows `home`)."""
     home = home or CHANNEL_KEYS
-    t.key("Alt+S")
+    press(t, "Alt+S")
     t.wait_for_text("Serial port")
-    t.key("c")
+    press(t, "c")
     t.wait_for_text(SCHEMES[-1])
     step = "Down" if wanted > current else "Up"
     for _ in range(abs(wanted - current)):
-        t.key(step)
-    t.key("Enter")
+        press(t, step)
+    press(t, "Enter")
     t.wait_for(lambda: SCHEMES[-1] not in t.text(), message="the colour list closed")
-    # Esc closes the menus: the Setup menu, then the menu bar.
-    for _ in range(3):
-        top = t.text().splitlines()[:6]
-        if home in "".join(top[1:4]) and "Serial port" not in t.text():
-            break
-        t.key("Esc")
-        try:
-            t.wait_for(lambda: t.text().splitlines()[:6] != top, timeout=2)
-        except AssertionError:
-            pass
+    # The Setup menu is back: Esc closes it, a second Esc the menu bar.
+    t.wait_for_text("Serial port")
+    press(t, "Esc")
+    t.wait_for(lambda: "Serial port" not in t.text(), message="the Setup menu closed")
+    press(t, "Esc")
     t.wait_for(lambda: home in "".join(t.row_text(y) for y in (1, 2, 3)), message=home)
     t.settle()
     return wanted
@@ -80,7 +88,7 @@ class LargerTerminal(unittest.TestCase):
 
 def move(t, key, before):
     """Moves the cursor; the panes once the bar has moved."""
-    t.key(key)
+    press(t, key)
     t.wait_for(lambda: pane_attrs(t) != before, message="the bar moved on " + key)
     t.settle()
     return pane_attrs(t)
@@ -154,12 +162,12 @@ class Colours(unittest.TestCase):
 
     def visit(self, t, pairs, where, keys, shows, back=(), gone=None):
         for key in keys:
-            t.key(key)
+            press(t, key)
         t.wait_for(lambda: shows in t.text(), message=where)
         t.settle()
         pairs.update({k: v for k, v in text_pairs(t, where).items() if k not in pairs})
         for key in back:
-            t.key(key)
+            press(t, key)
         if gone:
             t.wait_for(lambda: gone not in t.text(), message=where + " closed")
             t.settle()
@@ -171,15 +179,16 @@ class Colours(unittest.TestCase):
         t = ed.start()
         # Channel 2 in use, so that deleting it asks, named with one of the
         # radio's symbols, which shows in a colour of its own.
-        t.key("Down")
+        press(t, "Down")
         t.type("130")
-        t.key("Enter")
+        press(t, "Enter")
         t.wait_for(lambda: "130.00000" in t.row_text(channel_row(2)), message="channel 2 in use")
-        t.key("Right")
+        press(t, "Right")
         t.type("K\u00c7")
-        t.key("Enter")
+        press(t, "Enter")
         t.wait_for(lambda: "KA" in t.row_text(channel_row(2)), message="channel 2 named")
-        t.keys("Left", "Up")
+        press(t, "Left")
+        press(t, "Up")
         t.settle()
         scheme = 0
         problems = []
@@ -188,7 +197,7 @@ class Colours(unittest.TestCase):
             name = SCHEMES[wanted]
             pairs = text_pairs(t, name + ", channel list")
             self.visit(t, pairs, name + ", on a name", ["Down", "Right"], CHANNEL_KEYS)
-            self.visit(t, pairs, name + ", File menu", ["Alt+F"], "Delete", ["Esc", "Esc"], "Delete")
+            self.visit(t, pairs, name + ", File menu", ["Alt+F"], "Load", ["Esc", "Esc"], "Load")
             channel = t.row_text(channel_row(2)).index("130")
             table = t.cell(channel, channel_row(2))
             self.visit(t, pairs, name + ", help", ["F1"], "Channel name", ["x"], "Channel name")
@@ -199,19 +208,21 @@ class Colours(unittest.TestCase):
                        ["n"], "Delete this channel?")
             if (question.fg, question.bg) == (table.fg, table.bg):
                 problems.append(name + ": the question has the table's colours")
-            t.key("1")
+            press(t, "1")
             t.wait_for(lambda: t.cursor()[2], message=name + ", entry field")
             t.settle()
             pairs.update({k: v for k, v in text_pairs(t, name + ", entry field").items()
                           if k not in pairs})
-            t.key("Esc")
+            press(t, "Esc")
             t.wait_for(lambda: not t.cursor()[2], message=name + ", entry field closed")
-            t.key("Up")
+            press(t, "Up")
             problems += self.poor(pairs)
         # The mode table (the next screen) in every scheme, with the bar on a value.
-        t.key("Shift+PgDn")
+        press(t, "Shift+PgDn")
         t.wait_for_text("Setting A0h")
-        t.keys("Down", "Down", "Down")
+        press(t, "Down")
+        press(t, "Down")
+        press(t, "Down")
         t.settle()
         for wanted in reversed(range(len(SCHEMES))):
             scheme = choose_scheme(t, scheme, wanted, home=MODE_KEYS)
@@ -235,9 +246,9 @@ class Frames(unittest.TestCase):
 
     def test_mode_table_rules_meet_the_column_line(self):
         t = self.t
-        t.key("Alt+V")
+        press(t, "Alt+V")
         t.wait_for_text("Mode table")
-        t.key("m")
+        press(t, "m")
         t.wait_for_text("Setting A0h")
         heading = row_of(t, "Value")
         line = t.row_text(heading)
@@ -252,7 +263,7 @@ class Frames(unittest.TestCase):
         for key, entries in (("Alt+P", ["This view", "All views"]), ("Alt+H", ["Press F1"]),
                              ("Alt+F", ["Delete"]), ("Alt+C", ["Write radio"])):
             with self.subTest(menu=key):
-                t.key(key)
+                press(t, key)
                 t.wait_for_text(entries[0])
                 t.settle()
                 for entry in entries:
@@ -260,16 +271,16 @@ class Frames(unittest.TestCase):
                     frame = box_right_frame(t, y, entry)
                     self.assertGreater(frame, 0)
                     self.assertEqual(t.row_text(y)[frame - 1], " ", entry)
-                t.key("Esc")
-                t.key("Esc")
+                press(t, "Esc")
+                press(t, "Esc")
                 t.wait_for(lambda: entries[0] not in t.text(), message="menu closed")
-        t.key("Alt+S")
+        press(t, "Alt+S")
         t.wait_for_text("Serial port")
         t.settle()
         y = row_of(t, "Colours")
         frame = box_right_frame(t, y, "Colours")
         corner = t.row_text(y - 1)[frame]
-        t.key("c")
+        press(t, "c")
         t.wait_for_text(SCHEMES[-1])
         t.settle()
         for name in SCHEMES:

@@ -32,10 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     len -= r.consumed;
   }
   int keys_out = 0;
-  for (int i = 0; i < 4 * KeyboardState::CAPACITY && (kb.pending() > 0 || kb.ready()); ++i) {
+  // Passes as the main loop makes them: a poll, the flags read (a lone Alt
+  // press waits until they are), the key taken.
+  for (int i = 0; i < 4 * KeyboardState::CAPACITY && (kb.pending() > 0 || kb.input_waiting()); ++i) {
     kb.step();
+    (void)kb.flags();
     uint16_t w = 0;
     if (kb.take(w)) ++keys_out;
+    (void)kb.flags();   // as every pass reads them: an Alt press waits until seen
   }
   // Every key comes out (the menu key stands for Alt and gives none).
   if (keys_out != keys_in) __builtin_trap();

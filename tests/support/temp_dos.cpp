@@ -76,6 +76,9 @@ TempDos::TempDos(std::string_view start) {
   }
   platform::PosixDosConfig config;
   config.home = root_.c_str();
+  // Rescue files of the user's own runs are not seen, nor written to.
+  const std::string state = root_ + "/.state";
+  config.state = state.c_str();
   config.drives = "";
   config.start = start_dir.c_str();
   fs_ = platform::make_posix_dos_fs(config);

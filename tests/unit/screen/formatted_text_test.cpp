@@ -79,6 +79,39 @@ TEST_F(FormattedTextTest, PrintingStoresAtTheCursorAndScrollsPastTheEnd) {
   }
 }
 
+TEST_F(FormattedTextTest, PrintingWithinCellsNeverRunsIntoTheNextRow) {
+  struct Case {
+    int cursor;
+    const char* text;
+    int cells;
+    const char* expected;   // a 4 x 3 buffer of dots before
+    int cursor_after;
+  };
+  const Case cases[] = {
+      {0, "abcdef", 3, "abc.........", 3},         // cut at the cells given
+      {1, "abcdef", 9, ".abc........", 4},         // and at the end of the row
+      {0, "abcdef\nxy", 2, "ab..xy......", 6},     // a line feed goes on at the next row
+      {0, "abcd\nxy", 9, "abcdxy......", 6},       // even from a row filled to its end
+      {0, "ab\nlong line", 9, "ab..long....", 8},  // later lines take their own row
+      {8, "abcdef", 9, "........abcd", 12},        // the last row: nothing scrolls
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    screen_init();
+    Window* w = open(0, 0, 4, 3);
+    std::memset(w->chars, '.', 12);
+    w->cursor = static_cast<uint16_t>(c.cursor);
+    window_print_cells(w, c.text, static_cast<int16_t>(c.cells));
+    EXPECT_EQ(buffer(w), c.expected);
+    EXPECT_EQ(w->cursor, c.cursor_after);
+  }
+  // Codes past the cut still apply, as they would have without it.
+  Window* w = open(0, 0, 4, 1);
+  set_text_attr(0x07);
+  window_print_cells(w, "ab`4cd", 2);
+  EXPECT_EQ(text_attr, 0x04);
+}
+
 TEST_F(FormattedTextTest, OneLineOnACleanWindowIsDrawnAtOnce) {
   Window* w = open(5, 2, 10, 3);
   screen_refresh();
