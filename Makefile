@@ -52,6 +52,7 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench:
+	@sh tests/prereqs.sh bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKP_TESTS=ON
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	/usr/bin/python3 bench/run.py $(BENCH_BUILD)

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "app/directories.h"
+#include "text/directories.h"
+#include "text/dos_path.h"
 #include "app/startup.h"
-#include "app/text_utils.h"
+#include "text/text_utils.h"
 #include "platform/platform.h"
-#include "sheets/file_selector.h"
 #include "text/resource_keys.h"
 
 int16_t port_option = -1;

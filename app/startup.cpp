@@ -5,14 +5,14 @@
 #include <cstring>
 
 #include "app/command_line.h"
-#include "app/directories.h"
-#include "app/settings.h"
+#include "text/directories.h"
+#include "files/settings.h"
 #include "app/shared_buffers.h"
-#include "app/panels.h"
-#include "app/text_utils.h"
+#include "commands/panels.h"
+#include "text/text_utils.h"
 #include "commands/rescue.h"
 #include "commands/screen_handler.h"
-#include "commands/screen_order.h"
+#include "sheets/screen_order.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
 #include "platform/platform.h"
@@ -22,13 +22,6 @@
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
-
-char data_file_name[FILE_NAME_SIZE];
-const char* data_file_problem = nullptr;
-int16_t auto_read = 0;
-char model_code[5];
-char model_revision[5];
-int32_t clone_memory = 0;
 
 namespace {
 

@@ -386,12 +386,21 @@ def first_frame_ms(resources=None):
                 offset += n
             complete = times[-1][0] if times else None
             ok = t.running() and " 1 121.500" in t.text()
+            time.sleep(3.0)   # the idle indexer has read the whole file
+            memory = peak_memory_kb(t.pid)
             return ((frame_at - started) * 1000.0 if frame_at else None,
-                    (complete - started) * 1000.0 if complete else None, ok)
+                    (complete - started) * 1000.0 if complete else None, ok, memory)
         finally:
             t.close()
     finally:
         shutil.rmtree(prog, ignore_errors=True)
+
+
+def start_figures(resources, runs=3):
+    """The median times of a few starts, whether all started, the largest peak memory."""
+    results = [first_frame_ms(resources) for _ in range(runs)]
+    return (median(r[0] for r in results), median(r[1] for r in results),
+            all(r[2] for r in results), max((r[3] or 0 for r in results), default=None))
 
 
 # --- The table ----------------------------------------------------------------------
@@ -404,6 +413,10 @@ def ratio(a, b):
 
 def fmt_bytes(n):
     return "-" if n is None else "{:,}".format(n)
+
+
+def fmt_kb(kb):
+    return "-" if kb is None else "%.1f MB" % (kb / 1024.0)
 
 
 def fmt_ms(v):
@@ -481,14 +494,16 @@ def table(idle_seconds=30):
         rows.append(("idle CPU, share of one core", "%.2f %%" % idle["editor"][1], others, ""))
 
         big, sections = large_resources()
-        shipped_first, shipped_complete, _ = first_frame_ms()
-        big_first, big_complete, big_ok = first_frame_ms(big)
+        shipped_first, shipped_complete, _, shipped_memory = start_figures(None)
+        big_first, big_complete, big_ok, big_memory = start_figures(big)
         rows.append(("text resources x100 (%d sections, %d KB): starts" % (sections, len(big) // 1024),
                      "yes" if big_ok and big_first else "no", "", ""))
-        rows.append(("  first frame: x100 file / shipped file", fmt_ms(big_first), fmt_ms(shipped_first),
+        rows.append(("  first frame, median of 3: x100 / shipped", fmt_ms(big_first), fmt_ms(shipped_first),
                      ratio(big_first, shipped_first)))
-        rows.append(("  fully drawn list: x100 file / shipped file", fmt_ms(big_complete),
+        rows.append(("  fully drawn list: x100 / shipped", fmt_ms(big_complete),
                      fmt_ms(shipped_complete), ratio(big_complete, shipped_complete)))
+        rows.append(("  peak memory: x100 / shipped", fmt_kb(big_memory), fmt_kb(shipped_memory),
+                     ratio(big_memory, shipped_memory)))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     if not have_replay:

@@ -53,32 +53,59 @@ def ncurses_table():
     return []
 
 
+def cells_changed(before, after):
+    rows = min(len(before), len(after))
+    return sum(1 for y in range(rows) for x in range(min(len(before[y]), len(after[y])))
+               if after[y][x] != before[y][x])
+
+
+def key_step(t, name, quiet):
+    """Sends a key once the output has settled; (bytes written, cells
+    changed, bytes, ms to the first byte or None) once it has settled again.
+    Frames of a few cells carry no frame markers: the bytes are counted as
+    they arrive and the cells from the screen before and after."""
+    t.settle(quiet=quiet)
+    with t._lock:
+        before = t.model._snapshot()
+        raw_before = len(t.raw_log)
+        seen = len(t.output_times)
+    sent = time.monotonic()
+    t.key(name)
+    try:
+        t.wait_for(lambda: len(t.output_times) > seen, timeout=1.0)
+    except AssertionError:
+        pass
+    t.settle(quiet=quiet)
+    with t._lock:
+        data = bytes(t.raw_log[raw_before:])
+        first = t.output_times[seen][0] if len(t.output_times) > seen else None
+        after = t.model._snapshot()
+    return len(data), cells_changed(before, after), data, (first - sent) * 1000.0 if first else None
+
+
 @scenario("frames: bytes sent against cells changed (termtest, scripted keys)")
 def frames():
     t = termtest()
     try:
-        t.model.record_frames = True
         script = ["a", "b", "Up", "Shift+Down", "Alt+x", "F2", "F2", "F2", "Enter"] + list("hello world")
-        for name in script:
-            before = t.model.frames
-            t.key(name)
-            t.wait_for(lambda: t.model.frames > before)
-            t.settle(quiet=0.05)
-        keyed = list(t.model.frame_log)
+        keyed = [key_step(t, name, 0.05)[:2] for name in script]
+        with t._lock:
+            before = t.model._snapshot()
+            raw_before = len(t.raw_log)
         t.resize(100, 30)
         t.wait_for_text("Size: 100x30")
         t.settle(quiet=0.05)
-        after_resize = t.model.frame_log[len(keyed):]
-        repaint = max(after_resize, default=(0, 0))
+        with t._lock:
+            repaint = (len(t.raw_log) - raw_before, cells_changed(before, t.model._snapshot()))
         total_bytes = sum(b for b, _ in keyed)
         total_cells = sum(c for _, c in keyed)
         return [
-            ("frames after keys", len(keyed)),
-            ("bytes per frame (mean)", "%.0f" % (total_bytes / max(len(keyed), 1))),
-            ("cells changed per frame (mean)", "%.1f" % (total_cells / max(len(keyed), 1))),
+            ("keys", len(keyed)),
+            ("bytes per key (mean)", "%.0f" % (total_bytes / max(len(keyed), 1))),
+            ("cells changed per key (mean)", "%.1f" % (total_cells / max(len(keyed), 1))),
             ("bytes per changed cell", "%.1f" % (total_bytes / max(total_cells, 1))),
-            ("largest frame after a key (bytes)", max((b for b, _ in keyed), default=0)),
-            ("full repaint after resize (bytes / cells changed)", "%d / %d" % repaint),
+            ("largest write after a key (bytes)", max((b for b, _ in keyed), default=0)),
+            ("full repaint after resize (bytes / cells changed in the old size)", "%d / %d" % repaint),
         ]
     finally:
         t.close()
@@ -153,27 +180,10 @@ def editor_session():
     ed = editor()
     t = ed.t
     try:
-        t.model.record_frames = True
         rows = []
         for name in EDITOR_SESSION:
-            t.settle(quiet=0.08)
-            with t._lock:
-                frames_before = len(t.model.frame_log)
-                raw_before = len(t.raw_log)
-                seen = len(t.output_times)
-            sent = time.monotonic()
-            t.key(name)
-            try:
-                t.wait_for(lambda: len(t.output_times) > seen, timeout=1.0)
-            except AssertionError:
-                pass
-            t.settle(quiet=0.08)
-            with t._lock:
-                frames = t.model.frame_log[frames_before:]
-                data = bytes(t.raw_log[raw_before:])
-                first = t.output_times[seen][0] if len(t.output_times) > seen else None
-            rows.append((name, sum(b for b, _ in frames), sum(c for _, c in frames), cursor_moves(data),
-                         (first - sent) * 1000.0 if first is not None else None))
+            written, cells, data, first_ms = key_step(t, name, 0.08)
+            rows.append((name, written, cells, cursor_moves(data), first_ms))
         keys = len(rows)
         total_bytes = sum(r[1] for r in rows)
         total_cells = sum(r[2] for r in rows)

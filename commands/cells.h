@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct Sheet;
+
 // A setting bit shown with the two texts of line 0 of `section`; Space and
 // Backspace flip it, Enter offers the two texts of line 1 in a choice list.
 void onoff_cell(const char* section, int16_t bit, uint8_t& byte, char* text, size_t size,
@@ -17,3 +19,8 @@ uint8_t flag_cell(char* text, size_t size, const char* section, int16_t kind, in
 bool typed_frequency_taken(const char* typed);
 // Sets bit choice_bit of *choice_target to the low bit of choice_value.
 void bit_choice_apply();
+// Shows (key 0) or edits the 5 name bytes in place at the current cell of
+// `sheet`. `has_name` says whether the bytes hold a name, before and after;
+// `changed` is set when something was stored. Returns the cell text.
+char* name_field(Sheet* sheet, char* text, size_t size, uint8_t* name, int16_t& has_name,
+                 int16_t& changed, uint16_t key);

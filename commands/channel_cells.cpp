@@ -1,16 +1,16 @@
 // The four cells of a channel row: frequency, name and the two flags.
 #include <cstring>
 
-#include "app/settings.h"
+#include "files/settings.h"
 #include "commands/cell_choices.h"
 #include "commands/cell_context.h"
 #include "commands/cells.h"
 #include "commands/channel_commands.h"
 #include "image/freq_codec.h"
 #include "image/name_codec.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "screen/main_loop.h"
-#include "sheets/char_allowed.h"
+#include "text/char_allowed.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/text_entry.h"

@@ -1,6 +1,6 @@
 #include "commands/dos_shell.h"
 
-#include "app/directories.h"
+#include "text/directories.h"
 #include "link/clone_link.h"
 #include "platform/platform.h"
 #include "screen/services.h"

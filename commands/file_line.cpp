@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/directories.h"
-#include "app/text_utils.h"
+#include "text/directories.h"
+#include "text/dos_path.h"
+#include "text/text_utils.h"
 #include "commands/dispatcher.h"
 #include "files/clone_file.h"
-#include "files/load_save.h"
-#include "image/text_fields.h"
+#include "commands/load_save.h"
+#include "text/text_fields.h"
 #include "platform/platform.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"
-#include "sheets/char_allowed.h"
+#include "text/char_allowed.h"
 #include "sheets/choices.h"
 #include "sheets/file_selector.h"
 #include "sheets/prompts.h"

@@ -1,5 +1,5 @@
 // The File menu: load, save, delete, command shell and exit.
-#include "app/directories.h"
+#include "text/directories.h"
 #include "commands/cell_context.h"
 #include "commands/dos_shell.h"
 #include "commands/file_line.h"

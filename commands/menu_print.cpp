@@ -2,7 +2,7 @@
 #include "commands/cell_context.h"
 #include "commands/menus.h"
 #include "commands/print.h"
-#include "commands/screen_order.h"
+#include "sheets/screen_order.h"
 #include "screen/windows.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_table.h"

@@ -1,9 +1,9 @@
 // The Screen menu: one row per screen of ScreenOrder.
-#include "app/text_utils.h"
+#include "text/text_utils.h"
 #include "commands/cell_context.h"
 #include "commands/menus.h"
-#include "commands/screen_order.h"
-#include "image/text_fields.h"
+#include "sheets/screen_order.h"
+#include "text/text_fields.h"
 #include "screen/main_loop.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"

@@ -1,5 +1,5 @@
 // The Setup menu: colour scheme and serial port.
-#include "app/settings.h"
+#include "files/settings.h"
 #include "commands/cell_context.h"
 #include "commands/menus.h"
 #include "commands/setup.h"

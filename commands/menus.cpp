@@ -2,11 +2,11 @@
 // buttons and the rows of the pop-up choice list.
 #include "commands/menus.h"
 
-#include "app/text_utils.h"
+#include "text/text_utils.h"
 #include "commands/cell_context.h"
 #include "commands/dispatcher.h"
 #include "commands/setup.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"
 #include "sheets/choices.h"

@@ -3,21 +3,21 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings.h"
+#include "files/settings.h"
 #include "commands/cell_choices.h"
 #include "commands/cell_context.h"
 #include "commands/cells.h"
 #include "image/freq_codec.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "screen/main_loop.h"
-#include "sheets/char_allowed.h"
+#include "text/char_allowed.h"
 #include "sheets/choices.h"
-#include "sheets/file_selector.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/text_entry.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
+#include "text/text_utils.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/startup.h"
+#include "image/document.h"
 #include "image/clone_image.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "platform/platform.h"
 #include "screen/windows.h"
 #include "sheets/sheet_contents.h"

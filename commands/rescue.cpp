@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "app/directories.h"
-#include "app/startup.h"
+#include "text/directories.h"
+#include "image/document.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "platform/platform.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/panels.h"
-#include "app/text_utils.h"
+#include "commands/panels.h"
+#include "text/text_utils.h"
 #include "commands/dispatcher.h"
 #include "commands/menus.h"
-#include "commands/screen_order.h"
+#include "sheets/screen_order.h"
 #include "commands/start_phases.h"
 #include "image/channel_ops.h"
 #include "image/clone_image.h"

@@ -1,6 +1,6 @@
 #include "commands/setup.h"
 
-#include "app/settings.h"
+#include "files/settings.h"
 #include "screen/windows.h"
 #include "sheets/choices.h"
 #include "sheets/prompts.h"

@@ -1,16 +1,18 @@
 #include "commands/start_phases.h"
 
-#include "app/panels.h"
-#include "app/startup.h"
+#include "commands/panels.h"
 #include "commands/rescue.h"
-#include "files/load_save.h"
-#include "image/text_fields.h"
+#include "commands/load_save.h"
+#include "image/document.h"
+#include "text/text_fields.h"
 #include "link/clone_link.h"
 #include "screen/windows.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
+
+int16_t auto_read = 0;
 
 namespace {
 

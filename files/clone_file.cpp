@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/directories.h"
-#include "app/startup.h"
-#include "image/text_fields.h"
+#include "text/directories.h"
+#include "image/document.h"
+#include "text/text_fields.h"
 #include "platform/platform.h"
 #include "screen/services.h"
 #include "text/resource_keys.h"

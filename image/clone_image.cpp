@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "app/settings.h"
+#include "files/settings.h"
 #include "commands/cell_choices.h"
 #include "commands/dispatcher_cache.h"
-#include "commands/screen_order.h"
+#include "sheets/screen_order.h"
 #include "image/freq_codec.h"
 #include "image/name_codec.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "screen/services.h"
-#include "sheets/char_allowed.h"
+#include "text/char_allowed.h"
 #include "sheets/choices.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"

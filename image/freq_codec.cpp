@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 
 int16_t bcd_digit_get(const uint8_t* bytes, int16_t k) {
   if (k < 0 || k >= 2 * FREQ_BYTES) return 0;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/text_utils.h"
-#include "image/text_fields.h"
+#include "text/text_utils.h"
+#include "text/text_fields.h"
 
 char* name_display(char* out, size_t out_size, const uint8_t* name, int16_t count) {
   if (out_size == 0) return out;

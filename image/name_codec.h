@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-struct Sheet;
-
 constexpr int NAME_BYTES = 5;
 // Longest display text of one stored byte ("`k%c`Z"), and of a whole name.
 constexpr int NAME_DISPLAY_UNIT = 5;
@@ -26,9 +24,3 @@ char* name_cell_text(char* text, size_t size, const uint8_t* name, int16_t has_n
 // The text gets the stored characters, or the cancelled result.
 char* name_store_edit(char* text, size_t size, const char* result, uint8_t* name,
                       int16_t& has_name, int16_t& changed);
-
-// Shows (key 0) or edits the 5 name bytes in place at the current cell of
-// `sheet`. `has_name` says whether the bytes hold a name, before and after;
-// `changed` is set when something was stored. Returns the cell text.
-char* name_field(Sheet* sheet, char* text, size_t size, uint8_t* name, int16_t& has_name,
-                 int16_t& changed, uint16_t key);

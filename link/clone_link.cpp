@@ -4,22 +4,23 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/directories.h"
-#include "app/settings.h"
-#include "app/startup.h"
-#include "files/load_save.h"
+#include "text/directories.h"
+#include "files/settings.h"
+#include "commands/load_save.h"
 #include "image/clone_image.h"
-#include "image/text_fields.h"
+#include "image/document.h"
+#include "text/text_fields.h"
 #include "platform/platform.h"
 #include "screen/formatted_text.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"
-#include "sheets/file_selector.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
+#include "text/text_utils.h"
 
+int32_t clone_memory = 0;
 int32_t driver_timing = 0;
 int16_t spawn_error = 0;
 int16_t write_confirmed = 0;

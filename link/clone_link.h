@@ -24,6 +24,8 @@ constexpr int16_t WRITE_ROUNDING_AGREED = 1;
 // The driver's answer to a completed write, as a link_error_code.
 constexpr int16_t LINK_WRITTEN = 183;
 
+// Kilobytes of free memory the clone driver needs (text key "clmem").
+extern int32_t clone_memory;
 // The probe's answer; 0 = not probed yet (the next transfer probes).
 extern int32_t driver_timing;
 // The DOS error number of the last child program that did not start, else 0.

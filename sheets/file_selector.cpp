@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/text_utils.h"
+#include "text/text_utils.h"
 #include "commands/file_line.h"
 #include "files/clone_file.h"
-#include "files/load_save.h"
-#include "image/text_fields.h"
+#include "commands/load_save.h"
+#include "text/text_fields.h"
 #include "platform/platform.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"

@@ -1,31 +1,16 @@
-// The file selector: typed paths split into a directory and an 8.3 name,
-// directory listings with dates, the preview of each file's comment, and
-// deleting a file.
+// The file selector: directory listings with dates, the preview of each
+// file's comment, and deleting a file.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-#include "app/directories.h"
+#include "text/directories.h"
+#include "text/dos_path.h"
 #include "platform/dosfs.h"
 
 struct Sheet;
 struct Window;
 
-// Copies `text` into `destination` (at most size - 1 characters and the
-// terminator), every backquote written twice, so that user data shows as
-// it is instead of being read as attribute codes. A backquote pair is never
-// split at the end.
-char* escape_backquotes(char* destination, size_t size, const char* text);
-
-// Upper-cases the text; takes an optional drive letter and colon (else the
-// current drive), the directory up to the last backslash (trailing
-// backslashes removed unless it is the root; empty without a backslash)
-// and the 8.3 cut of the rest. false, with `dir` and `name` unchanged, when
-// the directory does not fit a DirRecord or the name `name_size` bytes.
-bool split_path(const char* text, DirRecord& dir, char* name, size_t name_size);
-// Drive letter, ":", the directory, a backslash unless there is one
-// already, and the name. false, and `out` empty, when it does not fit.
-bool full_path(const DirRecord& dir, const char* name, char* out, size_t size);
 // find-first on a new path or attribute set (or after a forced restart),
 // find-next otherwise. 0 when an entry was found.
 int16_t find_entry(const char* path, platform::FindEntry& entry, uint8_t attributes);

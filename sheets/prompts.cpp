@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings.h"
-#include "image/text_fields.h"
+#include "files/settings.h"
+#include "text/text_fields.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"
 #include "sheets/file_selector.h"
@@ -13,6 +13,7 @@
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
+#include "text/text_utils.h"
 
 char last_message[MESSAGE_MAX + 1] = "";
 Action yes_action = nullptr;

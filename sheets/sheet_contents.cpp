@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "commands/dispatcher.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "screen/formatted_text.h"
 #include "screen/services.h"
 #include "screen/windows.h"

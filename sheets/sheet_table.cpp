@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings.h"
-#include "commands/screen_order.h"
-#include "image/text_fields.h"
+#include "files/settings.h"
+#include "sheets/screen_order.h"
+#include "text/text_fields.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
 #include "sheets/sheet_contents.h"

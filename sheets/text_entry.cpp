@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/panels.h"
+#include "commands/panels.h"
 #include "image/name_codec.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
 #include "screen/windows.h"
-#include "sheets/char_allowed.h"
+#include "text/char_allowed.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"
@@ -20,8 +20,6 @@ int16_t insert_mode = 1;
 namespace {
 
 constexpr int EXTRA_COPY = 127;
-// How long the loop sleeps when no key waits and no rows are left to draw.
-constexpr int IDLE_WAIT_MS = 20;
 // A name byte shows as at most five characters.
 constexpr int DISPLAY_SIZE = EDIT_MAX_LEN * 5 + 1;
 
@@ -211,7 +209,8 @@ char* edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16_t st
       set_cursor_type(mode_shape());
       drawn_pos = pos;
     }
-    if (key == 0 && !(queue_running && sheet_refresh_installed())) wait_for_input(IDLE_WAIT_MS);
+    // No key and no rows left to draw: asleep until a key or a panel's due time.
+    if (key == 0 && !(queue_running && sheet_refresh_installed())) wait_for_input(pass_wait_ms());
   }
   set_cursor_type(0);
   return edit_buffer;

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/directories.h"
-#include "app/text_utils.h"
+#include "text/directories.h"
+#include "text/text_utils.h"
 #include "platform/platform.h"
 #include "screen/formatted_text.h"
 #include "screen/main_loop.h"

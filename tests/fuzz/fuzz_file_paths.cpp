@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "app/directories.h"
+#include "text/directories.h"
+#include "text/dos_path.h"
 #include "platform/platform.h"
 #include "platform/posix/dos_posix.h"
-#include "sheets/file_selector.h"
 
 namespace {
 

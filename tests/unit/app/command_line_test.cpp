@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/directories.h"
-#include "app/dos_path.h"
+#include "text/directories.h"
+#include "text/dos_path.h"
 #include "app/startup.h"
 #include "platform/fake/fake_platform.h"
 #include "text/resource_keys.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/directories.h"
-#include "app/text_utils.h"
+#include "text/directories.h"
+#include "text/text_utils.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/posix/dos_posix.h"
 #include "screen/services.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/shared_buffers.h"
-#include "app/directories.h"
-#include "app/settings.h"
+#include "text/directories.h"
+#include "files/settings.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/posix/dos_posix.h"
 #include "screen/main_loop.h"

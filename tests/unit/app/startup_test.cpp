@@ -13,9 +13,9 @@
 
 #include "app/shared_buffers.h"
 #include "app/command_line.h"
-#include "app/directories.h"
-#include "app/panels.h"
-#include "app/settings.h"
+#include "text/directories.h"
+#include "commands/panels.h"
+#include "files/settings.h"
 #include "app/startup.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/main_loop.h"

@@ -1,6 +1,6 @@
 // The channel and mode table cells: keys against the bytes they leave in
 // the image and the texts the cells show.
-#include "app/settings.h"
+#include "files/settings.h"
 #include "editor_fixture.h"
 #include "image/freq_codec.h"
 

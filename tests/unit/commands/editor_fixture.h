@@ -11,9 +11,9 @@
 #include <string>
 
 #include "app/shared_buffers.h"
-#include "app/directories.h"
-#include "app/panels.h"
-#include "app/settings.h"
+#include "text/directories.h"
+#include "commands/panels.h"
+#include "files/settings.h"
 #include "app/startup.h"
 #include "commands/dispatcher.h"
 #include "commands/screen_handler.h"

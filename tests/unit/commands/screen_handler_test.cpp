@@ -1,6 +1,6 @@
 // The screen handler's key loop: paging, the change check, the menu bar
 // opened and closed by Alt and Esc, screen switching, copy and paste.
-#include "commands/screen_order.h"
+#include "sheets/screen_order.h"
 #include "editor_fixture.h"
 
 using namespace editor_test;

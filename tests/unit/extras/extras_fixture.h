@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/shared_buffers.h"
-#include "app/directories.h"
-#include "app/settings.h"
+#include "text/directories.h"
+#include "files/settings.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sheets/char_allowed.h"
+#include "text/char_allowed.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "commands/cell_choices.h"
 #include "commands/dispatcher_cache.h"
-#include "commands/screen_order.h"
+#include "sheets/screen_order.h"
 #include "image/clone_image.h"
 #include "image/freq_codec.h"
 #include "sheets/choices.h"

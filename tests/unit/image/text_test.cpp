@@ -4,7 +4,7 @@
 #include <string>
 
 #include "image/name_codec.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 
 namespace {
 

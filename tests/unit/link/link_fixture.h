@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/shared_buffers.h"
-#include "app/directories.h"
-#include "app/settings.h"
+#include "text/directories.h"
+#include "files/settings.h"
 #include "app/startup.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"

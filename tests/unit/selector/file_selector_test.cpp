@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "selector_fixture.h"
+#include "text/text_utils.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/shared_buffers.h"
-#include "app/directories.h"
-#include "app/settings.h"
+#include "text/directories.h"
+#include "files/settings.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/formatted_text.h"
 #include "screen/main_loop.h"

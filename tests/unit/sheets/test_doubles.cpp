@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/panels.h"
+#include "commands/panels.h"
 #include "commands/dispatcher.h"
 #include "sheets_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "sheets/text_entry.h"
 
 #include "commands/dispatcher.h"
-#include "sheets/char_allowed.h"
+#include "text/char_allowed.h"
 #include "sheets_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/startup.h"
+#include "image/document.h"
 
 // The 8.3 name load and save act on, relative to data_dir.
 extern char target_file_name[FILE_NAME_SIZE];

@@ -1,4 +1,4 @@
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 
 #include <cstring>
 

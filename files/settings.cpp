@@ -1,10 +1,10 @@
-#include "app/settings.h"
+#include "files/settings.h"
 
 #include <bit>
 #include <cstring>
 
-#include "app/directories.h"
-#include "app/text_utils.h"
+#include "text/directories.h"
+#include "text/text_utils.h"
 #include "platform/platform.h"
 #include "screen/windows.h"
 #include "text/resource_keys.h"

@@ -1,8 +1,8 @@
-#include "app/directories.h"
+#include "text/directories.h"
 
 #include <cstring>
 
-#include "app/text_utils.h"
+#include "text/text_utils.h"
 #include "platform/platform.h"
 #include "screen/services.h"
 

@@ -1,8 +1,10 @@
-// Kept apart from the name codec: editing needs the text entry field.
-#include "app/text_utils.h"
+// Editing a channel name: the name codec driven through the text entry field.
+#include "commands/cells.h"
+
+#include "text/text_utils.h"
 #include "image/name_codec.h"
-#include "image/text_fields.h"
-#include "sheets/char_allowed.h"
+#include "text/text_fields.h"
+#include "text/char_allowed.h"
 #include "sheets/text_entry.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"

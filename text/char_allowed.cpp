@@ -1,6 +1,6 @@
-#include "sheets/char_allowed.h"
+#include "text/char_allowed.h"
 
-#include "app/text_utils.h"
+#include "text/text_utils.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "commands/screen_order.h"
+#include "sheets/screen_order.h"
 
 #include <algorithm>
 #include <iterator>

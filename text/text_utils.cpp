@@ -1,4 +1,4 @@
-#include "app/text_utils.h"
+#include "text/text_utils.h"
 
 #include <cstdio>
 #include <cstring>
@@ -60,4 +60,17 @@ void format_numbers(char* out, size_t size, const char* format, const int32_t* v
     }
   }
   out[n] = '\0';
+}
+
+char* escape_backquotes(char* destination, size_t size, const char* text) {
+  if (destination == nullptr || size == 0) return destination;
+  size_t out = 0;
+  for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) {
+    const size_t need = *c == '`' ? 2 : 1;
+    if (out + need > size - 1) break;
+    destination[out++] = *c;
+    if (*c == '`') destination[out++] = '`';
+  }
+  destination[out] = '\0';
+  return destination;
 }

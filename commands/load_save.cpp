@@ -1,20 +1,21 @@
-#include "files/load_save.h"
+#include "commands/load_save.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "app/directories.h"
+#include "text/directories.h"
+#include "text/dos_path.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
-#include "image/text_fields.h"
+#include "text/text_fields.h"
 #include "platform/platform.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"
-#include "sheets/file_selector.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
+#include "text/text_utils.h"
 
 char target_file_name[FILE_NAME_SIZE];
 

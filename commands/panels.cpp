@@ -1,21 +1,21 @@
-#include "app/panels.h"
+#include "commands/panels.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings.h"
-#include "commands/screen_order.h"
+#include "files/settings.h"
+#include "sheets/screen_order.h"
 #include "image/clone_image.h"
 #include "screen/formatted_text.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"
-#include "sheets/file_selector.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
+#include "text/text_utils.h"
 
 int16_t opening_shown = 0;
 int16_t selector_shown = 0;
