@@ -260,10 +260,13 @@ char* read_text_line(char* buffer, int16_t size, platform::DosStream* stream) {
   const long position = stream->tell();
   for (;;) {
     disk_error_flag = 0;
+    // The last byte is written only when the line fills the buffer; a NUL
+    // byte inside the line cannot hide that, as a length would.
+    std::memset(buffer, '\n', static_cast<size_t>(size));
     char* line = stream->read_line(buffer, size);
     if (line != nullptr) {
-      const size_t length = std::strlen(line);
-      if (length + 1 >= static_cast<size_t>(size) && line[length - 1] != '\n') {
+      const bool filled = buffer[size - 1] == '\0';
+      if (filled && buffer[size - 2] != '\n') {
         // Too long: the rest of this line is skipped, never read as a line.
         char rest[64];
         const char* piece;

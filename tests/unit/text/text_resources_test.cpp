@@ -233,6 +233,15 @@ TEST_F(TextInput, OverlongLinesAreCutAndTheirRestIsNeverALine) {
   EXPECT_EQ(width, 254);
 }
 
+TEST_F(TextInput, ANulByteInAnOverlongLineDoesNotMakeItsRestALine) {
+  std::string body = "x" + std::string(1, '\0') + std::string(300, 'x');
+  open("#a\r\n" + body + "#fake\r\nsecond\r\n#\r\n");
+  EXPECT_EQ(line_of("a", 1), "second");
+  index_all();
+  EXPECT_EQ(text_index_count(), 1);
+  EXPECT_EQ(find_section("fake"), nullptr);
+}
+
 TEST_F(TextInput, EmptyFileFindsNothing) {
   open("");
   EXPECT_EQ(find_section("a"), nullptr);
