@@ -128,8 +128,9 @@ class AutomaticRead(unittest.TestCase):
         t = ed.t
         t.wait_for_text(OPENING_TEXT, timeout=20)
         t.wait_for(lambda: ed.jobs() == ["JT"], message="the timing probe")
+        # The probe has the terminal while it runs; the box comes back after it.
+        t.wait_for_text(OPENING_TEXT, timeout=20)
         t.settle()
-        self.assertIn(OPENING_TEXT, t.text())
         self.assertEqual(ed.jobs(), ["JT"], "no read while the opening box is up")
         t.key("Down")
         t.wait_for(lambda: frequency(t, 2) == "118.10000", timeout=30, message="the radio read")

@@ -148,9 +148,9 @@ class Console(unittest.TestCase):
         t = start()
         try:
             t.key("Ctrl+p")
-            t.wait_for(lambda: not t.on_alternate_screen and "Console prompt." in t.row_text(0, "normal"),
-                       message="console prompt")
-            self.assertIn("Press a key...", t.row_text(2, "normal"))
+            # The prompt's lines may come in writes of their own.
+            t.wait_for(lambda: not t.on_alternate_screen and "Console prompt." in t.row_text(0, "normal")
+                       and "Press a key..." in t.row_text(2, "normal"), message="console prompt")
             t.key("x")
             t.wait_for(lambda: t.on_alternate_screen and t.row_text(2)[2] == "\u2554",
                        message="repainted")
