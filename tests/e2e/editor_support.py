@@ -98,3 +98,16 @@ def alt_alone(t):
         t.send(b"\x1b[57443;1:3u")
     else:
         t.key("F10")
+
+
+class StartedEditor:
+    """Mixin of test cases that each start the editor in `personality`."""
+    personality = None
+
+    def setUp(self):
+        self.ed = Editor(personality=self.personality)
+        self.addCleanup(self.ed.close)
+        self.t = self.ed.start()
+
+    def key_help(self):
+        return "".join(self.t.row_text(y)[38:] for y in (1, 2, 3))

@@ -4,23 +4,13 @@ the exit question answered No leaves the screen current, and no stale
 colour stays on the column headings. In both keyboard modes."""
 import unittest
 
-from editor_support import Editor, channel_row, channel_text
+from editor_support import StartedEditor, channel_row, channel_text
 
 MODE_TABLE = " Band 1 upper"
 VIEW_MENU = "\u2551 Channel list"
 
 
-class Leftovers:
-    personality = None
-
-    def setUp(self):
-        self.ed = Editor(personality=self.personality)
-        self.addCleanup(self.ed.close)
-        self.t = self.ed.start()
-
-    def key_help(self):
-        return "".join(self.t.row_text(y)[38:] for y in (1, 2, 3))
-
+class Leftovers(StartedEditor):
     def view_menu_shown(self):
         return any(VIEW_MENU in self.t.row_text(y) for y in (2, 3))
 

@@ -5,7 +5,7 @@ program as Alt+F4 does, and the key help names Esc beside Alt."""
 import time
 import unittest
 
-from editor_support import Editor, channel_row, channel_text
+from editor_support import StartedEditor, channel_row, channel_text
 
 MODE_TABLE = " Band 1 upper"
 
@@ -15,17 +15,7 @@ def bar_rows(t):
     return [c for c in range(1, 11) if t.cell(7, channel_row(c)).attr & 0xF0 == 0x70]
 
 
-class Keys:
-    personality = None
-
-    def setUp(self):
-        self.ed = Editor(personality=self.personality)
-        self.addCleanup(self.ed.close)
-        self.t = self.ed.start()
-
-    def key_help(self):
-        return "".join(self.t.row_text(y)[38:] for y in (1, 2, 3))
-
+class Keys(StartedEditor):
     def test_ctrl_page_keys_switch_screens(self):
         t = self.t
         t.key("Right")    # the name cell: the pane's own key help, not the frequency's
