@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "commands/cells.h"
 #include "image/document.h"
 #include "image/clone_image.h"
 #include "text/text_fields.h"
@@ -124,6 +125,7 @@ int16_t print_sheets(Sheet* sheet) {
     // The scrolling below must not reach the display.
     flush_hold = std::max<int16_t>(flush_hold, 10);
     sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
+    cells_for_printout = true;  // the tables are closed and built anew after it
     Sheet* s = sheet;
     for (int guard = 0; s && guard < SHEET_COUNT; ++guard, s = s->right_link) {
       // A sheet beside its left neighbour was printed with it.
@@ -131,6 +133,7 @@ int16_t print_sheets(Sheet* sheet) {
       result |= print_group(print_stream, s);
     }
     sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
+    cells_for_printout = false;
   }
   result |= print_close(opened);
   return result;
