@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "text/directories.h"
+#include "files/options.h"
 #include "files/settings.h"
 #include "app/shared_buffers.h"
 #include "commands/panels.h"
@@ -128,6 +129,7 @@ void shutdown() {
       std::memcmp(&on_disk, &settings(), sizeof on_disk) != 0) {
     write_settings();
   }
+  options_save_if_changed();
   enter_dir(program_drive_dir);
   enter_dir(start_dir);
   close_stream(ftex);
@@ -188,6 +190,7 @@ int kp5730_main(int argc, char** argv) {
   open_text_resources();
   // 10, 11
   settings_load_at_start(port_option);
+  options_load();
   std::memcpy(fg_remap, settings().fg_remap, sizeof fg_remap);
   std::memcpy(bg_remap, settings().bg_remap, sizeof bg_remap);
   // 12

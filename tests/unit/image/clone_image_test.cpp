@@ -377,8 +377,8 @@ TEST_F(ImageTest, NormaliseRepairsCommentFixedBytesAndTag) {
   for (int i = 0; i < CHANNEL_COUNT; ++i) mem()[ADDR_FLAGS + i] = static_cast<uint8_t>(0x80 | i);
 
   cached_kind = 1;
-  ScreenOrder[0] = 9;
-  ScreenOrder[1] = SCREEN_ORDER_END;
+  screen_order[0] = 9;
+  screen_order[1] = SCREEN_ORDER_END;
   image_normalise();
 
   EXPECT_EQ(std::memcmp(mem() + ADDR_COMMENT, "Hi   \x7F`\x20x \x20Q ~ z", 16), 0);
@@ -392,7 +392,7 @@ TEST_F(ImageTest, NormaliseRepairsCommentFixedBytesAndTag) {
   for (int a : free_bytes) EXPECT_EQ(mem()[a], untouched[a]) << a;
   for (int i = 0; i < CHANNEL_COUNT; ++i) EXPECT_EQ(mem()[ADDR_FLAGS + i], 0x80 | i);
   EXPECT_EQ(cached_kind, -1);
-  EXPECT_EQ(std::memcmp(ScreenOrder, default_screen_order, sizeof ScreenOrder), 0);
+  EXPECT_EQ(std::memcmp(screen_order, default_screen_order, sizeof screen_order), 0);
 }
 
 TEST_F(ImageTest, NormaliseWorksOnTheCurrentImage) {
