@@ -94,17 +94,6 @@ void enter_program_dir() {
   read_dir(program_dir);
 }
 
-// Step 10: the port the command line asked for goes into settings read
-// from the file, never into the defaults.
-void load_settings(int16_t port) {
-  if (read_settings() != 0) {
-    std::memset(&settings, 0, 10);
-    settings_defaults(0);
-  } else if (port >= 0) {
-    settings.port_choice = static_cast<uint16_t>(port);
-  }
-}
-
 // Step 14: one digit; anything else is taken as the nearest digit.
 uint16_t refresh_delay_digit() {
   const char c = text_line(keys::refresh_delay)[0];
@@ -147,7 +136,7 @@ void shutdown() {
   // No write when the file already holds these settings: its date stays.
   Settings on_disk{};
   if (read_settings_file(on_disk) < sizeof on_disk ||
-      std::memcmp(&on_disk, &settings, sizeof settings) != 0) {
+      std::memcmp(&on_disk, &settings(), sizeof on_disk) != 0) {
     write_settings();
   }
   options_save_if_changed();
@@ -210,10 +199,10 @@ int kp5730_main(int argc, char** argv) {
   // 9
   open_text_resources();
   // 10, 11
-  load_settings(app.command_line.port);
+  settings_load_at_start(app.command_line.port);
   options_load();
-  std::memcpy(fg_remap, settings.fg_remap, sizeof fg_remap);
-  std::memcpy(bg_remap, settings.bg_remap, sizeof bg_remap);
+  std::memcpy(fg_remap, settings().fg_remap, sizeof fg_remap);
+  std::memcpy(bg_remap, settings().bg_remap, sizeof bg_remap);
   // 12
   clone_memory = leading_number(text_line(keys::clone_memory));
   // 13
