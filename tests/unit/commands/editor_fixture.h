@@ -198,6 +198,7 @@ class EditorTest : public ::testing::Test {
 
   platform::FakePlatform fake;
   StepKeyboard keys{fake.clock};
+  platform::ServicesGuard keys_guard;   // the fake keyboard comes back after the test
   testsupport::TempDos disk;
 };
 

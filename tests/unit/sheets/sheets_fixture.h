@@ -250,6 +250,7 @@ class SheetsTest : public ::testing::Test {
   platform::FakePlatform fake;
   testsupport::TempDos disk;
   ScriptKeyboard script{fake.display};
+  platform::ServicesGuard script_guard;   // the fake keyboard comes back after the test
 };
 
 // The temporary folder of a process that ends through fatal_error, which
