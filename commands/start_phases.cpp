@@ -1,11 +1,11 @@
 #include "commands/start_phases.h"
 
 #include "commands/panels.h"
+#include "commands/radio_commands.h"
 #include "commands/rescue.h"
 #include "commands/load_save.h"
 #include "image/document.h"
 #include "text/text_fields.h"
-#include "link/clone_link.h"
 #include "screen/windows.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_table.h"
@@ -46,11 +46,10 @@ void command_line_file() {
 }
 
 bool automatic_read() {
-  if (auto_read != 0 && driver_timing == 0) {
+  if (auto_read != 0 && link_state().driver_timing == 0) {
     sheet_refresh_now();
     repaint_screen();
-    driver_timing = driver_probe();
-    if (driver_timing == 0) auto_read = 0;   // the probe has said why
+    if (link_probe_if_needed(radio_report()) == 0) auto_read = 0;   // the probe has said why
   }
   if (opening_shown != 0) return true;
   if (auto_read != 0) read_radio_command();
