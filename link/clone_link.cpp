@@ -83,7 +83,7 @@ struct DriverArgs {
 bool build_args(TransferType type, DriverArgs& args) {
   copy_limited(args.port, sizeof args.port, text_line(keys::driver_port), TEXT_RESULT_SIZE - 1);
   if (std::strlen(args.port) <= PORT_DIGIT_AT) return false;
-  args.port[PORT_DIGIT_AT] = settings.port_choice == 1 ? '2' : '1';
+  args.port[PORT_DIGIT_AT] = settings().port_choice == 1 ? '2' : '1';
 
   if (type == TransferType::identify)
     std::snprintf(args.job, sizeof args.job, "/JI%.4s,0000", model_code);
@@ -124,9 +124,7 @@ int16_t identify_for(TransferType type, CloneInfo& info, CloneImage& image, cons
   if (run_transfer(TransferType::identify, none, info, image, report) != TransferResult::ok) return -1;
   int16_t s = icf_header(EXCHANGE_FILE, info, ICF_MODE_EXCHANGE);
   if (s == 0) {
-    settings.band_plan = info.band_plan;
-    settings.spacing_833 = info.spacing_833;
-    settings.edges_settable = info.edges_settable;
+    settings_take_identity(info);
   } else if (type == TransferType::write && write_survives(s)) {
     s = 0;
   }
@@ -144,7 +142,7 @@ int16_t identify_for(TransferType type, CloneInfo& info, CloneImage& image, cons
 TransferResult hand_over(int16_t& confirmed, CloneImage& image, const LinkReport& report) {
   // The settings now hold the radio's identity, or, when the identity
   // failed and the write still goes ahead, what the write goes ahead with.
-  const int16_t flag_833 = settings.spacing_833 != 0 ? 1 : 0;
+  const int16_t flag_833 = settings().spacing_833 != 0 ? 1 : 0;
   if ((confirmed & WRITE_ROUNDING_AGREED) == 0 && off_raster_scan(flag_833, 0) == 1)
     return TransferResult::needs_rounding;
   confirmed |= WRITE_ROUNDING_AGREED;
@@ -176,7 +174,7 @@ TransferResult drive(TransferType type, int16_t& confirmed, CloneInfo& info, Clo
     report.show(keys::link_failed);
     return TransferResult::failed;
   }
-  uart_fifo_off(static_cast<int16_t>(settings.port_choice));
+  uart_fifo_off(static_cast<int16_t>(settings().port_choice));
   const int status = run_driver(args.argv);
   if (status == -1 && state.spawn_error == platform::DOS_NOT_ENOUGH_MEMORY)
     report.show(keys::no_memory_to_start);

@@ -127,13 +127,14 @@ class EditorTest : public ::testing::Test {
     handlers_init();
     handler_stack.quit_request = 0;
     open_text_resources();
-    std::memset(&settings, 0, sizeof settings);
+    settings_reset();
     settings_defaults(0);
-    std::memcpy(fg_remap, settings.fg_remap, sizeof fg_remap);
-    std::memcpy(bg_remap, settings.bg_remap, sizeof bg_remap);
+    std::memcpy(fg_remap, settings().fg_remap, sizeof fg_remap);
+    std::memcpy(bg_remap, settings().bg_remap, sizeof bg_remap);
     screen_init();
     refresh_delay = 2;
     sheets_define_startup();
+    sheets_set_cell_renderer(cell_text);
     load_start_image();
     modified = 0;
     sheets_reset();
@@ -193,11 +194,12 @@ class EditorTest : public ::testing::Test {
   }
   static uint8_t* memory() { return main_image->radio_memory; }
   static std::string cell(int sheet_number, int kind, int row) {
-    return cell_text(sheet(sheet_number), static_cast<int16_t>(kind), static_cast<int16_t>(row), 0);
+    return cell_text(sheet(sheet_number), static_cast<int16_t>(kind), static_cast<int16_t>(row), 0).text;
   }
 
   platform::FakePlatform fake;
   StepKeyboard keys{fake.clock};
+  platform::ServicesGuard keys_guard;   // the fake keyboard comes back after the test
   testsupport::TempDos disk;
 };
 

@@ -126,7 +126,7 @@ class LinkTest : public ::testing::Test {
     handlers_init();
     handler_stack.quit_request = 0;
     open_text_resources();
-    std::memset(&settings, 0, sizeof settings);
+    settings_reset();
     settings_defaults(0);
     link_reset();
     link_set_clone_memory(std::atoi(text_line("clmem")));
