@@ -20,6 +20,7 @@
 #include "screen/services.h"
 #include "screen/windows.h"
 #include "sheets/sheet_table.h"
+#include "sheets/text_entry.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
 
@@ -224,6 +225,7 @@ int kp5730_main(int argc, char** argv) {
   // 21
   root_handler_reset();
   screen_handler_reset();
+  text_entry_reset();
   panels_reset();
   handler_push(root_handler);
   // 22, 23
