@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "text/directories.h"
+#include "files/options.h"
 #include "files/settings.h"
 #include "app/shared_buffers.h"
 #include "commands/panels.h"
@@ -84,16 +85,6 @@ void enter_program_dir() {
   read_dir(program_dir);
 }
 
-// Step 10.
-void load_settings() {
-  if (read_settings() != 0) {
-    std::memset(&settings, 0, 10);
-    settings_defaults(0);
-  } else if (port_option >= 0) {
-    settings.port_choice = static_cast<uint16_t>(port_option);
-  }
-}
-
 // Step 14: one digit; anything else is taken as the nearest digit.
 uint16_t refresh_delay_digit() {
   const char c = text_line(keys::refresh_delay)[0];
@@ -136,9 +127,10 @@ void shutdown() {
   // No write when the file already holds these settings: its date stays.
   Settings on_disk{};
   if (read_settings_file(on_disk) < sizeof on_disk ||
-      std::memcmp(&on_disk, &settings, sizeof settings) != 0) {
+      std::memcmp(&on_disk, &settings(), sizeof on_disk) != 0) {
     write_settings();
   }
+  options_save_if_changed();
   enter_dir(program_drive_dir);
   enter_dir(start_dir);
   close_stream(ftex);
@@ -198,9 +190,10 @@ int kp5730_main(int argc, char** argv) {
   // 9
   open_text_resources();
   // 10, 11
-  load_settings();
-  std::memcpy(fg_remap, settings.fg_remap, sizeof fg_remap);
-  std::memcpy(bg_remap, settings.bg_remap, sizeof bg_remap);
+  settings_load_at_start(port_option);
+  options_load();
+  std::memcpy(fg_remap, settings().fg_remap, sizeof fg_remap);
+  std::memcpy(bg_remap, settings().bg_remap, sizeof bg_remap);
   // 12
   clone_memory = leading_number(text_line(keys::clone_memory));
   // 13

@@ -42,7 +42,7 @@ void file_menu_cell(CellContext& c);
 void screen_menu_cell(CellContext& c);
 void clone_menu_cell(CellContext& c);
 void print_menu_cell(CellContext& c);
-void fifth_menu_cell(CellContext& c);
+void help_menu_cell(CellContext& c);
 void setup_menu_cell(CellContext& c);
 void question_button_cell(CellContext& c);
 void choice_row_cell(CellContext& c);

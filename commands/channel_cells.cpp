@@ -22,7 +22,7 @@ namespace {
 constexpr uint8_t LIGHT_SHADE = 0xB0;
 constexpr int16_t FREQ_FIELD_WIDTH = 9;
 
-int16_t flag_833() { return settings.spacing_833 != 0 ? 1 : 0; }
+int16_t flag_833() { return settings().spacing_833 != 0 ? 1 : 0; }
 
 }  // namespace
 
@@ -38,7 +38,7 @@ void blank_channel_rule(CellContext& c) {
   auto put = [&](char ch) {
     if (n + 1 < c.size) c.text[n++] = ch;
   };
-  const bool shaded = settings.colour_scheme == 0;
+  const bool shaded = settings().colour_scheme == 0;
   put('`');
   put(shaded ? 'f' : 'Z');
   for (int i = 0; i < width; ++i) put(shaded ? static_cast<char>(LIGHT_SHADE) : ' ');

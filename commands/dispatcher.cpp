@@ -97,7 +97,7 @@ void dispatch(CellContext& c) {
     case 29: screen_menu_cell(c); return;
     case 30: clone_menu_cell(c); return;
     case 31: print_menu_cell(c); return;
-    case 32: fifth_menu_cell(c); return;
+    case 32: help_menu_cell(c); return;
     case 33: setup_menu_cell(c); return;
     case 36:
     case 37: question_button_cell(c); return;

@@ -24,7 +24,7 @@ namespace {
 constexpr int16_t EDGE_FIELD_WIDTH = 9;
 constexpr int16_t KIND_BAND_FIRST = 12;
 
-int16_t flag_833() { return settings.spacing_833 != 0 ? 1 : 0; }
+int16_t flag_833() { return settings().spacing_833 != 0 ? 1 : 0; }
 
 uint8_t* memory_at(uint16_t address) {
   return &main_image->radio_memory[address % RADIO_MEMORY_SIZE];
@@ -108,7 +108,7 @@ void band_edge_cell(CellContext& c) {
   shown[0] = '\0';
   freq_field(edge, shown, sizeof shown, flag_833());
   copy_limited(c.text, c.size, shown, FREQ_TEXT_SIZE);
-  if (settings.edges_settable == 0) {
+  if (settings().edges_settable == 0) {
     std::snprintf(c.text, c.size, "`f%s`Z", shown);
     if (key != KEY_F1) key = 0;
   }

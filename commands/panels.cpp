@@ -45,7 +45,7 @@ Window* open_panel(int16_t col_offset, int16_t width, int16_t frame) {
   WindowDef def;
   window_define(def, static_cast<int16_t>(bar->col + col_offset), static_cast<int16_t>(bar->row + 1),
                 width, 3, 0, 0, static_cast<int16_t>(width + 1), 4, frame);
-  Window* w = window_open(def, &settings.palette_2);
+  Window* w = window_open(def, &settings().palette_2);
   if (w) window_raise(w, lowest_window());
   return w;
 }
@@ -109,7 +109,7 @@ void fill_watched(Watched& w) {
   std::memset(&w, 0, sizeof w);
   const int16_t size[2] = {shown_cols(), shown_rows()};
   std::memcpy(&w.bytes[0], size, sizeof size);
-  const uint16_t scheme = settings.colour_scheme;
+  const uint16_t scheme = settings().colour_scheme;
   std::memcpy(&w.bytes[4], &scheme, sizeof scheme);
   if (current_image) std::memcpy(&w.bytes[6], &current_image->radio_memory[ADDR_COMMENT], COMMENT_SIZE);
   w.bytes[22] = 0;

@@ -188,7 +188,7 @@ void key_loop() {
     const int step = v / SCREEN_STEP;
     if (is_table(cur)) {
       const int n = table_count();
-      const int i = table_index(cur, ScreenOrder);
+      const int i = table_index(cur, screen_order);
       if (i != -1 && n > 0) {
         sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
         sheet_post(nth_table(static_cast<int16_t>((i + n + step) % n)), POST_ROOT, 0);
@@ -246,7 +246,7 @@ void carry_out_request() {
       fatal_error("unknown control command.", 1);
   }
   Sheet* cur = current_sheet;
-  if (is_table(cur) && table_index(cur, ScreenOrder) == -1) {
+  if (is_table(cur) && table_index(cur, screen_order) == -1) {
     sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
     sheet_set_state(cur, SHEET_CLOSED);
     root_sheet = current_sheet = cur = nth_table(0);

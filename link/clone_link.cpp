@@ -115,7 +115,7 @@ struct DriverArgs {
 bool build_args(int16_t type, DriverArgs& args) {
   copy_limited(args.port, sizeof args.port, text_line(keys::driver_port), TEXT_RESULT_SIZE - 1);
   if (std::strlen(args.port) <= PORT_DIGIT_AT) return false;
-  args.port[PORT_DIGIT_AT] = settings.port_choice == 1 ? '2' : '1';
+  args.port[PORT_DIGIT_AT] = settings().port_choice == 1 ? '2' : '1';
 
   if (type == TRANSFER_IDENTIFY)
     std::snprintf(args.job, sizeof args.job, "/JI%.4s,0000", model_code);
@@ -153,9 +153,7 @@ int16_t identify_for(int16_t type, CloneInfo& info) {
   if (clone_transfer(TRANSFER_IDENTIFY, none, info) != TRANSFER_OK) return -1;
   int16_t s = icf_header(EXCHANGE_FILE, info, ICF_MODE_EXCHANGE);
   if (s == 0) {
-    settings.band_plan = info.band_plan;
-    settings.spacing_833 = info.spacing_833;
-    settings.edges_settable = info.edges_settable;
+    settings_take_identity(info);
   } else if (type == TRANSFER_WRITE && write_survives(s)) {
     s = 0;
   }
@@ -179,7 +177,7 @@ int16_t transfer_steps(int16_t type, int16_t& confirmed, CloneInfo& info) {
   if (type == TRANSFER_WRITE) {
     // The settings now hold the radio's identity, or, when the identity
     // failed and the write still goes ahead, what the write goes ahead with.
-    const int16_t flag_833 = settings.spacing_833 != 0 ? 1 : 0;
+    const int16_t flag_833 = settings().spacing_833 != 0 ? 1 : 0;
     if ((confirmed & WRITE_ROUNDING_AGREED) == 0 && off_raster_scan(flag_833, 0) == 1)
       return TRANSFER_NEEDS_ROUNDING;
     confirmed |= WRITE_ROUNDING_AGREED;
@@ -196,7 +194,7 @@ int16_t transfer_steps(int16_t type, int16_t& confirmed, CloneInfo& info) {
     show(keys::link_failed);
     return TRANSFER_FAILED;
   }
-  uart_fifo_off(static_cast<int16_t>(settings.port_choice));
+  uart_fifo_off(static_cast<int16_t>(settings().port_choice));
   const int status = run_driver(args.argv);
   if (status == -1 && spawn_error == platform::DOS_NOT_ENOUGH_MEMORY) show(keys::no_memory_to_start);
   if (status != 0) return TRANSFER_FAILED;

@@ -111,7 +111,7 @@ void sheets_define_startup() {
     const StartupPlace& place = startup_places[i];
     // The question box is a message box: its own colours stand out from
     // the tables behind it.
-    const Palette* palette = i == SHEET_QUESTION ? &settings.palette_1 : &settings.palette_0;
+    const Palette* palette = i == SHEET_QUESTION ? &settings().palette_1 : &settings().palette_0;
     sheet_define(i, &sheet_templates[i], place.x, place.y, palette, place.help_panel);
     if (i == SHEET_RIGHT_PANE)
       sheet_link_right(sheet_at(SHEET_RIGHT_PANE), sheet_at(SHEET_LEFT_PANE));

@@ -108,7 +108,7 @@ inline constexpr char clone_menu[] = "m_t_cl";
 inline constexpr char clone_shortcuts[] = "sc_clone";
 inline constexpr char print_menu[] = "m_t_prn";
 inline constexpr char print_shortcuts[] = "sc_print";
-inline constexpr char fifth_menu[] = "m_t_md";
+inline constexpr char help_menu[] = "m_t_md";
 inline constexpr char setup_menu[] = "m_t_su";
 inline constexpr char setup_shortcuts[] = "sc_setup";
 // Loading, saving and deleting files.

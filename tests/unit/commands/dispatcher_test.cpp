@@ -190,7 +190,7 @@ TEST_F(EditorTest, ScreenMenuPutsTheChosenScreenBelowIt) {
   EXPECT_EQ(current(), 2);
 }
 
-TEST_F(EditorTest, HiddenPhraseOfTheFifthMenu) {
+TEST_F(EditorTest, HiddenPhraseOfTheHelpMenu) {
   start();
   type({KEY_ESC, 'H'});
   ASSERT_EQ(current(), 5);
@@ -203,7 +203,7 @@ TEST_F(EditorTest, HiddenPhraseOfTheFifthMenu) {
   EXPECT_EQ(last_message[0], '\0');
   type_text("squelchopen2024");
   EXPECT_STREQ(last_message, " Squelch is open!");
-  EXPECT_EQ(typed_phrase[0], '\0') << "the last key is forgotten: the phrase must be typed again";
+  EXPECT_EQ(help_menu_typed_phrase()[0], '\0') << "the last key is forgotten: the phrase must be typed again";
   type({KEY_F2});
   type({'4'});
   EXPECT_EQ(last_message[0], '\0');

@@ -127,10 +127,10 @@ class EditorTest : public ::testing::Test {
     handlers_init();
     handler_stack.quit_request = 0;
     open_text_resources();
-    std::memset(&settings, 0, sizeof settings);
+    settings_reset();
     settings_defaults(0);
-    std::memcpy(fg_remap, settings.fg_remap, sizeof fg_remap);
-    std::memcpy(bg_remap, settings.bg_remap, sizeof bg_remap);
+    std::memcpy(fg_remap, settings().fg_remap, sizeof fg_remap);
+    std::memcpy(bg_remap, settings().bg_remap, sizeof bg_remap);
     screen_init();
     refresh_delay = 2;
     sheets_define_startup();

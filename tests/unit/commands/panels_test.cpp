@@ -1,5 +1,6 @@
 // The opening screen, the version and key-help panels, and the menu bar's
 // shortcut line.
+#include "support/settings_edit.h"
 #include "editor_fixture.h"
 
 using namespace editor_test;
@@ -73,7 +74,7 @@ TEST_F(EditorTest, PanelsWithoutRoomAreBuiltAgainLater) {
     if (!w) break;
     taken.push_back(w);
   }
-  settings.colour_scheme = 1;
+  testsupport::edit_settings([&](Settings& s) { s.colour_scheme = 1; });
   passes(40);
   EXPECT_EQ(panel(*this, fake.display, 0, 1, 8), " KP5730 ") << "the old picture stays";
   for (Window*& w : taken) window_close(w);

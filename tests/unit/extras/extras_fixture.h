@@ -43,7 +43,7 @@ class ExtrasTest : public ::testing::Test {
     handlers_init();
     handler_stack.quit_request = 0;
     open_text_resources();
-    settings = Settings{};
+    settings_reset();
     settings_defaults(0);
     screen_init();
     sheets_define_startup();

@@ -1,5 +1,6 @@
 // The clone driver's command lines, the timing probe, the result codes and
 // the UART FIFOs.
+#include "support/settings_edit.h"
 #include "link_fixture.h"
 
 using namespace link_test;
@@ -37,7 +38,7 @@ TEST_F(DriverArgs, FirstReadProbesIdentifiesAndReadsFromTheProgramFolder) {
 }
 
 TEST_F(DriverArgs, WriteOnComTwoPassesThePortDigitAndTheWriteOption) {
-  settings.port_choice = 1;
+  testsupport::edit_settings([&](Settings& s) { s.port_choice = 1; });
   driver_timing = -7;
   int16_t confirmed = 0;
   CloneInfo info{};
@@ -221,7 +222,7 @@ TEST_F(UartFifo, APortTheBiosDoesNotListIsLeftAlone) {
 }
 
 TEST_F(UartFifo, EveryTransferTurnsTheChosenPortsFifosOffBeforeTheDriverRuns) {
-  settings.port_choice = 1;
+  testsupport::edit_settings([&](Settings& s) { s.port_choice = 1; });
   fake.ports.bases[1] = 0x2F8;
   fake.ports.registers[0x2FA] = 0xC1;
   std::vector<size_t> writes_at_run;

@@ -135,7 +135,7 @@ class LinkTest : public ::testing::Test {
     handlers_init();
     handler_stack.quit_request = 0;
     open_text_resources();
-    std::memset(&settings, 0, sizeof settings);
+    settings_reset();
     settings_defaults(0);
     clone_memory = std::atoi(text_line("clmem"));
     screen_init();

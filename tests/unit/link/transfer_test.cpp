@@ -1,5 +1,6 @@
 // Transfers with the radio: identify, read and write, the commands of the
 // Clone menu, and what the user is shown when they fail.
+#include "support/settings_edit.h"
 #include "platform/posix/dos_posix.h"
 
 #include "link_fixture.h"
@@ -25,13 +26,13 @@ class Transfer : public LinkTest {};
 TEST_F(Transfer, IdentityBytesGoIntoTheSettings) {
   radio.identity_11 = 0x35;
   radio.identity_12 = 0x30;
-  settings.edges_settable = 1;
+  testsupport::edit_settings([&](Settings& s) { s.edges_settable = 1; });
   int16_t none = 0;
   CloneInfo info{};
   EXPECT_EQ(clone_transfer(TRANSFER_READ, none, info), TRANSFER_OK);
-  EXPECT_EQ(settings.band_plan, 1);
-  EXPECT_EQ(settings.spacing_833, 1);
-  EXPECT_EQ(settings.edges_settable, 0);
+  EXPECT_EQ(settings().band_plan, 1);
+  EXPECT_EQ(settings().spacing_833, 1);
+  EXPECT_EQ(settings().edges_settable, 0);
   EXPECT_EQ(last_message[0], '\0');
 }
 
@@ -93,13 +94,13 @@ TEST_F(Transfer, AnIdentityFailureStopsAReadAndOnlySomeStopAWrite) {
     if (c.report) radio.report["JI"] = c.report;
     radio.revision = c.revision;
     radio.identity_11 = 0x30;   // no 8.33 kHz
-    settings.spacing_833 = 1;
+    testsupport::edit_settings([&](Settings& s) { s.spacing_833 = 1; });
     driver_timing = 1000;
     int16_t confirmed = 0;
     CloneInfo info{};
     EXPECT_EQ(clone_transfer(c.type, confirmed, info), c.result);
     EXPECT_EQ(jobs(), c.jobs);
-    EXPECT_EQ(settings.spacing_833, 1);   // the identity did not reach the settings
+    EXPECT_EQ(settings().spacing_833, 1);   // the identity did not reach the settings
     dismiss();
   }
 }
@@ -124,13 +125,13 @@ TEST_F(Transfer, AWriteThatGoesAheadDespiteItsIdentityRoundsByTheSettings) {
   radio.revision = "0002";   // the identity's bytes are never looked at
   radio.identity_11 = 0x30;
   driver_timing = 1000;
-  settings.spacing_833 = 1;
+  testsupport::edit_settings([&](Settings& s) { s.spacing_833 = 1; });
   int16_t confirmed = 0;
   CloneInfo info{};   // identity fields 0: no 8.33 kHz
   EXPECT_EQ(clone_transfer(TRANSFER_WRITE, confirmed, info), TRANSFER_OK);
   EXPECT_TRUE(freq_at(radio.memory.data(), CHANNEL_2, OFF_RASTER));
 
-  settings.spacing_833 = 0;
+  testsupport::edit_settings([&](Settings& s) { s.spacing_833 = 0; });
   confirmed = 0;
   info.spacing_833 = 1;
   EXPECT_EQ(clone_transfer(TRANSFER_WRITE, confirmed, info), TRANSFER_NEEDS_ROUNDING);

@@ -16,6 +16,7 @@
 #include "app/shared_buffers.h"
 #include "text/directories.h"
 #include "files/settings.h"
+#include "support/settings_edit.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/formatted_text.h"
 #include "screen/main_loop.h"
@@ -177,9 +178,11 @@ class SheetsTest : public ::testing::Test {
     handlers_init();
     handler_stack.quit_request = 0;
     open_text_resources();
-    settings.palette_0 = make_palette(1, 14);
-    settings.palette_1 = make_palette(3, 15);
-    settings.palette_2 = make_palette(7, 0);
+    testsupport::edit_settings([&](Settings& s) {
+      s.palette_0 = make_palette(1, 14);
+      s.palette_1 = make_palette(3, 15);
+      s.palette_2 = make_palette(7, 0);
+    });
     screen_init();
     sheets_define_startup();
     sheets_reset();

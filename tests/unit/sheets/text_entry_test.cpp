@@ -1,3 +1,4 @@
+#include "support/settings_edit.h"
 #include "sheets/text_entry.h"
 
 #include "commands/dispatcher.h"
@@ -111,7 +112,7 @@ TEST_F(TextEntry, FieldShowsInTheBarColourWithControlsVisible) {
   };
   for (const Case c : {Case{1, 0x70}, Case{7, 0x07}}) {
     SCOPED_TRACE(static_cast<int>(c.background));
-    settings.palette_0 = make_palette(c.background, 14);
+    testsupport::edit_settings([&](Settings& s) { s.palette_0 = make_palette(c.background, 14); });
     Sheet* s = open_current(3);
     const std::map<uint8_t, char> legend = {{c.field, 'F'}};
     // A key that is not typed leaves the old text, shown as it is stored.
