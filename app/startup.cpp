@@ -9,6 +9,7 @@
 #include "files/options.h"
 #include "files/settings.h"
 #include "app/shared_buffers.h"
+#include "commands/dispatcher.h"
 #include "commands/panels.h"
 #include "text/text_utils.h"
 #include "commands/rescue.h"
@@ -202,6 +203,7 @@ int kp5730_main(int argc, char** argv) {
   refresh_delay = refresh_delay_digit();
   // 15: sheets 0 to 12, sheet 8 linked right of sheet 7.
   sheets_define_startup();
+  sheets_set_cell_renderer(cell_text);
   // 16, 17: the model code and revision; the initial image into
   // reference_image, copied into main_image and normalised.
   load_start_image();

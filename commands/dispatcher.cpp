@@ -145,7 +145,7 @@ uint16_t alt_to_char(uint16_t key) {
   return key;
 }
 
-char* cell_text(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
+CellText cell_text(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
   if (depth != 0) saved_view = current_view;
   ++depth;
   if (key != 0) cached_kind = -1;
@@ -192,5 +192,7 @@ char* cell_text(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
   }
   help(c);
   --depth;
-  return cell_buffer;
+  CellText text;
+  std::memcpy(text.text, cell_buffer, sizeof text.text);
+  return text;
 }

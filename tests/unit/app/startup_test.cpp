@@ -114,6 +114,7 @@ class Startup : public ::testing::Test {
  protected:
   platform::FakePlatform fake;
   TickingKeyboard keyboard;
+  platform::ServicesGuard keyboard_guard;   // the fake keyboard comes back after the test
   testsupport::TempDos disk{"DATA"};
 
   void TearDown() override { EXPECT_FALSE(keyboard.gave_up) << "Alt+F4 did not end the editor"; }
@@ -173,7 +174,7 @@ TEST_F(Startup, IdleEditorSleepsOnceTheOpeningBoxHasClosedAndTheTextsAreIndexed)
   sleeping.clock = &fake.clock;
   platform::Services s;
   s.keyboard = &sleeping;
-  platform::install(s);
+  const platform::ServicesGuard guard(s);
   EXPECT_EQ(run(), 0);
   ASSERT_GE(sleeping.asleep_at, 0) << "the idle editor never waited without a limit";
   EXPECT_TRUE(sleeping.opening_gone) << "the opening box's timer woke the editor until it closed";
@@ -193,7 +194,7 @@ TEST_F(Startup, TextResourcesAHundredTimesTheShippedOnesStartAndAreIndexedWhole)
   sleeping.display = &fake.display;
   platform::Services s;
   s.keyboard = &sleeping;
-  platform::install(s);
+  const platform::ServicesGuard guard(s);
   EXPECT_EQ(run(), 0);
   EXPECT_TRUE(sleeping.indexed);
   EXPECT_EQ(text_index_count(), sections);

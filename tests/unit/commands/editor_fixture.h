@@ -134,6 +134,7 @@ class EditorTest : public ::testing::Test {
     screen_init();
     refresh_delay = 2;
     sheets_define_startup();
+    sheets_set_cell_renderer(cell_text);
     load_start_image();
     modified = 0;
     sheets_reset();
@@ -193,11 +194,12 @@ class EditorTest : public ::testing::Test {
   }
   static uint8_t* memory() { return main_image->radio_memory; }
   static std::string cell(int sheet_number, int kind, int row) {
-    return cell_text(sheet(sheet_number), static_cast<int16_t>(kind), static_cast<int16_t>(row), 0);
+    return cell_text(sheet(sheet_number), static_cast<int16_t>(kind), static_cast<int16_t>(row), 0).text;
   }
 
   platform::FakePlatform fake;
   StepKeyboard keys{fake.clock};
+  platform::ServicesGuard keys_guard;   // the fake keyboard comes back after the test
   testsupport::TempDos disk;
 };
 

@@ -1,7 +1,6 @@
 #include "support/settings_edit.h"
 #include "sheets/text_entry.h"
 
-#include "commands/dispatcher.h"
 #include "text/char_allowed.h"
 #include "sheets_fixture.h"
 
@@ -180,7 +179,7 @@ TEST_F(TextEntry, RowRefreshAndPanelsGoOnButSpareTheEditedRow) {
 }
 
 TEST_F(TextEntry, EditCellTakesItsTextsBeforeRedrawingTheRow) {
-  // The initial text lives in the dispatcher's buffer, which the redraw
+  // The initial text lives in the renderer's buffer, which the redraw
   // of the row overwrites.
   cell_text_hook = [](Sheet*, int16_t kind, int16_t, uint16_t) -> std::string {
     return kind == 2 ? "ABCDE" : "k";
@@ -188,7 +187,7 @@ TEST_F(TextEntry, EditCellTakesItsTextsBeforeRedrawingTheRow) {
   Sheet* pane = open_current(7);
   pane->cur_col = 2;
   pane->cur_row = 4;
-  const char* initial = cell_text(pane, 2, 4, 0);
+  const char* initial = rendered_cell(pane, 2, 4, 0);
   script.script({{KEY_ENTER, 0}});
   const std::string result = edit_cell(pane, 5, 0, CHARS_ALNUM, "", initial, KEY_ENTER).text;
   EXPECT_EQ(result, "ABCDE");
