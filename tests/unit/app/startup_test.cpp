@@ -17,6 +17,7 @@
 #include "commands/panels.h"
 #include "files/settings.h"
 #include "app/startup.h"
+#include "commands/screen_handler.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
@@ -150,7 +151,7 @@ TEST_F(Startup, NormalRunEndsWithAltF4AndWritesDefaultSettings) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(text_of(program_dir), "3:\\PROG");
   EXPECT_EQ(text_of(data_dir), "3:\\DATA");
-  EXPECT_EQ(auto_read, 0);
+  EXPECT_FALSE(screen_auto_read_pending());
   EXPECT_STREQ(model_code, "2078");
   EXPECT_STREQ(model_revision, "0001");
   EXPECT_EQ(link_state().clone_memory_kb, 64);
@@ -224,8 +225,8 @@ TEST_F(Startup, SettingsAreWrittenOnlyWhenTheyDiffer) {
 
 TEST_F(Startup, PortOptionIsNotAppliedWhenTheFileIsMissing) {
   EXPECT_EQ(run({"/CP2", "radio"}), 0);
-  EXPECT_EQ(port_option, 1);
-  EXPECT_EQ(auto_read, 0) << "option C is cancelled by the file named";
+  EXPECT_EQ(last_command_line().port, 1);
+  EXPECT_FALSE(screen_auto_read_pending()) << "option C is cancelled by the file named";
   EXPECT_STREQ(data_file_name, "RADIO.ICF");
   const std::string file = settings_file();
   ASSERT_EQ(file.size(), 90u);

@@ -123,7 +123,6 @@ class EditorTest : public ::testing::Test {
     read_dir(program_dir);
     program_drive_dir = program_dir;
     data_file_name[0] = '\0';
-    auto_read = 0;
     handlers_init();
     handler_stack.quit_request = 0;
     open_text_resources();
@@ -140,7 +139,7 @@ class EditorTest : public ::testing::Test {
     sheets_reset();
     repaint_screen();
     root_handler_reset();
-    screen_handler_reset();
+    screen_handler_start(false, nullptr);
     panels_reset();
     handler_push(root_handler);
   }
@@ -152,8 +151,8 @@ class EditorTest : public ::testing::Test {
   }
   // Start-up until the key loop runs and the opening screen has gone.
   void start() {
-    for (int i = 0; i < 400 && (screen_phase() < 3 || opening_shown); ++i) passes(1);
-    ASSERT_EQ(screen_phase(), 3);
+    for (int i = 0; i < 400 && (screen_phase() != ScreenPhase::key_loop || opening_shown); ++i) passes(1);
+    ASSERT_EQ(screen_phase(), ScreenPhase::key_loop);
     ASSERT_EQ(opening_shown, 0);
     settle();
   }
