@@ -81,7 +81,7 @@ void frequency_cell(CellContext& c) {
   }
   char typed[EDIT_MAX_LEN + 1];
   copy_limited(typed, sizeof typed,
-               edit_cell(c.sheet, FREQ_FIELD_WIDTH, start, CHARS_DECIMAL, " ", c.text, key),
+               edit_cell(c.sheet, FREQ_FIELD_WIDTH, start, CHARS_DECIMAL, " ", c.text, key).text,
                EDIT_MAX_LEN);
   channel_get(c.ch_kind, c.ch_index, c.view);
   copy_limited(c.text, c.size, typed, EDIT_MAX_LEN);
