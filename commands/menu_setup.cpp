@@ -14,11 +14,11 @@ void setup_menu_cell(CellContext& c) {
   const int16_t row = c.key != 0 ? menu_selected_row(c, keys::setup_shortcuts) : -1;
   switch (row) {
     case 0:
-      popup_choice(text_line(keys::scheme_names), static_cast<int16_t>(settings.colour_scheme), -1,
+      popup_choice(text_line(keys::scheme_names), static_cast<int16_t>(settings().colour_scheme), -1,
                    -1, 0, 0, nullptr, colour_apply);
       break;
     case 1:
-      popup_choice(text_line(keys::port_names), static_cast<int16_t>(settings.port_choice), -1, -1,
+      popup_choice(text_line(keys::port_names), static_cast<int16_t>(settings().port_choice), -1, -1,
                    0, 0, nullptr, port_apply);
       break;
     case 2:

@@ -176,8 +176,8 @@ int16_t off_raster_scan(int16_t flag_833, int16_t fix) {
 void image_normalise() {
   CloneImage& image = *current_image;
   uint8_t* const mem = image.radio_memory;
-  const int16_t plan = static_cast<int16_t>(settings.band_plan);
-  const int16_t flag_833 = settings.spacing_833 != 0 ? 1 : 0;
+  const int16_t plan = static_cast<int16_t>(settings().band_plan);
+  const int16_t flag_833 = settings().spacing_833 != 0 ? 1 : 0;
 
   cached_kind = -1;
 
@@ -196,7 +196,7 @@ void image_normalise() {
   bool reset = false;
   for (int e = 0; e < BAND_EDGE_COUNT; ++e) {
     uint8_t* edge = edge_of(image, e);
-    if (settings.edges_settable == 0) {
+    if (settings().edges_settable == 0) {
       reset = true;
     } else {
       char text[FREQ_TEXT_SIZE];

@@ -1,6 +1,5 @@
 #include "image/document.h"
 
 char data_file_name[FILE_NAME_SIZE];
-const char* data_file_problem = nullptr;
 char model_code[5];
 char model_revision[5];

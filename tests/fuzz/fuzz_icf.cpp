@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/settings_edit.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
 #include "unit/files/clone_fixture.h"
@@ -30,9 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   folder.write("FUZZ.ICF", std::string(reinterpret_cast<const char*>(data), size));
   // The settings vary with the input, band plans no radio reports included.
-  settings.spacing_833 = size & 1;
-  settings.edges_settable = (size >> 1) & 1;
-  settings.band_plan = (size >> 2) & 7;
+  testsupport::edit_settings([&](Settings& s) {
+    s.spacing_833 = size & 1;
+    s.edges_settable = (size >> 1) & 1;
+    s.band_plan = (size >> 2) & 7;
+  });
 
   for (int16_t mode : {ICF_MODE_CLONE, ICF_MODE_EXCHANGE}) {
     CloneInfo info;

@@ -1,6 +1,7 @@
 // The channel and mode table cells: keys against the bytes they leave in
 // the image and the texts the cells show.
 #include "files/settings.h"
+#include "support/settings_edit.h"
 #include "editor_fixture.h"
 #include "image/freq_codec.h"
 
@@ -112,9 +113,9 @@ TEST_F(ChannelCells, SpaceOnTheFrequencyAsksBeforeBlankingExceptOnChannelOne) {
 TEST_F(ChannelCells, BlankChannelsShowFillerAndOnlyTakeAFrequency) {
   EXPECT_EQ(cell(7, 1, 1), "`f\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0 `Z");
   EXPECT_EQ(cell(7, 2, 1), "`f\xB0\xB0\xB0\xB0\xB0 `Z");
-  settings.colour_scheme = 1;
+  testsupport::edit_settings([&](Settings& s) { s.colour_scheme = 1; });
   EXPECT_EQ(cell(7, 3, 1), "`Z        `Z");
-  settings.colour_scheme = 0;
+  testsupport::edit_settings([&](Settings& s) { s.colour_scheme = 0; });
   at(2, 2);
   const CloneImage before = *main_image;
   for (uint16_t key : {KEY_SPACE, KEY_ENTER, KEY_BACKSPACE}) {
@@ -218,7 +219,7 @@ TEST_F(ModeCells, BandEdgesAreReadOnlyUnlessTheRadioAllowsThem) {
 }
 
 TEST_F(ModeCells, BandEdgeNarrowerThan25kHzIsRefused) {
-  settings.edges_settable = 1;
+  testsupport::edit_settings([&](Settings& s) { s.edges_settable = 1; });
   row(7);
   EXPECT_EQ(cell(9, 6, 7), "136.97500");
   edit_text("18", '1');  // the upper edge onto the lower one: no band left
@@ -233,7 +234,7 @@ TEST_F(ModeCells, BandEdgeNarrowerThan25kHzIsRefused) {
   EXPECT_EQ(last_message[0], '\0');
   EXPECT_EQ(cell(9, 6, 6), "136.95000");
   // With 8.33 kHz channels an edge one channel (8.33 kHz) away is refused too.
-  settings.spacing_833 = 1;
+  testsupport::edit_settings([&](Settings& s) { s.spacing_833 = 1; });
   row(7);
   edit_text("36.958", '1');
   EXPECT_STREQ(last_message, text_line("Redge"));

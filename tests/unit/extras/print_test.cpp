@@ -36,7 +36,7 @@ class PrintTest : public ExtrasTest {
   // column of a kind that shows "?35", 9 wide, at (x, y).
   Sheet* table(int16_t rows, int16_t heading_lines, uint8_t layout, int16_t x, int16_t y) {
     sheet_templates[13] = {KIND_TABLE, 0, rows, heading_lines, layout, {35, 0}};
-    return sheet_define(13, &sheet_templates[13], x, y, &settings.palette_0, 0);
+    return sheet_define(13, &sheet_templates[13], x, y, &settings().palette_0, 0);
   }
 };
 

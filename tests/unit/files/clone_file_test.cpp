@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/settings_edit.h"
 #include "app/startup.h"
 #include "files/clone_file.h"
 #include "platform/posix/dos_posix.h"
@@ -263,7 +264,7 @@ TEST_F(FileTest, SaveAndLoadGiveBackTheSameMemory) {
   m[0xA4] = 1;
   for (int a : {0x9E, 0xA9, 0xAF, 0xC3, 0xD0, 0xDF}) m[a] = static_cast<uint8_t>(a);
   std::memcpy(m + ADDR_COMMENT, "Field day 2024 ~", 16);
-  settings.spacing_833 = 1;
+  testsupport::edit_settings([&](Settings& s) { s.spacing_833 = 1; });
 
   ASSERT_EQ(icf_write("ROUND.ICF", main_image, 1, 1, 0), 0);
   const CloneImage written = *main_image;

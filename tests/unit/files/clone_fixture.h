@@ -86,7 +86,7 @@ inline Folder& setup(bool load = true) {
   handlers_init();
   read_dir(start_dir);
   read_dir(program_dir);
-  std::memset(&settings, 0, sizeof settings);
+  settings_reset();
   open_text_resources();
   if (load) {
     load_start_image();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/settings_edit.h"
 #include "commands/cell_choices.h"
 #include "commands/dispatcher_cache.h"
 #include "sheets/screen_order.h"
@@ -266,7 +267,7 @@ TEST_F(ImageTest, NormaliseRepairsNames) {
 
 TEST_F(ImageTest, NormaliseFloorsChannelsOnlyWithout833) {
   for (uint16_t spacing : {0, 1}) {
-    settings.spacing_833 = spacing;
+    testsupport::edit_settings([&](Settings& s) { s.spacing_833 = spacing; });
     set_freq(8 * 2, F118_00833);
     set_freq(8 * 3, {0xFF, 0xFF, 0xFF});
     set_freq(8 * 4, {0x35, 0x40, 0x01});
@@ -319,8 +320,10 @@ TEST_F(ImageTest, NormaliseResetsBandEdges) {
   };
   for (const EdgeCase& c : cases) {
     SCOPED_TRACE(c.what);
-    settings.edges_settable = c.settable;
-    settings.spacing_833 = c.spacing;
+    testsupport::edit_settings([&](Settings& s) {
+      s.edges_settable = c.settable;
+      s.spacing_833 = c.spacing;
+    });
     for (int e = 0; e < 4; ++e) set_edge(e, c.in[e]);
     image_normalise();
     for (int e = 0; e < 4; ++e) EXPECT_EQ(edge(e), c.out[e]) << "edge " << e;
@@ -342,10 +345,10 @@ TEST_F(ImageTest, NormalisePutsTheDefaultFrequencyIntoBand1) {
       {"no default field keeps the stored one", 3, F119, F137, F130, F130},
       {"a stored non-decimal default", 3, F119, F137, {0xFF, 0xFF, 0xFF}, F119},
   };
-  settings.edges_settable = 1;
+  testsupport::edit_settings([&](Settings& s) { s.edges_settable = 1; });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    settings.band_plan = c.plan;
+    testsupport::edit_settings([&](Settings& s) { s.band_plan = c.plan; });
     set_edge(0, c.lower);
     set_edge(1, c.upper);
     set_freq(ADDR_DEFAULT_FREQ, c.stored_default);
