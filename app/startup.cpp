@@ -206,7 +206,7 @@ int kp5730_main(int argc, char** argv) {
   std::memcpy(fg_remap, settings().fg_remap, sizeof fg_remap);
   std::memcpy(bg_remap, settings().bg_remap, sizeof bg_remap);
   // 12
-  clone_memory = leading_number(text_line(keys::clone_memory));
+  link_set_clone_memory(leading_number(text_line(keys::clone_memory)));
   // 13
   screen_init();
   // 14
