@@ -80,7 +80,7 @@ uint16_t read_pass_key(Sheet* cur, const Sheet* bar) {
   const uint16_t key = read_key();
   if (!alt_latch || cur != bar) state.bar_opened_by_alt = false;
   if (!shift_down) state.repeat_h = state.repeat_v = 0;
-  if (selector_shown && key != KEY_PGDN && key != KEY_PGUP) return 0;
+  if (selector_shown() && key != KEY_PGDN && key != KEY_PGUP) return 0;
   return key;
 }
 
@@ -88,7 +88,7 @@ uint16_t read_pass_key(Sheet* cur, const Sheet* bar) {
 // and the modifiers up. True when the cell may have changed.
 bool key_to_cell(Sheet* cur, uint16_t& key) {
   bool redraw = false;
-  if ((key != 0 || alt_pressed || alt_latch) && !selector_shown) {
+  if ((key != 0 || alt_pressed || alt_latch) && !selector_shown()) {
     cell_text(cur, column_code(cur, cur->cur_col), cur->cur_row, key);
     redraw = true;
   }
@@ -172,7 +172,7 @@ void track_menu_alt(const Sheet* cur, const Sheet* bar) {
 // Esc or Alt on a screen opens the menu bar over it, dimmed; on a menu
 // they go back to where it came from.
 void open_or_leave_menu_bar(Sheet* cur, Sheet* bar, uint16_t key) {
-  if (posted_command != 0 || selector_shown || (key != KEY_ESC && !alt_pressed)) return;
+  if (posted_command != 0 || selector_shown() || (key != KEY_ESC && !alt_pressed)) return;
   if (!cur->parent) {
     if (cur != bar) {
       sheet_post(bar, POST_CHILD, 1);
@@ -287,7 +287,7 @@ void carry_out_request() {
   // A new root screen leaves nothing else open but the menu bar (and the
   // screen selector while it shows).
   if (posted_command == POST_ROOT)
-    sheets_close_outside(cur, selector_shown ? sheet_at(SHEET_SCREEN_MENU) : nullptr);
+    sheets_close_outside(cur, selector_shown() ? sheet_at(SHEET_SCREEN_MENU) : nullptr);
   cur->focus = 0;
   int guard = 0;
   for (Sheet* s = cur->right_link; s && s != cur && guard < SHEET_COUNT; s = s->right_link, ++guard) {
@@ -350,7 +350,7 @@ void screen_handler() {
   posted_command = 0;
   // The screen selector stays above the table it shows. Only the selector:
   // a screen chosen in the Screen menu would go under the dimmed old one.
-  if (selector_shown && is_table(cur) && sheet_at(SHEET_SCREEN_MENU)->window &&
+  if (selector_shown() && is_table(cur) && sheet_at(SHEET_SCREEN_MENU)->window &&
       topmost(cur->window))
     screen_group_raise(cur, lowest_window());
   // The start phases follow each other; the automatic read waits for the
