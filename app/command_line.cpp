@@ -8,6 +8,7 @@
 #include "text/text_utils.h"
 #include "platform/platform.h"
 #include "text/resource_keys.h"
+#include "image/document.h"
 
 int16_t port_option = -1;
 
@@ -45,9 +46,7 @@ void option_group(const char* arg) {
 // view gives its DOS path (8.3 names or aliases), so that no host spelling
 // is ever taken for a DOS name.
 void file_argument(const char* arg) {
-  data_file_name[0] = '\0';
-  data_file_dir = DirRecord{};
-  data_file_problem = nullptr;
+  document_forget_file();
   char path[ARGUMENT_MAX + 5];
   copy_text_fitting(path, sizeof path, arg);
   char dos[DOS_PATH_SIZE];
@@ -67,18 +66,18 @@ void file_argument(const char* arg) {
   if (found == 0 && is_folder) {
     if (!dir_from_path(data_dir, dos)) data_dir = start_dir;
   } else if (found == 0 && split_path(dos, dir, dos_name, sizeof dos_name)) {
-    data_dir = data_file_dir = dir;
-    std::memcpy(data_file_name, dos_name, std::strlen(dos_name) + 1);
+    data_dir = dir;
+    document_set_file(dos_name, &dir);
   } else if (found == platform::DOS_FILE_NOT_FOUND) {
     // Its folder is there, but the name has no DOS name to load it by.
-    data_file_problem = keys::file_not_found;
+    document_set_file_problem(keys::file_not_found);
     const size_t folder_length = slash != nullptr ? static_cast<size_t>(slash - path) + 1 : 0;
     path[folder_length] = '\0';
     if (platform::dos().dos_path_of_host(folder_length > 0 ? path : ".", dos, sizeof dos, is_folder) != 0 ||
         !dir_from_path(data_dir, dos))
       data_dir = start_dir;
   } else {
-    data_file_problem = keys::folder_error;
+    document_set_file_problem(keys::folder_error);
     data_dir = start_dir;
   }
 }

@@ -16,6 +16,7 @@
 #include "sheets/screen_order.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
+#include "image/document.h"
 #include "platform/platform.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
@@ -178,9 +179,7 @@ int kp5730_main(int argc, char** argv) {
   // A save or settings write killed before left its new file here.
   platform::dos().remove_abandoned_files();
   // 7
-  data_file_name[0] = '\0';
-  data_file_problem = nullptr;
-  data_file_dir = DirRecord{};
+  document_forget_file();
   auto_read = 0;
   port_option = -1;
   parse_command_line(argc, argv);
@@ -201,8 +200,8 @@ int kp5730_main(int argc, char** argv) {
   refresh_delay = refresh_delay_digit();
   // 15: sheets 0 to 12, sheet 8 linked right of sheet 7.
   sheets_define_startup();
-  // 16, 17: the model code and revision; the initial image into
-  // reference_image, copied into main_image and normalised.
+  // 16, 17: the model code and revision; the initial image into the
+  // reference image, copied into the main image and normalised.
   load_start_image();
   // An end from outside from here on rescues unsaved changes.
   platform::set_abrupt_end_handler(rescue_unsaved_image);

@@ -13,6 +13,7 @@
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
+#include "image/document.h"
 
 ChannelView current_view = {};
 
@@ -174,7 +175,7 @@ char* cell_text(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
   channel_of_row(number, row, c.ch_kind, c.ch_index);
   if (c.ch_kind != CHANNEL_KIND_NONE) {
     if (c.ch_kind != cached_kind || c.ch_index != cached_index) {
-      channel_get(c.ch_kind, c.ch_index, current_view);
+      channel_get(*document().main, c.ch_index, current_view);
       cached_kind = key == 0 ? c.ch_kind : static_cast<int16_t>(-1);
       cached_index = c.ch_index;
     }
@@ -184,8 +185,8 @@ char* cell_text(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
   dispatch(c);
 
   if (c.changed != 0) {
-    channel_put(c.ch_kind, c.ch_index, current_view);
-    channel_get(c.ch_kind, c.ch_index, current_view);
+    channel_put(*document().main, c.ch_kind, c.ch_index, current_view);
+    channel_get(*document().main, c.ch_index, current_view);
   } else if (depth > 1) {
     current_view = saved_view;
     cached_kind = -1;

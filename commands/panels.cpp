@@ -7,6 +7,7 @@
 #include "files/settings.h"
 #include "sheets/screen_order.h"
 #include "image/clone_image.h"
+#include "image/document.h"
 #include "screen/formatted_text.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"
@@ -111,7 +112,8 @@ void fill_watched(Watched& w) {
   std::memcpy(&w.bytes[0], size, sizeof size);
   const uint16_t scheme = settings().colour_scheme;
   std::memcpy(&w.bytes[4], &scheme, sizeof scheme);
-  if (current_image) std::memcpy(&w.bytes[6], &current_image->radio_memory[ADDR_COMMENT], COMMENT_SIZE);
+  if (const CloneImage* image = document().main)
+    std::memcpy(&w.bytes[6], &image->radio_memory[ADDR_COMMENT], COMMENT_SIZE);
   w.bytes[22] = 0;
 }
 

@@ -11,6 +11,8 @@
 #include "commands/start_phases.h"
 #include "image/channel_ops.h"
 #include "image/clone_image.h"
+#include "image/document.h"
+#include "files/settings.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
 #include "screen/windows.h"
@@ -45,9 +47,8 @@ void nothing() {}
 
 void start_screen() {
   show_message("");
-  current_image = main_image;
-  image_normalise();
-  std::memcpy(saved_image, main_image, sizeof(CloneImage));
+  image_normalise(*document().main, *document().reference, band_rules_from(settings()));
+  document_remember_saved();
   sheet_set_state(current_sheet, SHEET_ACTIVE);
   flush_keys();
   sheet_post(current_sheet, POST_REPLACE, 3);
@@ -96,13 +97,13 @@ void key_loop() {
   switch (key) {
     case KEY_F8:
       if (on_channel(cur, row)) {
-        clip_copy(sheet_number(cur), row);
+        clip_copy(*document().main, sheet_number(cur), row);
         show_message(text_line(keys::msg_copy));
       }
       break;
     case KEY_F9:
       if (on_channel(cur, row)) {
-        if (clip_paste(sheet_number(cur), row) != 0) {
+        if (clip_paste(*document().main, sheet_number(cur), row) != 0) {
           show_message(text_line(keys::msg_clip_empty));
         } else {
           show_message(text_line(keys::msg_paste));
@@ -127,7 +128,7 @@ void key_loop() {
         sheet_post(nullptr, POST_BACK, 0);
         pushed_key = key;
       } else if (sheet_number(cur) != SHEET_QUESTION) {
-        if (modified == 1)
+        if (document().modified)
           ask_question(keys::ask_exit, quit_program, nothing);
         else
           quit_program();
@@ -179,9 +180,9 @@ void key_loop() {
 
   if (redraw && h == 0 && v == 0 && cur->window) {
     sheet_render_rows(cur, cur->cur_row, 1);
-    if (modified == 0 && std::memcmp(main_image->radio_memory, saved_image->radio_memory,
-                                     RADIO_MEMORY_SIZE) != 0)
-      modified = 1;
+    if (!document().modified && std::memcmp(document().main->radio_memory,
+                                            document().saved->radio_memory, RADIO_MEMORY_SIZE) != 0)
+      document_set_modified(true);
   }
 
   if (posted_command == 0 && (v == SCREEN_STEP || v == -SCREEN_STEP)) {

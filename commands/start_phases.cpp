@@ -23,11 +23,11 @@ constexpr char UNNAMED_FILE[] = "NONAME.ICF";
 namespace {
 
 void load_start_file() {
-  if (data_file_name[0] == '\0') {
-    copy_limited(data_file_name, sizeof data_file_name, UNNAMED_FILE, sizeof UNNAMED_FILE);
-    if (data_file_problem == nullptr) return;
+  if (document().file_name[0] == '\0') {
+    document_set_file(UNNAMED_FILE, nullptr);
+    if (document().file_problem == nullptr) return;
     // A file was named but cannot be loaded: say why.
-    show_message(text_line(data_file_problem));
+    show_message(text_line(document().file_problem));
     auto_read = 0;
     return;
   }

@@ -33,6 +33,9 @@ constexpr int ARG_SIZE = 40;
 constexpr int PORT_DIGIT_AT = 2;
 constexpr int16_t ERROR_REPORT_BASE = 100;
 
+// The code of the last error report the driver left in the exchange file.
+int16_t link_error_code = 0;
+
 void show(const char* key) { show_message(text_line(key)); }
 
 bool message_line_empty() { return last_message[0] == '\0'; }
@@ -118,11 +121,11 @@ bool build_args(int16_t type, DriverArgs& args) {
   args.port[PORT_DIGIT_AT] = settings().port_choice == 1 ? '2' : '1';
 
   if (type == TRANSFER_IDENTIFY)
-    std::snprintf(args.job, sizeof args.job, "/JI%.4s,0000", model_code);
+    std::snprintf(args.job, sizeof args.job, "/JI%.4s,0000", document().model_code);
   else if (type == TRANSFER_READ)
-    std::snprintf(args.job, sizeof args.job, "/JR%.4s,0001,,,,0", model_code);
+    std::snprintf(args.job, sizeof args.job, "/JR%.4s,0001,,,,0", document().model_code);
   else
-    std::snprintf(args.job, sizeof args.job, "/JW%.4s,0000,,,,0", model_code);
+    std::snprintf(args.job, sizeof args.job, "/JW%.4s,0000,,,,0", document().model_code);
   std::snprintf(args.timing, sizeof args.timing, "/T%ld", static_cast<long>(driver_timing));
 
   int n = 0;
@@ -152,6 +155,7 @@ int16_t identify_for(int16_t type, CloneInfo& info) {
   int16_t none = 0;
   if (clone_transfer(TRANSFER_IDENTIFY, none, info) != TRANSFER_OK) return -1;
   int16_t s = icf_header(EXCHANGE_FILE, info, ICF_MODE_EXCHANGE);
+  link_error_code = info.report_code;
   if (s == 0) {
     settings_take_identity(info);
   } else if (type == TRANSFER_WRITE && write_survives(s)) {
@@ -178,12 +182,12 @@ int16_t transfer_steps(int16_t type, int16_t& confirmed, CloneInfo& info) {
     // The settings now hold the radio's identity, or, when the identity
     // failed and the write still goes ahead, what the write goes ahead with.
     const int16_t flag_833 = settings().spacing_833 != 0 ? 1 : 0;
-    if ((confirmed & WRITE_ROUNDING_AGREED) == 0 && off_raster_scan(flag_833, 0) == 1)
+    if ((confirmed & WRITE_ROUNDING_AGREED) == 0 && off_raster_scan(*document().main, flag_833, 0) == 1)
       return TRANSFER_NEEDS_ROUNDING;
     confirmed |= WRITE_ROUNDING_AGREED;
-    off_raster_scan(flag_833, 1);
+    off_raster_scan(*document().main, flag_833, 1);
     // A partly written image must never reach the radio.
-    if (icf_write(EXCHANGE_FILE, current_image, ICF_MODE_EXCHANGE, 1, 1) != 0) {
+    if (icf_write(EXCHANGE_FILE, *document().main, ICF_MODE_EXCHANGE, 1, 1) != 0) {
       exchange_file_error();
       return TRANSFER_FAILED;
     }
@@ -200,8 +204,8 @@ int16_t transfer_steps(int16_t type, int16_t& confirmed, CloneInfo& info) {
   if (status != 0) return TRANSFER_FAILED;
 
   if (type != TRANSFER_WRITE) return TRANSFER_OK;
-  link_error_code = 0;
   icf_header(EXCHANGE_FILE, info, ICF_MODE_EXCHANGE);
+  link_error_code = info.report_code;
   if (link_error_code >= ERROR_REPORT_BASE) driver_error_message(link_error_code);
   return link_error_code == LINK_WRITTEN ? TRANSFER_OK : TRANSFER_FAILED;
 }
@@ -329,9 +333,9 @@ int16_t read_radio() {
     return 1;
   }
   enter_dir(program_dir);
-  const int16_t s = icf_read(EXCHANGE_FILE, main_image, ICF_MODE_EXCHANGE);
+  const int16_t s = icf_read(EXCHANGE_FILE, *document().main, ICF_MODE_EXCHANGE, &link_error_code);
   if (s == 0) {
-    modified = 1;   // the image is in no file yet
+    document_set_modified(true);   // the image is in no file yet
     show(keys::link_done);
     return 0;
   }
@@ -358,7 +362,7 @@ void read_radio_command() {
 void write_radio() {
   CloneInfo info{};
   const int16_t r = clone_transfer(TRANSFER_WRITE, write_confirmed, info);
-  std::memcpy(saved_image, main_image, sizeof(CloneImage));
+  document_remember_saved();
   const char* tone_key = nullptr;
   if (r == TRANSFER_OK) {
     show(keys::link_done);
@@ -401,6 +405,7 @@ void radio_info_command() {
     if (message_line_empty()) show(keys::link_failed);
   } else {
     const int16_t s = icf_header(EXCHANGE_FILE, info, ICF_MODE_EXCHANGE);
+    link_error_code = info.report_code;
     if (s & HEADER_ERROR_REPORT)
       driver_error_message(link_error_code);
     else if (s != 0)

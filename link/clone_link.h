@@ -21,7 +21,7 @@ constexpr int16_t TRANSFER_NEEDS_ROUNDING = 2;
 // being rounded down for this radio.
 constexpr int16_t WRITE_ROUNDING_AGREED = 1;
 
-// The driver's answer to a completed write, as a link_error_code.
+// The driver's answer to a completed write, as a report code (CloneInfo).
 constexpr int16_t LINK_WRITTEN = 183;
 
 // Kilobytes of free memory the clone driver needs (text key "clmem").

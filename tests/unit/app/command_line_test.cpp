@@ -14,6 +14,7 @@
 #include "text/resource_keys.h"
 #include "screen/services.h"
 #include "support/temp_dos.h"
+#include "image/document.h"
 
 namespace {
 
@@ -60,9 +61,7 @@ class CommandLine : public ::testing::Test {
   // The state start-up gives before it parses the command line.
   void reset() {
     data_dir = start_dir;
-    data_file_name[0] = '\0';
-    data_file_dir = DirRecord{};
-    data_file_problem = nullptr;
+    document_forget_file();
     auto_read = 0;
     port_option = -1;
   }
@@ -96,7 +95,7 @@ TEST_F(CommandLine, OptionGroups) {
     const std::string what = c.args.empty() ? "(none)" : c.args[0];
     EXPECT_EQ(auto_read, c.auto_read) << what;
     EXPECT_EQ(port_option, c.port) << what;
-    EXPECT_STREQ(data_file_name, "") << what;
+    EXPECT_STREQ(document().file_name, "") << what;
     EXPECT_EQ(text_of(data_dir), text_of(start_dir)) << what;
   }
 }
@@ -112,10 +111,10 @@ TEST_F(CommandLine, AnArgumentWithOtherCharactersIsTheDataFile) {
     EXPECT_EQ(port_option, -1) << arg;
   }
   parse({disk.host("START/clone/P1.ICF")});
-  EXPECT_STREQ(data_file_name, "P1.ICF");
+  EXPECT_STREQ(document().file_name, "P1.ICF");
   EXPECT_EQ(text_of(data_dir), "3:\\START\\CLONE");
   parse({"-XP"});
-  EXPECT_STREQ(data_file_name, "-XP.ICF") << "a file of that name in the start folder";
+  EXPECT_STREQ(document().file_name, "-XP.ICF") << "a file of that name in the start folder";
   EXPECT_EQ(text_of(data_dir), "3:\\START");
 }
 
@@ -150,11 +149,11 @@ TEST_F(CommandLine, AFileArgumentIsAHostPathTakenByItsDosName) {
   for (const Case& c : cases) {
     reset();
     parse({c.arg});
-    EXPECT_STREQ(data_file_name, c.name) << c.arg;
+    EXPECT_STREQ(document().file_name, c.name) << c.arg;
     EXPECT_EQ(text_of(data_dir), c.dir) << c.arg;
-    EXPECT_EQ(data_file_problem, nullptr) << c.arg;
+    EXPECT_EQ(document().file_problem, nullptr) << c.arg;
     if (c.name[0] != '\0') {
-      EXPECT_EQ(text_of(data_file_dir), c.dir) << c.arg;
+      EXPECT_EQ(text_of(document().file_dir), c.dir) << c.arg;
     }
   }
 }
@@ -176,19 +175,19 @@ TEST_F(CommandLine, AFileThatCannotBeNamedInDosIsNotLoaded) {
   for (const Case& c : cases) {
     reset();
     parse({c.arg});
-    EXPECT_STREQ(data_file_name, "") << c.arg;
-    EXPECT_EQ(data_file_problem, c.problem) << c.arg;
+    EXPECT_STREQ(document().file_name, "") << c.arg;
+    EXPECT_EQ(document().file_problem, c.problem) << c.arg;
     EXPECT_EQ(text_of(data_dir), c.dir) << c.arg;
   }
   parse({"odd/good.icf", "nowhere/x.icf"});
-  EXPECT_STREQ(data_file_name, "") << "a later file argument replaces the earlier one";
+  EXPECT_STREQ(document().file_name, "") << "a later file argument replaces the earlier one";
 }
 
 TEST_F(CommandLine, PathsAreFromTheStartFolderWhereverTheProgramIs) {
   disk.write("START/odd/good.icf", "");
   ASSERT_TRUE(disk.enter("Z:\\"));   // the program on another drive
   parse({"radio"});
-  EXPECT_STREQ(data_file_name, "RADIO.ICF");
+  EXPECT_STREQ(document().file_name, "RADIO.ICF");
   EXPECT_EQ(text_of(data_dir), "3:\\START");
   parse({"odd/good.icf"});
   EXPECT_EQ(text_of(data_dir), "3:\\START\\ODD");
@@ -197,5 +196,5 @@ TEST_F(CommandLine, PathsAreFromTheStartFolderWhereverTheProgramIs) {
 
 TEST_F(CommandLine, ArgumentsTooLongForAHostPathAreIgnored) {
   parse({"radio", std::string(ARGUMENT_MAX, 'B')});
-  EXPECT_STREQ(data_file_name, "RADIO.ICF");
+  EXPECT_STREQ(document().file_name, "RADIO.ICF");
 }
