@@ -27,13 +27,21 @@ namespace {
 constexpr int16_t PAGE_ROWS = 10;
 constexpr int16_t SCREEN_STEP = 1000;
 
-int16_t phase = 0;
-int16_t repeat_h = 0;
-int16_t repeat_v = 0;
-uint32_t last_tick = 0;
-int16_t menu_alt = 0;
-// The menu bar was opened by an Alt that is still down.
-int16_t bar_opened_by_alt = 0;
+struct ScreenHandlerState {
+  ScreenPhase phase = ScreenPhase::start_screen;
+  // The last single step, repeated while Shift is held.
+  int16_t repeat_h = 0;
+  int16_t repeat_v = 0;
+  uint32_t last_tick = 0;
+  // An Alt went down on the menu bar: its release closes the bar.
+  bool menu_alt = false;
+  // The menu bar was opened by an Alt that is still down.
+  bool bar_opened_by_alt = false;
+  // What the command line asked for at start.
+  StartRequest start;
+};
+
+ScreenHandlerState state;
 
 bool is_table(const Sheet* s) { return s != nullptr && s->kind == KIND_TABLE; }
 
@@ -73,8 +81,8 @@ void key_loop() {
   if (cur->window) set_text_attr(cur->window->attr);
   uint16_t key = read_key();
   Sheet* bar = sheet_at(SHEET_MENU_BAR);
-  if (!alt_latch || cur != bar) bar_opened_by_alt = 0;
-  if (!shift_down) repeat_h = repeat_v = 0;
+  if (!alt_latch || cur != bar) state.bar_opened_by_alt = false;
+  if (!shift_down) state.repeat_h = state.repeat_v = 0;
   if (selector_shown && key != KEY_PGDN && key != KEY_PGUP) key = 0;
 
   // The cell's command sees the key first.
@@ -121,7 +129,7 @@ void key_loop() {
       break;
     case KEY_ALT_F4:
     case KEY_ALT_X:   // as Alt+F4, which window managers often take
-      if (cur == bar && bar_opened_by_alt) {
+      if (cur == bar && state.bar_opened_by_alt) {
         // The Alt of Alt+F4 went down first and opened the menu bar: the
         // key belongs to the screen it came from, and is read there.
         sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
@@ -139,30 +147,30 @@ void key_loop() {
 
   // Held Shift repeats the last single step once per clock tick.
   if (h == 1 || h == -1) {
-    repeat_h = static_cast<int16_t>(h);
-    repeat_v = 0;
+    state.repeat_h = static_cast<int16_t>(h);
+    state.repeat_v = 0;
   } else if (v == 1 || v == -1) {
-    repeat_h = 0;
-    repeat_v = static_cast<int16_t>(v);
+    state.repeat_h = 0;
+    state.repeat_v = static_cast<int16_t>(v);
   }
   if (shift_held && v != SCREEN_STEP && v != -SCREEN_STEP) {
     const uint32_t tick = bios_ticks();
-    if (tick != last_tick) {
-      last_tick = tick;
-      h = repeat_h;
-      v += repeat_v;
+    if (tick != state.last_tick) {
+      state.last_tick = tick;
+      h = state.repeat_h;
+      v += state.repeat_v;
     }
-    if (repeat_h != 0 || repeat_v != 0) pass_wake_next_tick();
+    if (state.repeat_h != 0 || state.repeat_v != 0) pass_wake_next_tick();
   }
 
   // An Alt pressed on the menu bar closes it when it is let go.
-  if (cur != bar) menu_alt = 0;
+  if (cur != bar) state.menu_alt = false;
   if (alt_pressed && cur == bar) {
-    menu_alt = 1;
+    state.menu_alt = true;
     alt_pressed = 0;
   }
-  if (menu_alt && !alt_pressed && !alt_latch) {
-    menu_alt = 0;
+  if (state.menu_alt && !alt_pressed && !alt_latch) {
+    state.menu_alt = false;
     alt_pressed = 1;
   }
   if (posted_command == 0 && !selector_shown && (key == KEY_ESC || alt_pressed)) {
@@ -170,7 +178,7 @@ void key_loop() {
       if (cur != bar) {
         sheet_post(bar, POST_CHILD, 1);
         sheets_set_kind_state(KIND_TABLE, SHEET_DIMMED);
-        bar_opened_by_alt = alt_pressed;
+        state.bar_opened_by_alt = alt_pressed != 0;
       }
     } else {
       if (is_table(cur->parent)) sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
@@ -227,7 +235,7 @@ void leave_sheet(Sheet* sheet, Sheet* target, int16_t state) {
 
 void carry_out_request() {
   if (posted_command == 0 || posted_command == POST_HELP) return;
-  repeat_h = repeat_v = 0;
+  state.repeat_h = state.repeat_v = 0;
   Sheet* target = posted_target;
   if (sheet_number(target) == SHEET_FILE_LIST) flush_hold = std::max<int16_t>(flush_hold, 2);
   if (current_sheet && current_sheet != target) leave_sheet(current_sheet, target, posted_value);
@@ -279,31 +287,29 @@ void carry_out_request() {
 
 }  // namespace
 
-int16_t screen_phase() { return phase; }
+ScreenPhase screen_phase() { return state.phase; }
 
-void screen_handler_reset() {
-  phase = 0;
-  repeat_h = repeat_v = 0;
-  menu_alt = 0;
-  bar_opened_by_alt = 0;
+void screen_handler_start(bool auto_read, const char* problem_key) {
+  state = ScreenHandlerState{};
+  state.start.auto_read = auto_read;
+  state.start.problem_key = problem_key;
 }
+
+bool screen_auto_read_pending() { return state.start.auto_read; }
 
 void screen_handler() {
   Sheet* cur = current_sheet;
-  if (phase > 0 && cur && cur->state != SHEET_ACTIVE) {
+  if (state.phase != ScreenPhase::start_screen && cur && cur->state != SHEET_ACTIVE) {
     if (cur->window) sheet_move_cursor(cur, cur->cur_col, cur->cur_row);
     sheet_set_state(cur, SHEET_ACTIVE);
   }
 
   bool waits_for_opening = false;
-  switch (phase) {
-    case 0: start_screen(); break;
-    case 1: command_line_file(); break;
-    case 2:
-      waits_for_opening = automatic_read();
-      if (waits_for_opening) --phase;
-      break;
-    default: key_loop(); break;
+  switch (state.phase) {
+    case ScreenPhase::start_screen: start_screen(); break;
+    case ScreenPhase::command_line_file: command_line_file(state.start); break;
+    case ScreenPhase::automatic_read: waits_for_opening = automatic_read(state.start); break;
+    case ScreenPhase::key_loop: key_loop(); break;
   }
 
   carry_out_request();
@@ -324,7 +330,9 @@ void screen_handler() {
   if (selector_shown && is_table(cur) && sheet_at(SHEET_SCREEN_MENU)->window &&
       topmost(cur->window))
     screen_group_raise(cur, lowest_window());
-  phase = static_cast<int16_t>(std::min(phase + 1, 3));
-  // The start phases follow each other; the opening box has its own timer.
-  if (phase < 3 && !waits_for_opening) pass_has_work();
+  // The start phases follow each other; the automatic read waits for the
+  // opening box, which has its own timer.
+  if (state.phase != ScreenPhase::key_loop && !waits_for_opening)
+    state.phase = static_cast<ScreenPhase>(static_cast<int16_t>(state.phase) + 1);
+  if (state.phase != ScreenPhase::key_loop && !waits_for_opening) pass_has_work();
 }

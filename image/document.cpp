@@ -35,12 +35,9 @@ void document_set_file(const char* name, const DirRecord* dir) {
   if (dir != nullptr) state.file_dir = *dir;
 }
 
-void document_set_file_problem(const char* key) { state.file_problem = key; }
-
 void document_forget_file() {
   state.file_name[0] = '\0';
   state.file_dir = DirRecord{};
-  state.file_problem = nullptr;
 }
 
 void document_set_model(const char* code, const char* revision) {

@@ -25,9 +25,6 @@ struct Document {
   // Its folder: where it was loaded from or last saved to; drive 0 while
   // there is none.
   DirRecord file_dir = {};
-  // Why the file named on the command line cannot be loaded (the message
-  // key: its folder is missing, or it has no DOS name), or nullptr.
-  const char* file_problem = nullptr;
   // The model code and revision the clone data files carry ("2078", "0001").
   char model_code[MODEL_TEXT_SIZE] = {};
   char model_revision[MODEL_TEXT_SIZE] = {};
@@ -53,8 +50,7 @@ void document_remember_saved();
 // The current file's name (cut to FILE_NAME_SIZE - 1 characters) and, unless
 // null, its folder.
 void document_set_file(const char* name, const DirRecord* dir);
-void document_set_file_problem(const char* key);
-// No file: empty name, no folder, no problem.
+// No file: empty name, no folder.
 void document_forget_file();
 void document_set_model(const char* code, const char* revision);
 void document_set_clip(const ChannelClip& clip);

@@ -68,6 +68,7 @@ RefreshSlot refresh_slots[REFRESH_SLOTS];
 int16_t refresh_serve = 0;
 bool refresh_on_stack = false;
 bool refresh_cleared = false;
+CellRenderer cell_renderer = nullptr;
 
 void refresh_clear_once() {
   if (refresh_cleared) return;
@@ -93,6 +94,9 @@ int16_t frame_of_layout(uint8_t layout) {
 
 int16_t shown_cols() { return std::min(screen_cols, plane_cols); }
 int16_t shown_rows() { return std::min(screen_rows, plane_rows); }
+
+void sheets_set_cell_renderer(CellRenderer renderer) { cell_renderer = renderer; }
+CellRenderer sheets_cell_renderer() { return cell_renderer; }
 
 void sheet_without_window() { fatal_error(text_line(keys::no_window), 1); }
 

@@ -17,6 +17,7 @@
 #include "commands/panels.h"
 #include "files/settings.h"
 #include "app/startup.h"
+#include "commands/screen_handler.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
@@ -115,6 +116,7 @@ class Startup : public ::testing::Test {
  protected:
   platform::FakePlatform fake;
   TickingKeyboard keyboard;
+  platform::ServicesGuard keyboard_guard;   // the fake keyboard comes back after the test
   testsupport::TempDos disk{"DATA"};
 
   void TearDown() override { EXPECT_FALSE(keyboard.gave_up) << "Alt+F4 did not end the editor"; }
@@ -150,10 +152,10 @@ TEST_F(Startup, NormalRunEndsWithAltF4AndWritesDefaultSettings) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(text_of(program_dir), "3:\\PROG");
   EXPECT_EQ(text_of(data_dir), "3:\\DATA");
-  EXPECT_EQ(auto_read, 0);
+  EXPECT_FALSE(screen_auto_read_pending());
   EXPECT_STREQ(document().model_code, "2078");
   EXPECT_STREQ(document().model_revision, "0001");
-  EXPECT_EQ(clone_memory, 64);
+  EXPECT_EQ(link_state().clone_memory_kb, 64);
   EXPECT_EQ(refresh_delay, 2);
   EXPECT_EQ(text_index_state(), TEXT_INDEXED) << "the indexer ran in the idle passes";
   EXPECT_STREQ(document().file_name, "NONAME.ICF") << "no file named: the editor works on a new one";
@@ -174,7 +176,7 @@ TEST_F(Startup, IdleEditorSleepsOnceTheOpeningBoxHasClosedAndTheTextsAreIndexed)
   sleeping.clock = &fake.clock;
   platform::Services s;
   s.keyboard = &sleeping;
-  platform::install(s);
+  const platform::ServicesGuard guard(s);
   EXPECT_EQ(run(), 0);
   ASSERT_GE(sleeping.asleep_at, 0) << "the idle editor never waited without a limit";
   EXPECT_TRUE(sleeping.opening_gone) << "the opening box's timer woke the editor until it closed";
@@ -194,7 +196,7 @@ TEST_F(Startup, TextResourcesAHundredTimesTheShippedOnesStartAndAreIndexedWhole)
   sleeping.display = &fake.display;
   platform::Services s;
   s.keyboard = &sleeping;
-  platform::install(s);
+  const platform::ServicesGuard guard(s);
   EXPECT_EQ(run(), 0);
   EXPECT_TRUE(sleeping.indexed);
   EXPECT_EQ(text_index_count(), sections);
@@ -224,8 +226,8 @@ TEST_F(Startup, SettingsAreWrittenOnlyWhenTheyDiffer) {
 
 TEST_F(Startup, PortOptionIsNotAppliedWhenTheFileIsMissing) {
   EXPECT_EQ(run({"/CP2", "radio"}), 0);
-  EXPECT_EQ(port_option, 1);
-  EXPECT_EQ(auto_read, 0) << "option C is cancelled by the file named";
+  EXPECT_EQ(last_command_line().port, 1);
+  EXPECT_FALSE(screen_auto_read_pending()) << "option C is cancelled by the file named";
   EXPECT_STREQ(document().file_name, "RADIO.ICF");
   const std::string file = settings_file();
   ASSERT_EQ(file.size(), 90u);

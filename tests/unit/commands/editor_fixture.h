@@ -124,7 +124,6 @@ class EditorTest : public ::testing::Test {
     read_dir(program_dir);
     program_drive_dir = program_dir;
     document_forget_file();
-    auto_read = 0;
     handlers_init();
     handler_stack.quit_request = 0;
     open_text_resources();
@@ -135,12 +134,13 @@ class EditorTest : public ::testing::Test {
     screen_init();
     refresh_delay = 2;
     sheets_define_startup();
+    sheets_set_cell_renderer(cell_text);
     load_start_image();
     document_set_modified(false);
     sheets_reset();
     repaint_screen();
     root_handler_reset();
-    screen_handler_reset();
+    screen_handler_start(false, nullptr);
     panels_reset();
     handler_push(root_handler);
   }
@@ -152,8 +152,8 @@ class EditorTest : public ::testing::Test {
   }
   // Start-up until the key loop runs and the opening screen has gone.
   void start() {
-    for (int i = 0; i < 400 && (screen_phase() < 3 || opening_shown); ++i) passes(1);
-    ASSERT_EQ(screen_phase(), 3);
+    for (int i = 0; i < 400 && (screen_phase() != ScreenPhase::key_loop || opening_shown); ++i) passes(1);
+    ASSERT_EQ(screen_phase(), ScreenPhase::key_loop);
     ASSERT_EQ(opening_shown, 0);
     settle();
   }
@@ -194,11 +194,12 @@ class EditorTest : public ::testing::Test {
   }
   static uint8_t* memory() { return document().main->radio_memory; }
   static std::string cell(int sheet_number, int kind, int row) {
-    return cell_text(sheet(sheet_number), static_cast<int16_t>(kind), static_cast<int16_t>(row), 0);
+    return cell_text(sheet(sheet_number), static_cast<int16_t>(kind), static_cast<int16_t>(row), 0).text;
   }
 
   platform::FakePlatform fake;
   StepKeyboard keys{fake.clock};
+  platform::ServicesGuard keys_guard;   // the fake keyboard comes back after the test
   testsupport::TempDos disk;
 };
 

@@ -29,11 +29,9 @@ TEST_F(DocumentTest, TheFileNameIsCutAndTheFolderKeptWhenNoneIsGiven) {
   EXPECT_EQ(document().file_dir.drive, 3);
   EXPECT_STREQ(document().file_dir.dir, "\\DATA");
 
-  document_set_file_problem("key");
   document_forget_file();
   EXPECT_STREQ(document().file_name, "");
   EXPECT_EQ(document().file_dir.drive, 0);
-  EXPECT_EQ(document().file_problem, nullptr);
 }
 
 TEST_F(DocumentTest, SavedImageFollowsTheMainImageOnlyWhenTold) {

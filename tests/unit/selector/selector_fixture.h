@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "commands/dispatcher.h"
 #include "commands/file_line.h"
 #include "files/clone_file.h"
 #include "commands/load_save.h"
@@ -59,6 +60,7 @@ class FilesTest : public SheetsTest {
     platform::set_device_error_handler(critical_error_handler);
     disk.write("KP5730/KP5730IN.ICF", clone_fixture::shipped_initial_image());
     disk.make_dir("DATA");
+    sheets_set_cell_renderer(cell_text);
     load_start_image();
     document_mark_saved();
     start_dir = DirRecord{3, "\\DATA"};
