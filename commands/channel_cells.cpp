@@ -58,7 +58,8 @@ void frequency_cell(CellContext& c) {
   if (c.view.blank == 0) freq_field(c.view.freq, c.text, c.size, flag_833());
   uint16_t key = c.key;
   if (key == KEY_SPACE || key == KEY_BACKSPACE) {
-    if (channel_in_use(*document().main, c.ch_index) != 0 && is_first_channel(c.ch_kind, c.ch_index) == 0) {
+    if (channel_in_use(*document().main, c.ch_index) != 0 &&
+        is_first_channel(c.ch_kind, c.ch_index) == 0) {
       ask_make_blank();
       key = 0;
     }
