@@ -22,6 +22,7 @@
 #include "sheets/text_entry.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
+#include "image/document.h"
 
 char file_pattern[16] = "*.ICF";
 char file_entry[FILE_ENTRY_SIZE] = "*.ICF";
@@ -337,12 +338,14 @@ void open_file_selector(int16_t command) {
   sheet_post(sheet_at(SHEET_FILE_LINE), POST_CHILD, 3);
   copy_limited(file_pattern, sizeof file_pattern, "*.ICF", sizeof file_pattern - 1);
   switch (command) {
-    case FILE_COMMAND_SAVE:
+    case FILE_COMMAND_SAVE: {
       // The current file where it is, whichever folder was browsed since.
-      if (data_file_dir.drive <= 0 || !full_path(data_file_dir, data_file_name, file_entry, sizeof file_entry))
-        copy_limited(file_entry, sizeof file_entry, data_file_name, FILE_NAME_SIZE - 1);
+      const Document& doc = document();
+      if (doc.file_dir.drive <= 0 || !full_path(doc.file_dir, doc.file_name, file_entry, sizeof file_entry))
+        copy_limited(file_entry, sizeof file_entry, doc.file_name, FILE_NAME_SIZE - 1);
       pending_action = save_command;
       break;
+    }
     case FILE_COMMAND_DELETE:
       auto_confirm = 1;
       copy_limited(file_entry, sizeof file_entry, file_pattern, sizeof file_pattern - 1);
