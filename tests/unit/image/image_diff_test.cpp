@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shared_buffers.h"
 #include "image/clone_image.h"
 #include "image/image_diff.h"
 #include "platform/fake/fake_platform.h"
@@ -34,7 +33,7 @@ class ImageDiffTest : public ::testing::Test {
  protected:
   ImageDiffTest() : disk("KP5730") {
     disk.write("KP5730/KP5730.OVL", shipped_resources());
-    allocate_shared_buffers();
+    text_resources_allocate();
     open_text_resources();
     std::memset(&a, 0, sizeof a);
     for (int i = 0; i < CHANNEL_COUNT; ++i) a.radio_memory[ADDR_FLAGS + i] = 0x80;
