@@ -22,6 +22,7 @@
 #include "sheets/text_entry.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
+#include "image/document.h"
 
 namespace {
 
@@ -364,11 +365,13 @@ void open_file_selector(FileCommand command) {
   sheet_post(sheet_at(SHEET_FILE_LINE), POST_CHILD, 3);
   char* entry = state.file_entry;
   switch (command) {
-    case FileCommand::save:
+    case FileCommand::save: {
       // The current file where it is, whichever folder was browsed since.
-      if (data_file_dir.drive <= 0 || !full_path(data_file_dir, data_file_name, entry, sizeof state.file_entry))
-        copy_limited(entry, sizeof state.file_entry, data_file_name, FILE_NAME_SIZE - 1);
+      const Document& doc = document();
+      if (doc.file_dir.drive <= 0 || !full_path(doc.file_dir, doc.file_name, entry, sizeof state.file_entry))
+        copy_limited(entry, sizeof state.file_entry, doc.file_name, FILE_NAME_SIZE - 1);
       break;
+    }
     case FileCommand::erase:
       state.auto_confirm = true;
       copy_text_fitting(entry, sizeof state.file_entry, FILE_PATTERN);
