@@ -12,7 +12,7 @@ inline constexpr char FILE_PATTERN[] = "*.ICF";
 
 // The File menu's commands that go through the name line; none before the
 // line was first opened.
-enum class FileCommand : int16_t { none = -1, load = 0, save = 1, erase = 2 };
+enum class FileCommand : int16_t { none = -1, load = 0, save = 1, erase = 2, compare = 3 };
 
 // The text the name line starts from: the pattern, the file last chosen,
 // or (for save) the current file's full path.

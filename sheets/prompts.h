@@ -33,6 +33,10 @@ void ask_question_about(const char* key, const char* subject, Action yes, Action
 // nullptr when the file has no such section (or no room for the box);
 // else the box, shown until a key closes it.
 Window* show_text_box(const char* key);
+// The same box over a text the caller made: lines with line feeds between
+// them, attribute codes as in the resource texts. nullptr when a box is
+// shown already or there is no room.
+Window* show_text_box_text(const char* text);
 // A centred window with the section's text; nullptr when the section is
 // empty or there is no room for the window.
 Window* text_box_open(const char* key, int16_t frame_index);
