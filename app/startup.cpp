@@ -104,7 +104,7 @@ DisplaySize display_minimum() {
 
 bool display_below_minimum() {
   const DisplaySize minimum = display_minimum();
-  return minimum.cols > screen_cols || minimum.rows > screen_rows;
+  return minimum.cols > display_cols() || minimum.rows > display_rows();
 }
 
 namespace {
@@ -113,8 +113,8 @@ namespace {
 void display_size_notice() {
   if (!find_section(keys::display_size)) return;
   const DisplaySize minimum = display_minimum();
-  const int32_t sizes[] = {minimum.cols, minimum.rows > 0 ? minimum.rows : screen_rows,
-                           screen_cols, screen_rows};
+  const int32_t sizes[] = {minimum.cols, minimum.rows > 0 ? minimum.rows : display_rows(),
+                           display_cols(), display_rows()};
   char text[TEXT_RESULT_SIZE];
   format_numbers(text, sizeof text, text_line(keys::display_size), sizes, 4);
   put_text(text);
@@ -152,14 +152,16 @@ void root_handler() {
       break;
     }
     case 1:
-      flush_hold = START_FLUSH_HOLD;
+      flush_hold_set(START_FLUSH_HOLD);
       handler_push(keyhelp_handler);
       handler_push(version_handler);
+      // Text entries keep both panels going while they read keys.
+      nested_pass_set({version_handler, keyhelp_handler});
       // The channel list screen takes this slot for good.
       handler_suspend(screen_handler);
       break;
     default:
-      handler_stack.quit_request = 1;
+      request_quit();
       break;
   }
 }
@@ -185,20 +187,19 @@ int kp5730_main(int argc, char** argv) {
   port_option = -1;
   parse_command_line(argc, argv);
   // 8
-  handlers_init();
+  handler_stack_reset();
   // 9
   open_text_resources();
   // 10, 11
   settings_load_at_start(port_option);
   options_load();
-  std::memcpy(fg_remap, settings().fg_remap, sizeof fg_remap);
-  std::memcpy(bg_remap, settings().bg_remap, sizeof bg_remap);
+  screen_set_remap(settings().fg_remap, settings().bg_remap);
   // 12
   clone_memory = leading_number(text_line(keys::clone_memory));
   // 13
   screen_init();
   // 14
-  refresh_delay = refresh_delay_digit();
+  screen_set_refresh_delay(refresh_delay_digit());
   // 15: sheets 0 to 12, sheet 8 linked right of sheet 7.
   sheets_define_startup();
   // 16, 17: the model code and revision; the initial image into
@@ -225,7 +226,7 @@ int kp5730_main(int argc, char** argv) {
     put_text("*Err: Display mode is too small.");
     display_size_notice();
   } else {
-    while (handler_stack.handler_count > 0) main_loop_step();
+    while (handler_count() > 0) main_loop_step();
     repaint_screen();
     clear_display();
   }

@@ -214,7 +214,7 @@ void file_name_cell(Sheet* sheet, int16_t, uint16_t key, char* text, size_t size
   if (key == KEY_ENTER) {
     auto_confirm = 0;
   } else if (auto_confirm == 1) {
-    pushed_key = KEY_ENTER;
+    keyboard_push_key(KEY_ENTER);
     key = 0;
   }
   char cell[TYPED_SIZE];
@@ -240,7 +240,7 @@ void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t 
   char extra[128];
   file_chars(extra, sizeof extra);
   if (char_allowed(key, CHARS_ALNUM, extra) != 0) {
-    pushed_key = key;
+    keyboard_push_key(key);
     sheet_post(nullptr, POST_BACK, 0);
     return;
   }

@@ -62,7 +62,7 @@ void menu_neighbour(uint16_t key) {
   sheet_post(sheet_at(static_cast<int16_t>(bar->cur_col + 1)), POST_REPLACE, 0);
 }
 
-void quit_program() { handler_stack.quit_request = 1; }
+void quit_program() { request_quit(); }
 
 void menu_bar_cell(CellContext& c) {
   text_field(text_line(keys::menu_bar), static_cast<int16_t>(c.kind - KIND_MENU_BAR_FIRST),

@@ -25,18 +25,7 @@ namespace {
 constexpr int16_t PASSES_PER_CHECK = 16;
 constexpr int16_t STEP_WAITING = 3;
 
-Window* lowest_window() { return desktop->above != desktop ? desktop->above : desktop; }
-
-// Removes the running handler (the caller) from the handler stack.
-void remove_self(Handler self) {
-  int16_t index = handler_stack.current_handler;
-  if (index < 0 || index >= handler_stack.handler_count || handler_stack.handlers[index] != self) {
-    index = -1;
-    for (int16_t i = 0; i < handler_stack.handler_count; ++i)
-      if (handler_stack.handlers[i] == self) index = i;
-  }
-  if (index >= 0) handler_remove(index);
-}
+Window* lowest_window() { return desktop()->above != desktop() ? desktop()->above : desktop(); }
 
 // A panel window under the menu bar, beneath every other window; nullptr
 // when there is no room for it.
@@ -86,7 +75,7 @@ void opening_close() {
   opening_shown = 0;
   window_close(opening_box);
   if (current_sheet) sheet_set_state(current_sheet, SHEET_ACTIVE);
-  remove_self(opening_handler);
+  handler_remove_self(opening_handler);
   opening_step = 0;
 }
 
@@ -175,7 +164,7 @@ void opening_handler() {
       opening_step = 1;
       break;
     case 1: {
-      if (opening_box) window_raise(opening_box, desktop);
+      if (opening_box) window_raise(opening_box, desktop());
       const int16_t now = seconds_now();
       if (now != opening_last_second) {
         opening_last_second = now;
@@ -194,7 +183,7 @@ void opening_handler() {
   if (alt)
     keep_alt_press();  // for the channel list screen, which reads it next
   else
-    alt_latch = 0;
+    keyboard_set_alt_latch(false);
   if (opening_step == 2)
     pass_has_work();
   else
@@ -239,7 +228,7 @@ void version_run() {
       if (std::memcmp(&version_watched, &version_shown, sizeof version_watched) != 0) {
         version_shown = version_watched;
         version_step = 0;
-        flush_hold = std::max<int16_t>(flush_hold, 4);
+        flush_hold_at_least(4);
         panel_restart = 1;
       }
       break;
@@ -328,7 +317,7 @@ void selector_handler() {
   if (selector_step == 0) {
     selector_shown = 1;
     sheet_set_state(menu, SHEET_ACTIVE);
-    if (menu->window) window_group_raise(menu->window, desktop);
+    if (menu->window) window_group_raise(menu->window, desktop());
     const int16_t row =
         static_cast<int16_t>(std::clamp<int>(screen_of(current_sheet), 0, std::max(0, menu->rows - 1)));
     if (menu->window && row != menu->cur_row) sheet_move_cursor(menu, menu->cur_col, row);
@@ -338,7 +327,7 @@ void selector_handler() {
     return;
   }
   if (current_sheet != menu) sheet_set_state(menu, SHEET_CLOSED);
-  remove_self(selector_handler);
+  handler_remove_self(selector_handler);
   selector_step = 0;
   selector_shown = 0;
 }

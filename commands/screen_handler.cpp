@@ -36,10 +36,10 @@ int16_t bar_opened_by_alt = 0;
 bool is_table(const Sheet* s) { return s != nullptr && s->kind == KIND_TABLE; }
 
 Window* lowest_window() {
-  return desktop && desktop->above != desktop ? desktop->above : desktop;
+  return desktop() && desktop()->above != desktop() ? desktop()->above : desktop();
 }
 
-bool topmost(const Window* w) { return w != nullptr && desktop && desktop->below == w; }
+bool topmost(const Window* w) { return w != nullptr && desktop() && desktop()->below == w; }
 
 void nothing() {}
 
@@ -72,21 +72,20 @@ void key_loop() {
   if (cur->window) set_text_attr(cur->window->attr);
   uint16_t key = read_key();
   Sheet* bar = sheet_at(SHEET_MENU_BAR);
-  if (!alt_latch || cur != bar) bar_opened_by_alt = 0;
-  if (!shift_down) repeat_h = repeat_v = 0;
+  if (!keyboard_state().alt_latch || cur != bar) bar_opened_by_alt = 0;
+  if (!keyboard_state().shift_down) repeat_h = repeat_v = 0;
   if (selector_shown && key != KEY_PGDN && key != KEY_PGUP) key = 0;
 
   // The cell's command sees the key first.
   bool redraw = false;
-  if ((key != 0 || alt_pressed || alt_latch) && !selector_shown) {
+  if ((key != 0 || keyboard_state().alt_pressed || keyboard_state().alt_latch) && !selector_shown) {
     cell_text(cur, column_code(cur, cur->cur_col), cur->cur_row, key);
     redraw = true;
   }
   if (posted_command != 0) {
     key = 0;
-    alt_pressed = 0;
-    shift_down = 0;
-    shift_held = 0;
+    keyboard_consume_alt_press();
+    keyboard_forget_shift();
   }
   const int16_t col = cur->cur_col;
   const int16_t row = cur->cur_row;
@@ -111,12 +110,12 @@ void key_loop() {
       }
       break;
     case KEY_UP: v = -1; break;
-    case KEY_PGUP: v = shift_down ? -SCREEN_STEP : -std::min<int>(row, PAGE_ROWS); break;
+    case KEY_PGUP: v = keyboard_state().shift_down ? -SCREEN_STEP : -std::min<int>(row, PAGE_ROWS); break;
     case KEY_LEFT: h = -1; break;
     case KEY_RIGHT: h = 1; break;
     case KEY_DOWN: v = 1; break;
     case KEY_PGDN:
-      v = shift_down ? SCREEN_STEP : std::max(0, std::min<int>(cur->rows - row - 1, PAGE_ROWS));
+      v = keyboard_state().shift_down ? SCREEN_STEP : std::max(0, std::min<int>(cur->rows - row - 1, PAGE_ROWS));
       break;
     case KEY_ALT_F4:
     case KEY_ALT_X:   // as Alt+F4, which window managers often take
@@ -125,7 +124,7 @@ void key_loop() {
         // key belongs to the screen it came from, and is read there.
         sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
         sheet_post(nullptr, POST_BACK, 0);
-        pushed_key = key;
+        keyboard_push_key(key);
       } else if (sheet_number(cur) != SHEET_QUESTION) {
         if (modified == 1)
           ask_question(keys::ask_exit, quit_program, nothing);
@@ -144,7 +143,7 @@ void key_loop() {
     repeat_h = 0;
     repeat_v = static_cast<int16_t>(v);
   }
-  if (shift_held && v != SCREEN_STEP && v != -SCREEN_STEP) {
+  if (keyboard_state().shift_held && v != SCREEN_STEP && v != -SCREEN_STEP) {
     const uint32_t tick = bios_ticks();
     if (tick != last_tick) {
       last_tick = tick;
@@ -156,20 +155,20 @@ void key_loop() {
 
   // An Alt pressed on the menu bar closes it when it is let go.
   if (cur != bar) menu_alt = 0;
-  if (alt_pressed && cur == bar) {
+  if (keyboard_state().alt_pressed && cur == bar) {
     menu_alt = 1;
-    alt_pressed = 0;
+    keyboard_consume_alt_press();
   }
-  if (menu_alt && !alt_pressed && !alt_latch) {
+  if (menu_alt && !keyboard_state().alt_pressed && !keyboard_state().alt_latch) {
     menu_alt = 0;
-    alt_pressed = 1;
+    keyboard_raise_alt_press();
   }
-  if (posted_command == 0 && !selector_shown && (key == KEY_ESC || alt_pressed)) {
+  if (posted_command == 0 && !selector_shown && (key == KEY_ESC || keyboard_state().alt_pressed)) {
     if (!cur->parent) {
       if (cur != bar) {
         sheet_post(bar, POST_CHILD, 1);
         sheets_set_kind_state(KIND_TABLE, SHEET_DIMMED);
-        bar_opened_by_alt = alt_pressed;
+        bar_opened_by_alt = keyboard_state().alt_pressed;
       }
     } else {
       if (is_table(cur->parent)) sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
@@ -228,7 +227,7 @@ void carry_out_request() {
   if (posted_command == 0 || posted_command == POST_HELP) return;
   repeat_h = repeat_v = 0;
   Sheet* target = posted_target;
-  if (sheet_number(target) == SHEET_FILE_LIST) flush_hold = std::max<int16_t>(flush_hold, 2);
+  if (sheet_number(target) == SHEET_FILE_LIST) flush_hold_at_least(2);
   if (current_sheet && current_sheet != target) leave_sheet(current_sheet, target, posted_value);
   switch (posted_command) {
     case POST_HOME:
@@ -273,7 +272,7 @@ void carry_out_request() {
   sheet_render_rows(cur, cur->cur_row, 1);
   sheet_move_cursor(cur, cur->cur_col, cur->cur_row);
   // The whole screen on top, its panes together, over whatever it covers.
-  screen_group_raise(cur, desktop);
+  screen_group_raise(cur, desktop());
 }
 
 }  // namespace
@@ -315,7 +314,7 @@ void screen_handler() {
     if (bar->window) window_raise(bar->window, lowest_window());
   }
   // No cursor bar on a menu while Alt is held.
-  if ((alt_latch || alt_pressed) && cur && !is_table(cur) && sheet_number(cur) != SHEET_POPUP)
+  if ((keyboard_state().alt_latch || keyboard_state().alt_pressed) && cur && !is_table(cur) && sheet_number(cur) != SHEET_POPUP)
     sheet_set_state(cur, SHEET_SHOWN);
   posted_command = 0;
   // The screen selector stays above the table it shows. Only the selector:

@@ -350,7 +350,7 @@ void read_radio_command() {
   sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
   sheet_refresh_now();
   repaint_screen();   // the driver may have written to the display
-  flush_hold = std::max<int16_t>(flush_hold, 3);
+  flush_hold_at_least(3);
   tones(r == 0 ? keys::tones_ok : keys::tones_failed);
   sheets_queue_all();
 }
@@ -381,7 +381,7 @@ void write_radio() {
   }
   if (tone_key != nullptr) {
     repaint_screen();
-    flush_hold = std::max<int16_t>(flush_hold, 3);
+    flush_hold_at_least(3);
     tones(tone_key);
   }
 }

@@ -47,9 +47,7 @@ Window* open_window(int16_t col, int16_t row, int16_t width, int16_t height, int
 // A modal prompt takes the slot of the handler that is running; outside
 // the main loop there is none to take.
 bool suspend_running(Handler handler) {
-  const HandlerStack& hs = handler_stack;
-  if (hs.current_handler < 0 || hs.current_handler >= hs.handler_count) return false;
-  return handler_suspend(handler) >= 0;
+  return handler_running() && handler_suspend(handler) >= 0;
 }
 
 bool draw_message_line();
@@ -118,12 +116,12 @@ void message_wait() {
     alt_held_since_shown = alt;
     alt = 0;
   }
-  if (key_service(1) == 0 && alt == 0 && pushed_key == 0 && last_message[0] != '\0') return;
+  if (key_service(1) == 0 && alt == 0 && keyboard_state().pushed_key == 0 && last_message[0] != '\0') return;
   // The key or Alt that ended the wait acts on the screen below.
   if (alt != 0)
     keep_alt_press();
   else
-    alt_latch = 0;
+    keyboard_set_alt_latch(false);
   message_is_waiting = false;
   show_message("");
   handler_resume();
@@ -213,7 +211,7 @@ Window* show_text_box(const char* key) {
   flush_keys();
   // An Alt already down is not a press; the loop may not read keys again
   // before the next one comes, so this is the state now, not simply 1.
-  alt_latch = (key_service(3) & 0x08) ? 1 : 0;
+  keyboard_set_alt_latch((key_service(3) & 0x08) != 0);
   if (!suspend_running(text_box_handler)) {
     window_close(text_box);  // nothing would ever close it
     return nullptr;
@@ -223,7 +221,7 @@ Window* show_text_box(const char* key) {
 }
 
 Window* text_box_open(const char* key, int16_t frame_index) {
-  const uint8_t saved_attr = text_attr;
+  const uint8_t saved_attr = text_attr();
   int16_t widest = 0, lines = 0;
   measure_section(key, widest, lines);
   const int sw = shown_cols(), sh = shown_rows();
@@ -275,13 +273,13 @@ void text_box_step() {
         text_box_state = BOX_CLOSING;
         break;
       }
-      window_raise(text_box, desktop);
+      window_raise(text_box, desktop());
       const uint16_t key = read_key();
-      if (alt_pressed) {
+      if (keyboard_state().alt_pressed) {
         text_box_state = BOX_CLOSING;
         break;
       }
-      if (key == 0 && !shift_held) {
+      if (key == 0 && !keyboard_state().shift_held) {
         repeat_step = 0;
         break;
       }
@@ -291,7 +289,7 @@ void text_box_step() {
       if (key == KEY_UP || key == KEY_LEFT) step -= 1;
       if (key == KEY_PGUP) step -= 10;
       if (step == 1 || step == -1) repeat_step = static_cast<int16_t>(step);
-      if (shift_held) {
+      if (keyboard_state().shift_held) {
         const uint32_t tick = bios_ticks();
         if (tick != last_tick) {
           last_tick = tick;
@@ -314,8 +312,8 @@ void text_box_step() {
       window_close(text_box);
       if (current_sheet) sheet_set_state(current_sheet, SHEET_ACTIVE);
       flush_keys();
-      alt_latch = 1;
-      alt_pressed = 0;
+      keyboard_set_alt_latch(true);
+      keyboard_consume_alt_press();
       show_message("");
       handler_resume();
       text_box_state = BOX_IDLE;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "commands/panels.h"
 #include "image/name_codec.h"
 #include "text/text_fields.h"
 #include "screen/main_loop.h"
@@ -46,9 +45,9 @@ void load_shapes() {
 int16_t mode_shape() { return insert_mode ? insert_shape : overwrite_shape; }
 
 bool any_window_dirty() {
-  if (!desktop) return false;
+  if (!desktop()) return false;
   int guard = 0;
-  for (const Window* w = desktop->below; w && w != desktop && guard < WINDOW_POOL_SIZE;
+  for (const Window* w = desktop()->below; w && w != desktop() && guard < WINDOW_POOL_SIZE;
        w = w->below, ++guard)
     if (w->width > 0 && w->dirty) return true;
   return false;
@@ -80,7 +79,7 @@ char* edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16_t st
   copy_limited(initial_copy, sizeof initial_copy, initial ? initial : "", max_len);
   std::memcpy(edit_buffer, initial_copy, sizeof edit_buffer);
 
-  line_hold = 1;
+  line_hold_begin();
   set_text_attr(field_attr);
   char blanks[EDIT_MAX_LEN + 1];
   std::memset(blanks, ' ', static_cast<size_t>(max_len));
@@ -89,7 +88,7 @@ char* edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16_t st
   if (!char_allowed(first_key, char_class, extra))
     put_field(w, x, y, edit_buffer, static_cast<int16_t>(std::strlen(edit_buffer)));
   screen_refresh();
-  line_hold = 0;
+  line_hold_end();
 
   uint16_t pending = first_key;
   if (pending == KEY_ENTER || pending == KEY_LEFT || pending == KEY_RIGHT) {
@@ -111,8 +110,7 @@ char* edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16_t st
   bool queue_running = true;
   for (;;) {
     follow_resize();
-    version_handler();
-    keyhelp_handler();
+    nested_pass();
     if (queue_running && sheet_refresh_installed())
       queue_running = sheet_refresh_step(sheet, 1) != 1;
     bool redraw = any_window_dirty();
@@ -162,10 +160,10 @@ char* edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16_t st
           redraw = true;
           break;
         case KEY_LEFT:
-          pos = shift_down ? 0 : pos - 1;
+          pos = keyboard_state().shift_down ? 0 : pos - 1;
           break;
         case KEY_RIGHT:
-          if (shift_down) {
+          if (keyboard_state().shift_down) {
             pos = len;
             while (pos > 0 && edit_buffer[pos - 1] == ' ') --pos;
           } else {
@@ -187,9 +185,9 @@ char* edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16_t st
           break;
       }
     }
-    if (alt_pressed) {
+    if (keyboard_state().alt_pressed) {
       // Alt cancels, so that the menu bar can be reached.
-      alt_pressed = 0;
+      keyboard_consume_alt_press();
       edit_buffer[0] = EDIT_CANCELLED;
       if (len == 0) edit_buffer[1] = '\0';
       done = true;

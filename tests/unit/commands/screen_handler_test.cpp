@@ -157,7 +157,7 @@ TEST_F(EditorTest, CopyAndPasteWorkOnChannelRowsOnly) {
 TEST_F(EditorTest, AltF4QuitsAtOnceUnlessModified) {
   start();
   type({KEY_ALT_F4});
-  EXPECT_EQ(handler_stack.handler_count, 0) << "nothing changed: the program ends";
+  EXPECT_EQ(handler_stack().handler_count, 0) << "nothing changed: the program ends";
 }
 
 TEST_F(EditorTest, AltF4AsksWhenModifiedAndNoKeepsEverything) {
@@ -170,10 +170,10 @@ TEST_F(EditorTest, AltF4AsksWhenModifiedAndNoKeepsEverything) {
   EXPECT_EQ(current_sheet, sheet(10)) << "ignored while the question is up";
   type({'N'});
   EXPECT_EQ(current_sheet, sheet(7));
-  EXPECT_GT(handler_stack.handler_count, 0);
+  EXPECT_GT(handler_stack().handler_count, 0);
   type({KEY_ALT_F4});
   type({'y'});
-  EXPECT_EQ(handler_stack.handler_count, 0);
+  EXPECT_EQ(handler_stack().handler_count, 0);
 }
 
 TEST_F(EditorTest, ShiftHeldRepeatsTheLastMoveOncePerTick) {

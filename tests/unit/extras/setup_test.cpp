@@ -25,7 +25,7 @@ TEST_F(SetupTest, ColourSchemeRecoloursOpenSheetsAndClearsTheMessageLine) {
   colour_apply();
   EXPECT_EQ(settings().colour_scheme, 2);
   EXPECT_EQ(settings().fg_remap[8], 7);
-  EXPECT_EQ(fg_remap[8], 7) << "the remap tables take effect";
+  EXPECT_EQ(screen_fg_remap()[8], 7) << "the remap tables take effect";
   EXPECT_EQ(settings().palette_0.entry[1], 31);
   // Rebuilt in their states with the new palettes.
   ASSERT_NE(menu->window, nullptr);

@@ -208,8 +208,8 @@ TEST_F(FileLine, EscGoesBackAndChangesNothing) {
 
 TEST_F(FileLine, DeleteStartsInTheListAndAsksFirst) {
   open_line(FILE_COMMAND_DELETE);
-  EXPECT_EQ(pushed_key, KEY_ENTER) << "the line confirms itself";
-  pushed_key = 0;
+  EXPECT_EQ(keyboard_state().pushed_key, KEY_ENTER) << "the line confirms itself";
+  keyboard_push_key(0);
   key(KEY_ENTER);
   EXPECT_EQ(auto_confirm, 0);
   take_list();
@@ -277,16 +277,16 @@ TEST_F(FileListKeys, EnterOnADirectoryListsItAndDotDotComesBack) {
 TEST_F(FileListKeys, ANameCharacterGoesBackToTheLine) {
   if (list->window->vbar == nullptr) window_add_scrollbar(list->window, 0);
   list_key('q');
-  EXPECT_EQ(pushed_key, 'q');
+  EXPECT_EQ(keyboard_state().pushed_key, 'q');
   EXPECT_EQ(posted_target, line);
   EXPECT_EQ(posted_command, POST_BACK);
   EXPECT_EQ(list->window->vbar, nullptr);
 
-  pushed_key = 0;
+  keyboard_push_key(0);
   posted_command = 0;
   list_key(KEY_DOWN);
   EXPECT_EQ(posted_command, 0);
-  EXPECT_EQ(pushed_key, 0);
+  EXPECT_EQ(keyboard_state().pushed_key, 0);
 }
 
 TEST_F(FileListKeys, APathTooLongForTheDirectoryRecordIsRefused) {

@@ -101,11 +101,11 @@ TEST_F(Prompts, KeyEndsTheWaitAndReachesTheScreen) {
 TEST_F(Prompts, SameMessageTwiceChangesNothing) {
   in_screen([] { show_message("Twice"); });
   screen_refresh();
-  Window* line = desktop->below;
+  Window* line = desktop()->below;
   ASSERT_EQ(line->row, 24);
   show_message("Twice");
   EXPECT_EQ(line->dirty, 0);
-  EXPECT_EQ(desktop->below, line);
+  EXPECT_EQ(desktop()->below, line);
 }
 
 TEST_F(Prompts, AltHeldWhenShownCountsOnlyAfterRelease) {
@@ -125,7 +125,7 @@ TEST_F(Prompts, MessageLineFollowsAShrunkenDisplay) {
   fake.display.set_size(80, 20);
   screen_read_size();
   in_screen([] { show_message("Small"); });
-  const Window* line = desktop->below;
+  const Window* line = desktop()->below;
   EXPECT_EQ(line->row, 19);
   EXPECT_EQ(line->width, 80);
 }
@@ -136,9 +136,9 @@ class TallDisplay : public Prompts {
 };
 
 TEST_F(TallDisplay, MessageLineStaysWithinThePlanes) {
-  ASSERT_EQ(plane_rows, 60);
+  ASSERT_EQ(plane_rows(), 60);
   in_screen([] { show_message("Tall"); });
-  EXPECT_EQ(desktop->below->row, 59);
+  EXPECT_EQ(desktop()->below->row, 59);
   fake.keyboard.press('x');
   passes(2);
   Window* box = nullptr;

@@ -37,8 +37,12 @@ struct CellCall {
 using CellTextHook = std::function<std::string(Sheet*, int16_t kind, int16_t row, uint16_t key)>;
 extern CellTextHook cell_text_hook;
 extern std::vector<CellCall> cell_calls;
+// Passes of the two status panels that a text entry keeps going (the
+// fixture registers these counters as the nested passes).
 extern int version_calls;
 extern int keyhelp_calls;
+void count_version_pass();
+void count_keyhelp_pass();
 
 inline const char* const kResources =
     "#e_nw\n"
@@ -175,8 +179,8 @@ class SheetsTest : public ::testing::Test {
     disk.write("KP5730/KP5730.OVL", resources);
     program_dir = DirRecord{3, "\\KP5730"};
     allocate_shared_buffers();
-    handlers_init();
-    handler_stack.quit_request = 0;
+    handler_stack_reset();
+    nested_pass_set({count_version_pass, count_keyhelp_pass});
     open_text_resources();
     testsupport::edit_settings([&](Settings& s) {
       s.palette_0 = make_palette(1, 14);
@@ -209,13 +213,13 @@ class SheetsTest : public ::testing::Test {
 
   static int open_windows() {
     int n = 0;
-    for (int i = 1; i < WINDOW_POOL_SIZE; ++i) n += window_pool[i].width > 0 ? 1 : 0;
+    for (int i = 1; i < WINDOW_POOL_SIZE; ++i) n += window_pool()[i].width > 0 ? 1 : 0;
     return n;
   }
 
   static bool on_stack(Handler h) {
-    for (int i = 0; i < handler_stack.handler_count; ++i)
-      if (handler_stack.handlers[i] == h) return true;
+    for (int i = 0; i < handler_stack().handler_count; ++i)
+      if (handler_stack().handlers[i] == h) return true;
     return false;
   }
 

@@ -1,14 +1,12 @@
-// Stand-ins for the command dispatcher's cell_text and the two status
-// panel handlers, which come with the editor. The linker takes these
-// definitions instead of the real ones because nothing linked into this
-// test refers to any other symbol of commands/dispatcher.cpp or
-// app/panels.cpp, so those object files are never pulled in. Keep it so:
-// do not call alt_to_char, opening_handler, selector_handler or any other
-// function of theirs from these tests.
+// A stand-in for the command dispatcher's cell_text, which comes with the
+// editor, and the counters the fixture runs as nested passes. The linker
+// takes this cell_text instead of the real one because nothing linked into
+// this test refers to any other symbol of commands/dispatcher.cpp, so that
+// object file is never pulled in. Keep it so: do not call alt_to_char or
+// any other function of it from these tests.
 #include <cstdio>
 #include <cstring>
 
-#include "commands/panels.h"
 #include "commands/dispatcher.h"
 #include "sheets_fixture.h"
 
@@ -29,5 +27,5 @@ char* cell_text(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
   return text;
 }
 
-void version_handler() { ++version_calls; }
-void keyhelp_handler() { ++keyhelp_calls; }
+void count_version_pass() { ++version_calls; }
+void count_keyhelp_pass() { ++keyhelp_calls; }
