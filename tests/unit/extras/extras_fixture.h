@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/shared_buffers.h"
+#include "commands/dispatcher.h"
 #include "text/directories.h"
 #include "files/settings.h"
 #include "platform/fake/fake_platform.h"
@@ -46,6 +47,7 @@ class ExtrasTest : public ::testing::Test {
     settings_defaults(0);
     screen_init();
     sheets_define_startup();
+    sheets_set_cell_renderer(cell_text);
     sheets_reset();
     current_sheet = root_sheet = nullptr;
     posted_target = nullptr;

@@ -80,9 +80,9 @@ class SetupListTest : public SetupTest {
 
 TEST_F(SetupListTest, ColourRowsShowTheSchemeNamesOtherListsKeepTheirFill) {
   Sheet* list = open_list(colour_apply);
-  EXPECT_STREQ(cell_text(list, COLUMN_KIND_POPUP, 2, 0), " Light");
+  EXPECT_STREQ(cell_text(list, COLUMN_KIND_POPUP, 2, 0).text, " Light");
   list = open_list(port_apply);
-  EXPECT_STREQ(cell_text(list, COLUMN_KIND_POPUP, 1, 0), "");
+  EXPECT_STREQ(cell_text(list, COLUMN_KIND_POPUP, 1, 0).text, "");
 }
 
 TEST_F(SetupListTest, PortDigitChoosesAtOnce) {

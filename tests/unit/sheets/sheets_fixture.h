@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -28,21 +29,42 @@
 #include "support/temp_dos.h"
 #include "text/text_resources.h"
 
-// The test dispatcher (test_doubles.cpp): every cell_text call is recorded;
-// the hook, when set, gives the cell texts (default: "row.kind").
+// The cell renderer of the sheets tests: every call is recorded; the hook,
+// when set, gives the cell texts (default: "row.kind"). The last text
+// stays in one buffer that the next call overwrites, as a dispatcher's
+// buffer would be.
 struct CellCall {
   int16_t sheet, kind, row;
   uint16_t key;
 };
 using CellTextHook = std::function<std::string(Sheet*, int16_t kind, int16_t row, uint16_t key)>;
-extern CellTextHook cell_text_hook;
-extern std::vector<CellCall> cell_calls;
-// Passes of the two status panels that a text entry keeps going (the
-// fixture registers these counters as the nested passes).
-extern int version_calls;
-extern int keyhelp_calls;
-void count_version_pass();
-void count_keyhelp_pass();
+inline CellTextHook cell_text_hook;
+inline std::vector<CellCall> cell_calls;
+inline CellText last_cell_text;
+// Passes of the two status panels that a text entry keeps going: the
+// fixture runs these counters as the nested passes.
+inline int version_calls = 0;
+inline int keyhelp_calls = 0;
+inline void count_version_pass() { ++version_calls; }
+inline void count_keyhelp_pass() { ++keyhelp_calls; }
+
+inline CellText record_cell(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
+  cell_calls.push_back({sheet_number(sheet), kind, row, key});
+  if (cell_text_hook) {
+    const std::string s = cell_text_hook(sheet, kind, row, key);
+    std::snprintf(last_cell_text.text, sizeof last_cell_text.text, "%s", s.c_str());
+  } else {
+    std::snprintf(last_cell_text.text, sizeof last_cell_text.text, "%d.%d", row, kind);
+  }
+  return last_cell_text;
+}
+
+// The text of a cell through the registered renderer, left in the
+// renderer's own buffer (valid until the next cell is rendered).
+inline const char* rendered_cell(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
+  render_cell(sheet, kind, row, key);
+  return last_cell_text.text;
+}
 
 inline const char* const kResources =
     "#e_nw\n"
@@ -192,6 +214,7 @@ class SheetsTest : public ::testing::Test {
     sheets_reset();
     cell_text_hook = nullptr;
     cell_calls.clear();
+    sheets_set_cell_renderer(record_cell);
   }
 
   ~SheetsTest() override { cell_text_hook = nullptr; }
