@@ -56,9 +56,9 @@ void start_screen() {
   current_image = main_image;
   image_normalise();
   std::memcpy(saved_image, main_image, sizeof(CloneImage));
-  sheet_set_state(current_sheet, SHEET_ACTIVE);
+  sheet_set_state(current_sheet(), SHEET_ACTIVE);
   flush_keys();
-  sheet_post(current_sheet, POST_REPLACE, 3);
+  sheet_post(current_sheet(), POST_REPLACE, 3);
   handler_push(opening_handler);
 }
 
@@ -75,7 +75,7 @@ uint16_t upcase_key(uint16_t key) {
 }
 
 void key_loop() {
-  Sheet* cur = current_sheet;
+  Sheet* cur = current_sheet();
   if (!cur) return;
   if (cur->window) set_text_attr(cur->window->attr);
   uint16_t key = read_key();
@@ -90,7 +90,7 @@ void key_loop() {
     cell_text(cur, column_code(cur, cur->cur_col), cur->cur_row, key);
     redraw = true;
   }
-  if (posted_command != 0) {
+  if (sheet_request().mode != 0) {
     key = 0;
     alt_pressed = 0;
     shift_down = 0;
@@ -172,7 +172,7 @@ void key_loop() {
     state.menu_alt = false;
     alt_pressed = 1;
   }
-  if (posted_command == 0 && !selector_shown && (key == KEY_ESC || alt_pressed)) {
+  if (sheet_request().mode == 0 && !selector_shown && (key == KEY_ESC || alt_pressed)) {
     if (!cur->parent) {
       if (cur != bar) {
         sheet_post(bar, POST_CHILD, 1);
@@ -192,7 +192,7 @@ void key_loop() {
       modified = 1;
   }
 
-  if (posted_command == 0 && (v == SCREEN_STEP || v == -SCREEN_STEP)) {
+  if (sheet_request().mode == 0 && (v == SCREEN_STEP || v == -SCREEN_STEP)) {
     const int step = v / SCREEN_STEP;
     if (is_table(cur)) {
       const int n = table_count();
@@ -206,7 +206,8 @@ void key_loop() {
     v = 0;
   }
 
-  if (cur->state == SHEET_ACTIVE && (redraw || posted_command != 0 || key != 0 || h != 0 || v != 0))
+  if (cur->state == SHEET_ACTIVE &&
+      (redraw || sheet_request().mode != 0 || key != 0 || h != 0 || v != 0))
     sheet_move_cursor(cur, static_cast<int16_t>(col + h), static_cast<int16_t>(row + v));
 }
 
@@ -229,16 +230,17 @@ void leave_sheet(Sheet* sheet, Sheet* target, int16_t state) {
     sheet_set_state(sheet, state);
     return;
   }
-  screen_set_state(sheet, same_screen(sheet, root_sheet) ? SHEET_DIMMED : SHEET_CLOSED);
+  screen_set_state(sheet, same_screen(sheet, root_sheet()) ? SHEET_DIMMED : SHEET_CLOSED);
 }
 
 void carry_out_request() {
-  if (posted_command == 0 || posted_command == POST_HELP) return;
+  if (sheet_request().mode == 0 || sheet_request().mode == POST_HELP) return;
   state.repeat_h = state.repeat_v = 0;
-  Sheet* target = posted_target;
+  Sheet* target = sheet_request().target;
   if (sheet_number(target) == SHEET_FILE_LIST) flush_hold = std::max<int16_t>(flush_hold, 2);
-  if (current_sheet && current_sheet != target) leave_sheet(current_sheet, target, posted_value);
-  switch (posted_command) {
+  Sheet* leaving = current_sheet();
+  if (leaving && leaving != target) leave_sheet(leaving, target, sheet_request().leave_as);
+  switch (sheet_request().mode) {
     case POST_HOME:
       if (target) target->focus = 0;
       [[fallthrough]];
@@ -248,21 +250,23 @@ void carry_out_request() {
     case POST_POPUP:
     case POST_BACK:
       if (!target) return;
-      current_sheet = follow_focus(target);
+      sheets_set_current(follow_focus(target));
       break;
     default:
       fatal_error("unknown control command.", 1);
   }
-  Sheet* cur = current_sheet;
+  Sheet* cur = current_sheet();
   if (is_table(cur) && table_index(cur, screen_order) == -1) {
     sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
     sheet_set_state(cur, SHEET_CLOSED);
-    root_sheet = current_sheet = cur = nth_table(0);
+    cur = nth_table(0);
+    sheets_set_root(cur);
+    sheets_set_current(cur);
     if (!cur) return;
   }
   // A new root screen leaves nothing else open but the menu bar (and the
   // screen selector while it shows).
-  if (posted_command == POST_ROOT)
+  if (sheet_request().mode == POST_ROOT)
     sheets_close_outside(cur, selector_shown ? sheet_at(SHEET_SCREEN_MENU) : nullptr);
   cur->focus = 0;
   int guard = 0;
@@ -277,7 +281,7 @@ void carry_out_request() {
   }
   sheet_set_state(cur, SHEET_ACTIVE);
   if (!cur->window) return;
-  if (posted_command == POST_POPUP) sheet_place_beside(cur, cur->parent);
+  if (sheet_request().mode == POST_POPUP) sheet_place_beside(cur, cur->parent);
   sheet_render_rows(cur, cur->cur_row, 1);
   sheet_move_cursor(cur, cur->cur_col, cur->cur_row);
   // The whole screen on top, its panes together, over whatever it covers.
@@ -297,7 +301,7 @@ void screen_handler_start(bool auto_read, const char* problem_key) {
 bool screen_auto_read_pending() { return state.start.auto_read; }
 
 void screen_handler() {
-  Sheet* cur = current_sheet;
+  Sheet* cur = current_sheet();
   if (state.phase != ScreenPhase::start_screen && cur && cur->state != SHEET_ACTIVE) {
     if (cur->window) sheet_move_cursor(cur, cur->cur_col, cur->cur_row);
     sheet_set_state(cur, SHEET_ACTIVE);
@@ -315,7 +319,7 @@ void screen_handler() {
 
   // The menu bar stays visible, dimmed, beneath the tables.
   Sheet* bar = sheet_at(SHEET_MENU_BAR);
-  cur = current_sheet;
+  cur = current_sheet();
   if (bar->state != SHEET_DIMMED && is_table(cur)) {
     sheet_set_state(bar, SHEET_DIMMED);
     if (bar->window) window_raise(bar->window, lowest_window());
@@ -323,7 +327,7 @@ void screen_handler() {
   // No cursor bar on a menu while Alt is held.
   if ((alt_latch || alt_pressed) && cur && !is_table(cur) && sheet_number(cur) != SHEET_POPUP)
     sheet_set_state(cur, SHEET_SHOWN);
-  posted_command = 0;
+  sheet_request_clear();
   // The screen selector stays above the table it shows. Only the selector:
   // a screen chosen in the Screen menu would go under the dimmed old one.
   if (selector_shown && is_table(cur) && sheet_at(SHEET_SCREEN_MENU)->window &&

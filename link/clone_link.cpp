@@ -35,8 +35,6 @@ constexpr int16_t ERROR_REPORT_BASE = 100;
 
 void show(const char* key) { show_message(text_line(key)); }
 
-bool message_line_empty() { return last_message[0] == '\0'; }
-
 void alert(const char* key) {
   if (text_box_window() == nullptr) show_text_box(key);
 }
@@ -275,7 +273,7 @@ int16_t clone_transfer(int16_t type, int16_t& confirmed, CloneInfo& info) {
     result = transfer_steps(type, confirmed, info);
 
   // A failure never stays looking like a wait: the caller says what failed.
-  if (result == TRANSFER_OK || std::strcmp(last_message, text_line(keys::link_wait)) == 0)
+  if (result == TRANSFER_OK || std::strcmp(last_message(), text_line(keys::link_wait)) == 0)
     show_message("");
   if (box != nullptr) window_close(box);
   return result;
@@ -344,7 +342,7 @@ int16_t read_radio() {
 
 void read_radio_command() {
   const int16_t r = read_radio();
-  sheet_post(root_sheet, POST_ROOT, 0);
+  sheet_post(root_sheet(), POST_ROOT, 0);
   if (r == 0) sheets_rebuild_tables();
   sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
   sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
@@ -372,10 +370,10 @@ void write_radio() {
     if (message_line_empty()) show(keys::link_write_failed);
     tone_key = keys::tones_failed;
   }
-  if (posted_command == 0) {
-    sheet_post(root_sheet, POST_ROOT, 0);
+  if (sheet_request().mode == 0) {
+    sheet_post(root_sheet(), POST_ROOT, 0);
     sheets_queue_all();
-    sheet_fill_gutter(root_sheet, 1);
+    sheet_fill_gutter(root_sheet(), 1);
     sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
     sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
   }

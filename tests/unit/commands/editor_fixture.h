@@ -23,6 +23,7 @@
 #include "screen/main_loop.h"
 #include "screen/services.h"
 #include "screen/windows.h"
+#include "sheets/file_selector.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
@@ -124,6 +125,9 @@ class EditorTest : public ::testing::Test {
     program_drive_dir = program_dir;
     data_file_name[0] = '\0';
     handlers_init();
+    sheets_reset_state();
+    prompts_reset();
+    file_selector_reset();
     handler_stack.quit_request = 0;
     open_text_resources();
     settings_reset();

@@ -133,6 +133,8 @@ class LinkTest : public ::testing::Test {
     enter_dir(program_dir);
     allocate_shared_buffers();
     handlers_init();
+    sheets_reset_state();
+    prompts_reset();
     handler_stack.quit_request = 0;
     open_text_resources();
     settings_reset();
@@ -141,8 +143,9 @@ class LinkTest : public ::testing::Test {
     screen_init();
     sheets_define_startup();
     sheets_reset();
-    current_sheet = root_sheet = sheet_at(SHEET_LEFT_PANE);
-    sheet_set_state(current_sheet, SHEET_ACTIVE);
+    sheets_set_current(sheet_at(SHEET_LEFT_PANE));
+    sheets_set_root(sheet_at(SHEET_LEFT_PANE));
+    sheet_set_state(current_sheet(), SHEET_ACTIVE);
     load_start_image();
     std::memcpy(saved_image, main_image, sizeof(CloneImage));
     current_image = main_image;
@@ -153,8 +156,8 @@ class LinkTest : public ::testing::Test {
     spawn_error = 0;
     write_confirmed = 0;
     link_error_code = 0;
-    posted_command = 0;
-    last_message[0] = '\0';
+    sheet_request_clear();
+    message_forget();
     std::copy(std::begin(reference_image->radio_memory), std::end(reference_image->radio_memory),
               radio.memory.begin());
     fake.process.on_run = [this](const std::vector<std::string>& argv, bool search, int& error) {
@@ -229,7 +232,7 @@ class LinkTest : public ::testing::Test {
 
   // The message line shows the text of `key`.
   static bool showing(const char* key) {
-    return std::string(last_message) == std::string(text_line(key));
+    return std::string(last_message()) == std::string(text_line(key));
   }
   // The open alert is the text box of `key`: its first row shows the section's first line.
   static bool alert_of(const char* key) {
