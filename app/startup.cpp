@@ -24,6 +24,7 @@
 #include "screen/services.h"
 #include "screen/windows.h"
 #include "sheets/sheet_table.h"
+#include "sheets/text_entry.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
 
@@ -211,7 +212,7 @@ int kp5730_main(int argc, char** argv) {
   std::memcpy(fg_remap, settings().fg_remap, sizeof fg_remap);
   std::memcpy(bg_remap, settings().bg_remap, sizeof bg_remap);
   // 12
-  clone_memory = leading_number(text_line(keys::clone_memory));
+  link_set_clone_memory(leading_number(text_line(keys::clone_memory)));
   // 13
   screen_init();
   // 14
@@ -235,6 +236,7 @@ int kp5730_main(int argc, char** argv) {
   // 21
   root_handler_reset();
   screen_handler_start(app.command_line.auto_read, app.command_line.problem_key);
+  text_entry_reset();
   panels_reset();
   handler_push(root_handler);
   // 22, 23

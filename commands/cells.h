@@ -13,7 +13,7 @@ void onoff_cell(const char* section, int16_t bit, uint8_t& byte, char* text, siz
 // A channel flag with `count` values: Space steps forward, Backspace back
 // (cyclic, `changed` set), Enter opens the choice list. Returns the value.
 uint8_t flag_cell(char* text, size_t size, const char* section, int16_t kind, int16_t index,
-                  int16_t mode, uint8_t value, int16_t count, int16_t& changed, uint16_t key);
+                  int16_t mode, uint8_t value, int16_t count, bool& changed, uint16_t key);
 // false, with the rule the typed frequency breaks shown, when the radio
 // cannot take it; the cell then keeps its value.
 bool typed_frequency_taken(const char* typed);

@@ -145,8 +145,8 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
   copy_text_fitting(typed, sizeof typed, cell);
   if (key != KEY_ENTER) {
     const int16_t start = valid ? 0 : static_cast<int16_t>(std::strlen(typed));
-    const char* edited = edit_cell(sheet, NAME_LINE_WIDTH, start, CHARS_ALNUM, extra, typed, key);
-    copy_limited(typed, sizeof typed, edited, EDIT_MAX_LEN);
+    const auto edited = edit_cell(sheet, NAME_LINE_WIDTH, start, CHARS_ALNUM, extra, typed, key);
+    copy_limited(typed, sizeof typed, edited.text, EDIT_MAX_LEN);
   }
   if (typed[0] == EDIT_CANCELLED) {
     sheet_post(nullptr, POST_BACK, 0);

@@ -124,7 +124,7 @@ void load_error_message(int16_t result) {
     key = keys::file_not_found;
   else if (bits & ICF_CANNOT_OPEN)
     key = keys::file_unreadable;
-  else if (bits & (8 | ICF_BAD_FORMAT))
+  else if (bits & (ICF_ERROR_REPORT_LOW | ICF_BAD_FORMAT))
     key = keys::file_not_clone_data;
   else if (bits & ICF_OUTSIDE_MAP)
     key = keys::file_outside_map;
@@ -146,7 +146,7 @@ void identity_error_message(int16_t result) {
     key = keys::identity_link_failed;
   else if (bits & (HEADER_OTHER_MODEL | HEADER_REVISION))
     key = keys::identity_other_model;
-  else if (bits & 16)
+  else if (bits & HEADER_OTHER_REVISION)
     key = keys::identity_other_revision;
   else if (bits != 0)
     key = keys::file_unreadable;

@@ -1,8 +1,8 @@
 // The Clone menu: reading and writing the radio, and its identity.
 #include "commands/cell_context.h"
 #include "commands/menus.h"
+#include "commands/radio_commands.h"
 #include "image/clone_image.h"
-#include "link/clone_link.h"
 #include "sheets/prompts.h"
 #include "text/resource_keys.h"
 

@@ -52,8 +52,8 @@ void comment_cell(CellContext& c) {
 
   const uint16_t key = c.key;
   if (key == KEY_ENTER || (key != 0 && char_allowed(key, CHARS_PRINTABLE, nullptr) != 0)) {
-    const char* edited = edit_cell(c.sheet, COMMENT_SIZE, 0, CHARS_PRINTABLE, nullptr, text, key);
-    copy_limited(text, sizeof text, edited, COMMENT_SIZE);
+    const auto edited = edit_cell(c.sheet, COMMENT_SIZE, 0, CHARS_PRINTABLE, nullptr, text, key);
+    copy_limited(text, sizeof text, edited.text, COMMENT_SIZE);
     if (text[0] != EDIT_CANCELLED) {
       uint8_t* field = memory_at(ADDR_COMMENT);
       const size_t n = std::strlen(text);
@@ -124,7 +124,7 @@ void band_edge_cell(CellContext& c) {
   }
   char typed[EDIT_MAX_LEN + 1];
   copy_limited(typed, sizeof typed,
-               edit_cell(c.sheet, EDGE_FIELD_WIDTH, start, CHARS_DECIMAL, " ", shown, key),
+               edit_cell(c.sheet, EDGE_FIELD_WIDTH, start, CHARS_DECIMAL, " ", shown, key).text,
                EDIT_MAX_LEN);
   if (typed[0] == EDIT_CANCELLED) return;
   if (strip_blanks(typed)[0] == '\0') return;

@@ -1,11 +1,11 @@
 #include "commands/start_phases.h"
 
 #include "commands/panels.h"
+#include "commands/radio_commands.h"
 #include "commands/rescue.h"
 #include "commands/load_save.h"
 #include "image/document.h"
 #include "text/text_fields.h"
-#include "link/clone_link.h"
 #include "screen/windows.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_table.h"
@@ -44,11 +44,10 @@ void command_line_file(StartRequest& start) {
 }
 
 bool automatic_read(StartRequest& start) {
-  if (start.auto_read && driver_timing == 0) {
+  if (start.auto_read && link_state().driver_timing == 0) {
     sheet_refresh_now();
     repaint_screen();
-    driver_timing = driver_probe();
-    if (driver_timing == 0) start.auto_read = false;   // the probe has said why
+    if (link_probe_if_needed(radio_report()) == 0) start.auto_read = false;   // the probe has said why
   }
   if (opening_shown != 0) return true;
   if (start.auto_read) read_radio_command();

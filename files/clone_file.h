@@ -13,6 +13,7 @@ constexpr int16_t ICF_MODE_CLONE = 1;      // clone data files and the initial i
 constexpr int16_t ICF_MISSING = 1;
 constexpr int16_t ICF_CANNOT_OPEN = 2;
 constexpr int16_t ICF_ERROR_REPORT = 24;   // bits 3 and 4
+constexpr int16_t ICF_ERROR_REPORT_LOW = 8;   // the bit only a report sets
 constexpr int16_t ICF_BAD_FORMAT = 16;
 constexpr int16_t ICF_OUTSIDE_MAP = 32;
 constexpr int16_t ICF_MAP_MISSING = 64;
@@ -24,6 +25,7 @@ constexpr int16_t HEADER_CANNOT_OPEN = 1;
 constexpr int16_t HEADER_ERROR_REPORT = 2;
 constexpr int16_t HEADER_BAD_FORMAT = 4;
 constexpr int16_t HEADER_OTHER_MODEL = 8;
+constexpr int16_t HEADER_OTHER_REVISION = 16;
 constexpr int16_t HEADER_REVISION = 64;
 
 constexpr int REFERENCE_MAP_SIZE = RADIO_MEMORY_SIZE / 8;

@@ -154,7 +154,7 @@ TEST_F(Startup, NormalRunEndsWithAltF4AndWritesDefaultSettings) {
   EXPECT_FALSE(screen_auto_read_pending());
   EXPECT_STREQ(model_code, "2078");
   EXPECT_STREQ(model_revision, "0001");
-  EXPECT_EQ(clone_memory, 64);
+  EXPECT_EQ(link_state().clone_memory_kb, 64);
   EXPECT_EQ(refresh_delay, 2);
   EXPECT_EQ(text_index_state(), TEXT_INDEXED) << "the indexer ran in the idle passes";
   EXPECT_STREQ(data_file_name, "NONAME.ICF") << "no file named: the editor works on a new one";

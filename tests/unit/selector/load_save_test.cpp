@@ -129,7 +129,7 @@ TEST_F(LoadSave, ResultsAndIdentityChecksPickTheirMessagesInOrder) {
   const std::pair<int16_t, const char*> identity[] = {
       {HEADER_CANNOT_OPEN, "Rfrerr"}, {HEADER_ERROR_REPORT, "Rcerr"},
       {HEADER_OTHER_MODEL, "Runmodel"}, {HEADER_REVISION, "Runmodel"},
-      {HEADER_BAD_FORMAT, "Rfrerr"},  {16, "Rdifrev"},
+      {HEADER_BAD_FORMAT, "Rfrerr"},  {HEADER_OTHER_REVISION, "Rdifrev"},
   };
   for (const auto& [result, key] : identity) {
     message_forget();

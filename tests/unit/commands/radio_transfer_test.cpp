@@ -1,9 +1,9 @@
 // Transfers with the radio: identify, read and write, the commands of the
 // Clone menu, and what the user is shown when they fail.
-#include "support/settings_edit.h"
 #include "platform/posix/dos_posix.h"
 
-#include "link_fixture.h"
+#include "radio_fixture.h"
+#include "support/settings_edit.h"
 
 using namespace link_test;
 using Jobs = std::vector<std::string>;
@@ -21,7 +21,7 @@ bool freq_at(const uint8_t* memory, int at, const uint8_t (&f)[3]) {
 
 }  // namespace
 
-class Transfer : public LinkTest {};
+class Transfer : public RadioTest {};
 
 TEST_F(Transfer, IdentityBytesGoIntoTheSettings) {
   radio.identity_11 = 0x35;
@@ -29,7 +29,7 @@ TEST_F(Transfer, IdentityBytesGoIntoTheSettings) {
   testsupport::edit_settings([&](Settings& s) { s.edges_settable = 1; });
   int16_t none = 0;
   CloneInfo info{};
-  EXPECT_EQ(clone_transfer(TRANSFER_READ, none, info), TRANSFER_OK);
+  EXPECT_EQ(clone_transfer(TransferType::read, none, info), TransferResult::ok);
   EXPECT_EQ(settings().band_plan, 1);
   EXPECT_EQ(settings().spacing_833, 1);
   EXPECT_EQ(settings().edges_settable, 0);
@@ -42,7 +42,7 @@ TEST_F(Transfer, EachTransferEmptiesTheExchangeFileAndShowsItsWaitWindow) {
   set_exchange("*83\r\n");
   int16_t none = 0;
   CloneInfo info{};
-  EXPECT_EQ(clone_transfer(TRANSFER_READ, none, info), TRANSFER_OK);
+  EXPECT_EQ(clone_transfer(TransferType::read, none, info), TransferResult::ok);
   // The probe and the identify find it empty; the read finds the identity.
   ASSERT_EQ(found.size(), 3u);
   EXPECT_EQ(found[0], "");
@@ -58,13 +58,13 @@ TEST_F(Transfer, EachTransferEmptiesTheExchangeFileAndShowsItsWaitWindow) {
 
 TEST_F(Transfer, AnExchangeFileThatCannotBeMadeStopsBeforeTheDriver) {
   ASSERT_TRUE(disk.make_dir("KP5730/KP5730.ICT"));
-  int16_t result = -1;
+  TransferResult result = TransferResult::ok;
   in_main_loop([&] {
     int16_t none = 0;
     CloneInfo info{};
-    result = clone_transfer(TRANSFER_READ, none, info);
+    result = clone_transfer(TransferType::read, none, info);
   });
-  EXPECT_EQ(result, TRANSFER_FAILED);
+  EXPECT_EQ(result, TransferResult::failed);
   EXPECT_TRUE(fake.process.runs.empty());
   EXPECT_TRUE(alert_of("Ecotf"));
   EXPECT_TRUE(showing("Rcerr"));
@@ -73,19 +73,19 @@ TEST_F(Transfer, AnExchangeFileThatCannotBeMadeStopsBeforeTheDriver) {
 TEST_F(Transfer, AnIdentityFailureStopsAReadAndOnlySomeStopAWrite) {
   const struct {
     const char* what;
-    int16_t type;
+    TransferType type;
     const char* report;     // identify's error report, or nullptr
     const char* revision;
-    int16_t result;
+    TransferResult result;
     Jobs jobs;
   } cases[] = {
-      {"write, report 80", TRANSFER_WRITE, "80", "0001", TRANSFER_OK, {"JI", "JW"}},
-      {"write, report below 100", TRANSFER_WRITE, "-5", "0001", TRANSFER_OK, {"JI", "JW"}},
-      {"write, other revision", TRANSFER_WRITE, nullptr, "0002", TRANSFER_OK, {"JI", "JW"}},
-      {"write, report 81", TRANSFER_WRITE, "81", "0001", TRANSFER_FAILED, {"JI"}},
-      {"write, report 1", TRANSFER_WRITE, "1", "0001", TRANSFER_FAILED, {"JI"}},
-      {"read, report 80", TRANSFER_READ, "80", "0001", TRANSFER_FAILED, {"JI"}},
-      {"read, other revision", TRANSFER_READ, nullptr, "0002", TRANSFER_FAILED, {"JI"}},
+      {"write, report 80", TransferType::write, "80", "0001", TransferResult::ok, {"JI", "JW"}},
+      {"write, report below 100", TransferType::write, "-5", "0001", TransferResult::ok, {"JI", "JW"}},
+      {"write, other revision", TransferType::write, nullptr, "0002", TransferResult::ok, {"JI", "JW"}},
+      {"write, report 81", TransferType::write, "81", "0001", TransferResult::failed, {"JI"}},
+      {"write, report 1", TransferType::write, "1", "0001", TransferResult::failed, {"JI"}},
+      {"read, report 80", TransferType::read, "80", "0001", TransferResult::failed, {"JI"}},
+      {"read, other revision", TransferType::read, nullptr, "0002", TransferResult::failed, {"JI"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -95,7 +95,7 @@ TEST_F(Transfer, AnIdentityFailureStopsAReadAndOnlySomeStopAWrite) {
     radio.revision = c.revision;
     radio.identity_11 = 0x30;   // no 8.33 kHz
     testsupport::edit_settings([&](Settings& s) { s.spacing_833 = 1; });
-    driver_timing = 1000;
+    link_take_timing(1000);
     int16_t confirmed = 0;
     CloneInfo info{};
     EXPECT_EQ(clone_transfer(c.type, confirmed, info), c.result);
@@ -111,7 +111,7 @@ TEST_F(Transfer, IdentifyReportingNoAnswerAlertsAndDropsTheTiming) {
   EXPECT_EQ(jobs(), (Jobs{"JT", "JI"}));
   EXPECT_TRUE(alert_of("Acerr81"));
   EXPECT_TRUE(showing("Rcerr81"));
-  EXPECT_EQ(driver_timing, 0);
+  EXPECT_EQ(link_state().driver_timing, 0);
 }
 
 TEST_F(Transfer, AnotherRevisionIsReportedByTheIdentityCheck) {
@@ -124,17 +124,17 @@ TEST_F(Transfer, AWriteThatGoesAheadDespiteItsIdentityRoundsByTheSettings) {
   std::memcpy(main_image->radio_memory + CHANNEL_2, OFF_RASTER, 3);
   radio.revision = "0002";   // the identity's bytes are never looked at
   radio.identity_11 = 0x30;
-  driver_timing = 1000;
+  link_take_timing(1000);
   testsupport::edit_settings([&](Settings& s) { s.spacing_833 = 1; });
   int16_t confirmed = 0;
   CloneInfo info{};   // identity fields 0: no 8.33 kHz
-  EXPECT_EQ(clone_transfer(TRANSFER_WRITE, confirmed, info), TRANSFER_OK);
+  EXPECT_EQ(clone_transfer(TransferType::write, confirmed, info), TransferResult::ok);
   EXPECT_TRUE(freq_at(radio.memory.data(), CHANNEL_2, OFF_RASTER));
 
   testsupport::edit_settings([&](Settings& s) { s.spacing_833 = 0; });
   confirmed = 0;
   info.spacing_833 = 1;
-  EXPECT_EQ(clone_transfer(TRANSFER_WRITE, confirmed, info), TRANSFER_NEEDS_ROUNDING);
+  EXPECT_EQ(clone_transfer(TransferType::write, confirmed, info), TransferResult::needs_rounding);
 }
 
 TEST_F(Transfer, OffRasterChannelsForARadioWithout833NeedTheUsersAgreement) {
@@ -142,13 +142,13 @@ TEST_F(Transfer, OffRasterChannelsForARadioWithout833NeedTheUsersAgreement) {
   radio.identity_11 = 0x30;
   int16_t confirmed = 0;
   CloneInfo info{};
-  EXPECT_EQ(clone_transfer(TRANSFER_WRITE, confirmed, info), TRANSFER_NEEDS_ROUNDING);
+  EXPECT_EQ(clone_transfer(TransferType::write, confirmed, info), TransferResult::needs_rounding);
   EXPECT_EQ(jobs(), (Jobs{"JT", "JI"}));
   EXPECT_EQ(confirmed, 0);
   EXPECT_TRUE(freq_at(main_image->radio_memory, CHANNEL_2, OFF_RASTER));
 
   confirmed = WRITE_ROUNDING_AGREED;
-  EXPECT_EQ(clone_transfer(TRANSFER_WRITE, confirmed, info), TRANSFER_OK);
+  EXPECT_EQ(clone_transfer(TransferType::write, confirmed, info), TransferResult::ok);
   EXPECT_TRUE(freq_at(main_image->radio_memory, CHANNEL_2, ROUNDED));
   EXPECT_TRUE(freq_at(radio.memory.data(), CHANNEL_2, ROUNDED));
   EXPECT_EQ(radio.written.substr(0, 10), "20780000\r\n");
@@ -157,7 +157,7 @@ TEST_F(Transfer, OffRasterChannelsForARadioWithout833NeedTheUsersAgreement) {
 TEST_F(Transfer, NothingToRoundConfirmsTheWriteItself) {
   int16_t confirmed = 0;
   CloneInfo info{};
-  EXPECT_EQ(clone_transfer(TRANSFER_WRITE, confirmed, info), TRANSFER_OK);
+  EXPECT_EQ(clone_transfer(TransferType::write, confirmed, info), TransferResult::ok);
   EXPECT_EQ(confirmed, WRITE_ROUNDING_AGREED);
 }
 
@@ -173,17 +173,17 @@ TEST_F(Transfer, AnImageThatCannotBeHandedOverIsNeverWritten) {
 }
 
 TEST_F(Transfer, ADriverThatDoesNotStartForWantOfMemoryIsNamed) {
-  driver_timing = 1000;
+  link_take_timing(1000);
   fake.process.on_run = [](const std::vector<std::string>&, bool, int& error) {
     error = 8;
     return -1;
   };
   EXPECT_EQ(read_radio(), 1);
-  EXPECT_EQ(spawn_error, 8);
+  EXPECT_EQ(link_state().spawn_error, 8);
   EXPECT_TRUE(showing("Rnomem"));
 }
 
-class ReadRadio : public LinkTest {};
+class ReadRadio : public RadioTest {};
 
 TEST_F(ReadRadio, TheRadiosMemoryBecomesTheImageAndCountsAsModified) {
   radio.memory[CHANNEL_2] = 0x36;   // 120.000 MHz
@@ -199,9 +199,7 @@ TEST_F(ReadRadio, TheRadiosMemoryBecomesTheImageAndCountsAsModified) {
 }
 
 TEST_F(ReadRadio, AFailedReadLeavesTheImageAsItWas) {
-  std::string missing = radio.header() + radio.memory_lines();
-  const size_t line = missing.find("\r\n009010") + 2;
-  missing.erase(line, missing.find("\r\n", line) + 2 - line);
+  const std::string missing = radio.read_answer_with_a_line_missing();
   radio.memory[CHANNEL_2] = 0x36;
   const struct {
     const char* what;
@@ -215,9 +213,7 @@ TEST_F(ReadRadio, AFailedReadLeavesTheImageAsItWas) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    radio.exit_status.clear();
-    radio.report.clear();
-    radio.answer.clear();
+    radio.answer_normally();
     c.arrange();
     const Memory before = main_memory();
     modified = 0;
@@ -234,7 +230,7 @@ TEST_F(ReadRadio, AFailedReadLeavesTheImageAsItWas) {
   }
 }
 
-class WriteRadio : public LinkTest {};
+class WriteRadio : public RadioTest {};
 
 TEST_F(WriteRadio, WhatIsWrittenReadsBackTheSame) {
   std::memcpy(main_image->radio_memory + CHANNEL_2, OFF_RASTER, 3);
@@ -265,12 +261,12 @@ TEST_F(WriteRadio, AWriteTheDriverDoesNotConfirmHasFailed) {
 TEST_F(WriteRadio, TheQuestionAboutRoundingWritesOnYes) {
   std::memcpy(main_image->radio_memory + CHANNEL_2, OFF_RASTER, 3);
   radio.identity_11 = 0x30;
-  write_confirmed = WRITE_ROUNDING_AGREED;   // left from an earlier write
+  radio_commands_reset({WRITE_ROUNDING_AGREED});   // left from an earlier write
   in_main_loop([] { write_radio_command(); });
   EXPECT_EQ(jobs(), (Jobs{"JT", "JI"}));
   EXPECT_EQ(sheet_request().target, sheet_at(SHEET_QUESTION));
   EXPECT_EQ(question_action(true), &write_radio);
-  EXPECT_EQ(write_confirmed & WRITE_ROUNDING_AGREED, WRITE_ROUNDING_AGREED);
+  EXPECT_EQ(radio_commands_state().write_confirmed & WRITE_ROUNDING_AGREED, WRITE_ROUNDING_AGREED);
   EXPECT_TRUE(fake.speaker.tones().empty());
 
   sheet_request_clear();
@@ -281,7 +277,7 @@ TEST_F(WriteRadio, TheQuestionAboutRoundingWritesOnYes) {
   EXPECT_EQ(std::memcmp(saved_image, main_image, sizeof(CloneImage)), 0);
 }
 
-class RadioInfo : public LinkTest {};
+class RadioInfo : public RadioTest {};
 
 TEST_F(RadioInfo, ShowsTheRadiosCommentAsItStands) {
   radio.comment = "GATE `B 7 \x01      ";
