@@ -1,11 +1,13 @@
 // The four cells of a channel row: frequency, name and the two flags.
 #include <cstring>
 
+#include "files/options.h"
 #include "files/settings.h"
 #include "commands/cell_choices.h"
 #include "commands/cell_context.h"
 #include "commands/cells.h"
 #include "commands/channel_commands.h"
+#include "image/designator.h"
 #include "image/freq_codec.h"
 #include "image/name_codec.h"
 #include "text/text_fields.h"
@@ -25,6 +27,10 @@ constexpr int16_t FREQ_FIELD_WIDTH = 9;
 int16_t flag_833() { return settings().spacing_833 != 0 ? 1 : 0; }
 
 }  // namespace
+
+bool cells_for_printout = false;
+
+bool designators_shown() { return options().show_designators && !cells_for_printout; }
 
 bool typed_frequency_taken(const char* typed) {
   if (freq_typed_valid(typed, flag_833())) return true;
@@ -54,7 +60,13 @@ void blank_channel_rule(CellContext& c) {
 
 void frequency_cell(CellContext& c) {
   c.text[0] = '\0';
-  if (c.view.blank == 0) freq_field(c.view.freq, c.text, c.size, flag_833());
+  if (c.view.blank == 0) {
+    if (designators_shown())  // shorter than a frequency: blanks cover what was there
+      pad_text(designator_format(c.view.freq, c.text, c.size, flag_833()), c.size, ' ',
+               FREQ_FIELD_WIDTH);
+    else
+      freq_field(c.view.freq, c.text, c.size, flag_833());
+  }
   uint16_t key = c.key;
   if (key == KEY_SPACE || key == KEY_BACKSPACE) {
     if (channel_in_use(c.ch_kind, c.ch_index) != 0 && is_first_channel(c.ch_kind, c.ch_index) == 0) {
@@ -87,6 +99,10 @@ void frequency_cell(CellContext& c) {
   copy_limited(c.text, c.size, typed, EDIT_MAX_LEN);
   if (typed[0] == EDIT_CANCELLED) return;
   if (strip_blanks(typed)[0] == '\0') return;
+  if (designators_shown() && designator_entry(typed, sizeof typed) == TypedForm::not_designator) {
+    show_message(text_line(keys::msg_designator_rule));
+    return;
+  }
   if (!typed_frequency_taken(typed)) return;
   uint8_t fresh[FREQ_BYTES];
   std::memcpy(fresh, c.view.freq, FREQ_BYTES);

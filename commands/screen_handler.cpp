@@ -6,6 +6,7 @@
 #include "commands/panels.h"
 #include "text/text_utils.h"
 #include "commands/dispatcher.h"
+#include "commands/key_moves.h"
 #include "commands/menus.h"
 #include "sheets/screen_order.h"
 #include "commands/start_phases.h"
@@ -21,9 +22,6 @@
 #include "text/text_resources.h"
 
 namespace {
-
-constexpr int16_t PAGE_ROWS = 10;
-constexpr int16_t SCREEN_STEP = 1000;
 
 struct ScreenHandlerState {
   ScreenPhase phase = ScreenPhase::start_screen;
@@ -74,19 +72,23 @@ uint16_t upcase_key(uint16_t key) {
   return key < 256 ? static_cast<uint8_t>(upcase_char(static_cast<char>(key))) : key;
 }
 
-void key_loop() {
-  Sheet* cur = current_sheet();
-  if (!cur) return;
+// The key of this pass, with the state that goes with the keyboard's
+// state: the Alt that opened the menu bar and the Shift repeat end when
+// they are let go; while the screen selector shows only PgUp and PgDn count.
+uint16_t read_pass_key(Sheet* cur, const Sheet* bar) {
   if (cur->window) set_text_attr(cur->window->attr);
-  uint16_t key = read_key();
-  Sheet* bar = sheet_at(SHEET_MENU_BAR);
+  const uint16_t key = read_key();
   if (!alt_latch || cur != bar) state.bar_opened_by_alt = false;
   if (!shift_down) state.repeat_h = state.repeat_v = 0;
-  if (selector_shown && key != KEY_PGDN && key != KEY_PGUP) key = 0;
+  if (selector_shown() && key != KEY_PGDN && key != KEY_PGUP) return 0;
+  return key;
+}
 
-  // The cell's command sees the key first.
+// The cell's command sees the key first; a request it posts uses the key
+// and the modifiers up. True when the cell may have changed.
+bool key_to_cell(Sheet* cur, uint16_t& key) {
   bool redraw = false;
-  if ((key != 0 || alt_pressed || alt_latch) && !selector_shown) {
+  if ((key != 0 || alt_pressed || alt_latch) && !selector_shown()) {
     cell_text(cur, column_code(cur, cur->cur_col), cur->cur_row, key);
     redraw = true;
   }
@@ -96,73 +98,66 @@ void key_loop() {
     shift_down = 0;
     shift_held = 0;
   }
-  const int16_t col = cur->cur_col;
-  const int16_t row = cur->cur_row;
-  key = upcase_key(key);
+  return redraw;
+}
 
-  int h = 0, v = 0;
-  switch (key) {
-    case KEY_F8:
-      if (on_channel(cur, row)) {
-        clip_copy(sheet_number(cur), row);
-        show_message(text_line(keys::msg_copy));
-      }
-      break;
-    case KEY_F9:
-      if (on_channel(cur, row)) {
-        if (clip_paste(sheet_number(cur), row) != 0) {
-          show_message(text_line(keys::msg_clip_empty));
-        } else {
-          show_message(text_line(keys::msg_paste));
-          redraw = true;
-        }
-      }
-      break;
-    case KEY_UP: v = -1; break;
-    case KEY_PGUP: v = shift_down ? -SCREEN_STEP : -std::min<int>(row, PAGE_ROWS); break;
-    case KEY_LEFT: h = -1; break;
-    case KEY_RIGHT: h = 1; break;
-    case KEY_DOWN: v = 1; break;
-    case KEY_PGDN:
-      v = shift_down ? SCREEN_STEP : std::max(0, std::min<int>(cur->rows - row - 1, PAGE_ROWS));
-      break;
-    case KEY_ALT_F4:
-    case KEY_ALT_X:   // as Alt+F4, which window managers often take
-      if (cur == bar && state.bar_opened_by_alt) {
-        // The Alt of Alt+F4 went down first and opened the menu bar: the
-        // key belongs to the screen it came from, and is read there.
-        sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-        sheet_post(nullptr, POST_BACK, 0);
-        pushed_key = key;
-      } else if (sheet_number(cur) != SHEET_QUESTION) {
-        if (modified == 1)
-          ask_question(keys::ask_exit, quit_program, nothing);
-        else
-          quit_program();
-      }
-      break;
-    default: break;
+// F8 copies the channel of the row, F9 pastes onto it. True when the
+// paste changed the row.
+bool clipboard_key(const Sheet* cur, int16_t row, uint16_t key) {
+  if ((key != KEY_F8 && key != KEY_F9) || !on_channel(cur, row)) return false;
+  if (key == KEY_F8) {
+    clip_copy(sheet_number(cur), row);
+    show_message(text_line(keys::msg_copy));
+    return false;
   }
+  if (clip_paste(sheet_number(cur), row) != 0) {
+    show_message(text_line(keys::msg_clip_empty));
+    return false;
+  }
+  show_message(text_line(keys::msg_paste));
+  return true;
+}
 
-  // Held Shift repeats the last single step once per clock tick.
-  if (h == 1 || h == -1) {
-    state.repeat_h = static_cast<int16_t>(h);
+// Alt+F4, and Alt+X as Alt+F4, which window managers often take: the end
+// of the run, asked first when there are unsaved changes.
+void quit_key(const Sheet* cur, const Sheet* bar, uint16_t key) {
+  if (key != KEY_ALT_F4 && key != KEY_ALT_X) return;
+  if (cur == bar && state.bar_opened_by_alt) {
+    // The Alt of Alt+F4 went down first and opened the menu bar: the
+    // key belongs to the screen it came from, and is read there.
+    sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
+    sheet_post(nullptr, POST_BACK, 0);
+    pushed_key = key;
+  } else if (sheet_number(cur) != SHEET_QUESTION) {
+    if (modified == 1)
+      ask_question(keys::ask_exit, quit_program, nothing);
+    else
+      quit_program();
+  }
+}
+
+// Held Shift repeats the last single step once per clock tick.
+void repeat_while_shift(KeyMove& move) {
+  if (move.h == 1 || move.h == -1) {
+    state.repeat_h = static_cast<int16_t>(move.h);
     state.repeat_v = 0;
-  } else if (v == 1 || v == -1) {
+  } else if (move.v == 1 || move.v == -1) {
     state.repeat_h = 0;
-    state.repeat_v = static_cast<int16_t>(v);
+    state.repeat_v = static_cast<int16_t>(move.v);
   }
-  if (shift_held && v != SCREEN_STEP && v != -SCREEN_STEP) {
-    const uint32_t tick = bios_ticks();
-    if (tick != state.last_tick) {
-      state.last_tick = tick;
-      h = state.repeat_h;
-      v += state.repeat_v;
-    }
-    if (state.repeat_h != 0 || state.repeat_v != 0) pass_wake_next_tick();
+  if (!shift_held || is_screen_step(move)) return;
+  const uint32_t tick = bios_ticks();
+  if (tick != state.last_tick) {
+    state.last_tick = tick;
+    move.h = state.repeat_h;
+    move.v += state.repeat_v;
   }
+  if (state.repeat_h != 0 || state.repeat_v != 0) pass_wake_next_tick();
+}
 
-  // An Alt pressed on the menu bar closes it when it is let go.
+// An Alt pressed on the menu bar closes it when it is let go: the release
+// counts as the press.
+void track_menu_alt(const Sheet* cur, const Sheet* bar) {
   if (cur != bar) state.menu_alt = false;
   if (alt_pressed && cur == bar) {
     state.menu_alt = true;
@@ -172,43 +167,71 @@ void key_loop() {
     state.menu_alt = false;
     alt_pressed = 1;
   }
-  if (sheet_request().mode == 0 && !selector_shown && (key == KEY_ESC || alt_pressed)) {
-    if (!cur->parent) {
-      if (cur != bar) {
-        sheet_post(bar, POST_CHILD, 1);
-        sheets_set_kind_state(KIND_TABLE, SHEET_DIMMED);
-        state.bar_opened_by_alt = alt_pressed != 0;
-      }
-    } else {
-      if (is_table(cur->parent)) sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-      sheet_post(nullptr, POST_BACK, 0);
-    }
-  }
+}
 
-  if (redraw && h == 0 && v == 0 && cur->window) {
-    sheet_render_rows(cur, cur->cur_row, 1);
-    if (modified == 0 && std::memcmp(main_image->radio_memory, saved_image->radio_memory,
-                                     RADIO_MEMORY_SIZE) != 0)
-      modified = 1;
-  }
-
-  if (sheet_request().mode == 0 && (v == SCREEN_STEP || v == -SCREEN_STEP)) {
-    const int step = v / SCREEN_STEP;
-    if (is_table(cur)) {
-      const int n = table_count();
-      const int i = table_index(cur, screen_order);
-      if (i != -1 && n > 0) {
-        sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
-        sheet_post(nth_table(static_cast<int16_t>((i + n + step) % n)), POST_ROOT, 0);
-        if (!sheet_at(SHEET_SCREEN_MENU)->window) handler_push(selector_handler);
-      }
+// Esc or Alt on a screen opens the menu bar over it, dimmed; on a menu
+// they go back to where it came from.
+void open_or_leave_menu_bar(Sheet* cur, Sheet* bar, uint16_t key) {
+  if (sheet_request().mode != 0 || selector_shown() || (key != KEY_ESC && !alt_pressed)) return;
+  if (!cur->parent) {
+    if (cur != bar) {
+      sheet_post(bar, POST_CHILD, 1);
+      sheets_set_kind_state(KIND_TABLE, SHEET_DIMMED);
+      state.bar_opened_by_alt = alt_pressed != 0;
     }
-    v = 0;
+  } else {
+    if (is_table(cur->parent)) sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
+    sheet_post(nullptr, POST_BACK, 0);
   }
+}
+
+// The row that the key may have changed is drawn again; the image counts
+// as modified once it differs from the one last saved.
+void note_change(Sheet* cur) {
+  if (!cur->window) return;
+  sheet_render_rows(cur, cur->cur_row, 1);
+  if (modified == 0 &&
+      std::memcmp(main_image->radio_memory, saved_image->radio_memory, RADIO_MEMORY_SIZE) != 0)
+    modified = 1;
+}
+
+// A screen step on a table goes to the next or previous screen of the
+// screen order (round), with the screen selector shown; it moves no cursor.
+void switch_screen(const Sheet* cur, KeyMove& move) {
+  if (sheet_request().mode != 0 || !is_screen_step(move)) return;
+  const int step = move.v / SCREEN_STEP;
+  move.v = 0;
+  if (!is_table(cur)) return;
+  const int n = table_count();
+  const int i = table_index(cur, screen_order);
+  if (i == -1 || n <= 0) return;
+  sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
+  sheet_post(nth_table(static_cast<int16_t>((i + n + step) % n)), POST_ROOT, 0);
+  if (!sheet_at(SHEET_SCREEN_MENU)->window) handler_push(selector_handler);
+}
+
+void key_loop() {
+  Sheet* cur = current_sheet();
+  if (!cur) return;
+  Sheet* bar = sheet_at(SHEET_MENU_BAR);
+  uint16_t key = read_pass_key(cur, bar);
+  bool redraw = key_to_cell(cur, key);
+  const int16_t col = cur->cur_col;
+  const int16_t row = cur->cur_row;
+  key = upcase_key(key);
+
+  if (clipboard_key(cur, row, key)) redraw = true;
+  KeyMove move = key_move(key, row, cur->rows, shift_down != 0);
+  quit_key(cur, bar, key);
+  repeat_while_shift(move);
+  track_menu_alt(cur, bar);
+  open_or_leave_menu_bar(cur, bar, key);
+  if (redraw && move.h == 0 && move.v == 0) note_change(cur);
+  switch_screen(cur, move);
 
   if (cur->state == SHEET_ACTIVE &&
-      (redraw || sheet_request().mode != 0 || key != 0 || h != 0 || v != 0))
-    sheet_move_cursor(cur, static_cast<int16_t>(col + h), static_cast<int16_t>(row + v));
+      (redraw || sheet_request().mode != 0 || key != 0 || move.h != 0 || move.v != 0))
+    sheet_move_cursor(cur, static_cast<int16_t>(col + move.h), static_cast<int16_t>(row + move.v));
 }
 
 // The target of a request, or the pane of its screen that last had the cursor.
@@ -267,7 +290,7 @@ void carry_out_request() {
   // A new root screen leaves nothing else open but the menu bar (and the
   // screen selector while it shows).
   if (sheet_request().mode == POST_ROOT)
-    sheets_close_outside(cur, selector_shown ? sheet_at(SHEET_SCREEN_MENU) : nullptr);
+    sheets_close_outside(cur, selector_shown() ? sheet_at(SHEET_SCREEN_MENU) : nullptr);
   cur->focus = 0;
   int guard = 0;
   for (Sheet* s = cur->right_link; s && s != cur && guard < SHEET_COUNT; s = s->right_link, ++guard) {
@@ -330,7 +353,7 @@ void screen_handler() {
   sheet_request_clear();
   // The screen selector stays above the table it shows. Only the selector:
   // a screen chosen in the Screen menu would go under the dimmed old one.
-  if (selector_shown && is_table(cur) && sheet_at(SHEET_SCREEN_MENU)->window &&
+  if (selector_shown() && is_table(cur) && sheet_at(SHEET_SCREEN_MENU)->window &&
       topmost(cur->window))
     screen_group_raise(cur, lowest_window());
   // The start phases follow each other; the automatic read waits for the

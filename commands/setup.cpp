@@ -1,5 +1,6 @@
 #include "commands/setup.h"
 
+#include "files/options.h"
 #include "files/settings.h"
 #include "screen/windows.h"
 #include "sheets/choices.h"
@@ -19,4 +20,12 @@ void colour_apply() {
 void port_apply() {
   if (choice_value < 0 || choice_value > 1) return;
   settings_choose_port(choice_value);
+}
+
+void designators_apply() {
+  if (choice_value < 0 || choice_value > 1) return;
+  Options changed = options();
+  changed.show_designators = choice_value == 1;
+  options_set(changed);
+  sheets_queue_all();  // every frequency cell in the new form
 }

@@ -49,7 +49,7 @@ bool automatic_read(StartRequest& start) {
     repaint_screen();
     if (link_probe_if_needed(radio_report()) == 0) start.auto_read = false;   // the probe has said why
   }
-  if (opening_shown != 0) return true;
+  if (opening_shown()) return true;
   if (start.auto_read) read_radio_command();
   return false;
 }

@@ -96,7 +96,7 @@ struct SleepingKeyboard : platform::FakeKeyboard {
     }
     if (asleep_at < 0 && ms < 0) {
       asleep_at = clock->tick;
-      opening_gone = opening_shown == 0;
+      opening_gone = !opening_shown();
       indexed = text_index_state() == TEXT_INDEXED;
       if (display != nullptr) first_channel_row = display->shown_text(8);
       press(0x6B00);

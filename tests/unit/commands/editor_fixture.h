@@ -155,9 +155,9 @@ class EditorTest : public ::testing::Test {
   }
   // Start-up until the key loop runs and the opening screen has gone.
   void start() {
-    for (int i = 0; i < 400 && (screen_phase() != ScreenPhase::key_loop || opening_shown); ++i) passes(1);
+    for (int i = 0; i < 400 && (screen_phase() != ScreenPhase::key_loop || opening_shown()); ++i) passes(1);
     ASSERT_EQ(screen_phase(), ScreenPhase::key_loop);
-    ASSERT_EQ(opening_shown, 0);
+    ASSERT_FALSE(opening_shown());
     settle();
   }
   // Passes until every key was read and the rows are drawn.

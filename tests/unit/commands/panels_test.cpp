@@ -30,17 +30,17 @@ class QuickOpening : public EditorTest {
 
 TEST_F(QuickOpening, DurationDigitZeroMeansOneSecond) {
   passes(8);
-  ASSERT_EQ(opening_shown, 1);
+  ASSERT_TRUE(opening_shown());
   passes(40);  // about two seconds of ticks
-  EXPECT_EQ(opening_shown, 0);
+  EXPECT_FALSE(opening_shown());
 }
 
 TEST_F(EditorTest, OpeningScreenStaysForItsDuration) {
   passes(48);
-  EXPECT_EQ(opening_shown, 1) << "three seconds";
+  EXPECT_TRUE(opening_shown()) << "three seconds";
   EXPECT_NE(grid::shown_text(fake.display, 0, 0, 80, 25).find("Channels, settings"), std::string::npos);
   passes(40);
-  EXPECT_EQ(opening_shown, 0);
+  EXPECT_FALSE(opening_shown());
   EXPECT_EQ(sheet(7)->state, SHEET_ACTIVE);
 }
 

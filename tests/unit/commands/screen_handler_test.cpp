@@ -20,10 +20,10 @@ TEST_F(EditorTest, StartUpShowsTheChannelListWithTheLeftPaneCurrent) {
 
 TEST_F(EditorTest, OpeningScreenClosesOnAKeyThatThenActsOnTheScreen) {
   passes(6);
-  ASSERT_EQ(opening_shown, 1);
+  ASSERT_TRUE(opening_shown());
   keys.queue(KEY_DOWN);
   settle();
-  EXPECT_EQ(opening_shown, 0);
+  EXPECT_FALSE(opening_shown());
   EXPECT_EQ(sheet(7)->cur_row, 1) << "the key stayed for the channel list";
 }
 
@@ -119,14 +119,14 @@ TEST_F(EditorTest, ScreenSelectorShowsWhileShiftIsHeld) {
   keys.queue(KEY_PGDN, SHIFT);
   keys.queue(0, SHIFT);
   settle(6);
-  EXPECT_EQ(selector_shown, 1);
+  EXPECT_TRUE(selector_shown());
   EXPECT_EQ(sheet(2)->state, SHEET_ACTIVE);
   EXPECT_EQ(sheet(2)->cur_row, 1) << "on the mode table's row";
   type({'C'}, SHIFT);
   EXPECT_EQ(current_sheet(), sheet(9)) << "only PgUp and PgDn count while it is up";
   keys.queue(0, 0);
   settle(6);
-  EXPECT_EQ(selector_shown, 0);
+  EXPECT_FALSE(selector_shown());
   EXPECT_EQ(sheet(2)->state, SHEET_CLOSED);
 }
 

@@ -32,6 +32,8 @@ class PrintTest : public ExtrasTest {
 
   std::string printout() const { return disk.read("PRINT.TXT"); }
 
+  PrintJob job;
+
   // Defines the never-used sheet 13 as a table of `rows` rows of one
   // column of a kind that shows "?35", 9 wide, at (x, y).
   Sheet* table(int16_t rows, int16_t heading_lines, uint8_t layout, int16_t x, int16_t y) {
@@ -43,23 +45,34 @@ class PrintTest : public ExtrasTest {
 };
 
 TEST_F(PrintTest, HeadingLineHoldsFileNameAndCommentAsPrintableCharacters) {
-  ASSERT_EQ(print_heading(), 0);
+  ASSERT_TRUE(print_heading(job));
   EXPECT_EQ(printout(), "NONAME.ICF / " + std::string(16, ' ') + "\r\n\r\n");
 
   std::strcpy(data_file_name, "MY.ICF");
   const char comment[] = "Tower\x01\x7F\x80\xFF" "Q      ";
   std::memcpy(current_image->radio_memory + ADDR_COMMENT, comment, COMMENT_SIZE);
-  ASSERT_EQ(print_heading(), 0);
+  ASSERT_TRUE(print_heading(job));
   // Appended after the first one; only 0x20..0x7F print as they are.
   EXPECT_EQ(printout(), "NONAME.ICF / " + std::string(16, ' ') + "\r\n\r\n" +
                             "MY.ICF / Tower \x7F  Q      \r\n\r\n");
-  EXPECT_EQ(print_stream, nullptr);
+  EXPECT_EQ(job.stream, nullptr);
 }
 
 TEST_F(PrintTest, NoSheetWritesTheFormFeed) {
   disk.write("PRINT.TXT", "before\r\n");
-  ASSERT_EQ(print_sheets(nullptr), 0);
+  ASSERT_TRUE(print_sheets(job, nullptr));
   EXPECT_EQ(printout(), "before\r\n\f");
+}
+
+TEST_F(PrintTest, AJobWithItsOwnStreamWritesThereAndLeavesItOpen) {
+  job.stream = platform::dos().open("C:\\OWN.TXT", "a");
+  ASSERT_NE(job.stream, nullptr);
+  ASSERT_TRUE(print_heading(job));
+  ASSERT_TRUE(print_sheets(job, nullptr));
+  ASSERT_NE(job.stream, nullptr);
+  ASSERT_TRUE(platform::dos().close(job.stream));
+  EXPECT_EQ(disk.read("OWN.TXT"), "NONAME.ICF / " + std::string(16, ' ') + "\r\n\r\n\f");
+  EXPECT_EQ(printout(), "") << "the output \"Dprn\" names is never opened";
 }
 
 TEST_F(PrintTest, TranslationFollowsTheCharacterMap) {
@@ -81,7 +94,7 @@ TEST_F(PrintTest, TranslationFollowsTheCharacterMap) {
 
 TEST_F(PrintTest, BoxedTableOfTenRowsPrintsFrameRowsAndBottomFrame) {
   Sheet* s = table(10, 0, 0, 5, 3);
-  ASSERT_EQ(print_sheets(s), 0);
+  ASSERT_TRUE(print_sheets(job, s));
   std::vector<std::string> expected = {"+---------+"};
   for (int r = 0; r < 10; ++r) expected.push_back("|?35      |");
   expected.push_back("+---------+");
@@ -94,13 +107,12 @@ TEST_F(PrintTest, EveryRowOfATallTablePrintsAndTheViewIsPutBack) {
   s->cur_row = 7;
   sheet_set_state(s, SHEET_SHOWN);
   ASSERT_LT(s->window->height, 40) << "the window shows only part of the rows";
-  print_stream = platform::dos().open("C:\\PRINT.TXT", "a");
-  ASSERT_NE(print_stream, nullptr);
-  EXPECT_EQ(print_group(print_stream, s), 0);
+  platform::DosStream* stream = platform::dos().open("C:\\PRINT.TXT", "a");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(print_group(stream, s));
   EXPECT_EQ(s->cur_row, 7);
   EXPECT_EQ(s->window->origin_row, s->origin_y);
-  ASSERT_TRUE(platform::dos().close(print_stream));
-  print_stream = nullptr;
+  ASSERT_TRUE(platform::dos().close(stream));
 
   std::vector<std::string> expected = {"+---------+"};
   for (int r = 0; r < 40; ++r) expected.push_back("|?35      |");
@@ -144,7 +156,7 @@ std::vector<std::string> channel_block() {
 
 TEST_F(PrintTest, ChannelPanesPrintAsOneBlockWithHeadingsAndRowNumbers) {
   name_channels();
-  ASSERT_EQ(print_sheets(sheet(7)), 0);
+  ASSERT_TRUE(print_sheets(job, sheet(7)));
   EXPECT_EQ(lines_of(printout()), channel_block());
   EXPECT_EQ(sheet(7)->state, SHEET_CLOSED);
   EXPECT_EQ(sheet(8)->state, SHEET_CLOSED);
@@ -161,12 +173,12 @@ TEST_F(PrintShortDisplay, ChannelPanesScrollThroughEveryRow) {
   sheet_set_state(sheet(7), SHEET_SHOWN);
   ASSERT_LT(sheet(7)->window->height, 10);
   sheet_set_state(sheet(7), SHEET_CLOSED);
-  ASSERT_EQ(print_sheets(sheet(7)), 0);
+  ASSERT_TRUE(print_sheets(job, sheet(7)));
   EXPECT_EQ(lines_of(printout()), channel_block());
 }
 
 TEST_F(PrintTest, ModeTablePrintsItsRulesLabelsAndTheFooterLine) {
-  ASSERT_EQ(print_sheets(sheet(9)), 0);
+  ASSERT_TRUE(print_sheets(job, sheet(9)));
   const std::vector<std::string> lines = lines_of(printout());
   // The rule above the heading line, the heading, the rule below it, the
   // sixteen rows and the footer rule.
@@ -182,19 +194,19 @@ class PrintFailure : public PrintTest {};
 TEST_F(PrintFailure, UnopenableOutputGivesOne) {
   disk.write("KP5730/KP5730.OVL", resources_with_printer("C:\\NOSUCH\\PRINT.TXT"));
   open_text_resources();
-  EXPECT_EQ(print_heading(), 1);
-  EXPECT_EQ(print_sheets(nullptr), 1);
-  EXPECT_EQ(print_sheets(table(10, 0, 0, 5, 3)), 1);
-  EXPECT_EQ(print_stream, nullptr);
+  EXPECT_FALSE(print_heading(job));
+  EXPECT_FALSE(print_sheets(job, nullptr));
+  EXPECT_FALSE(print_sheets(job, table(10, 0, 0, 5, 3)));
+  EXPECT_EQ(job.stream, nullptr);
 }
 
 TEST_F(PrintFailure, FailedWriteGivesOne) {
   platform::dos_inject_fault(platform::DOS_FAULT_WRITE, 0, 1000);
-  EXPECT_EQ(print_heading(), 1);
-  EXPECT_EQ(print_sheets(nullptr), 1);
-  EXPECT_EQ(print_sheets(table(10, 0, 0, 5, 3)), 1);
+  EXPECT_FALSE(print_heading(job));
+  EXPECT_FALSE(print_sheets(job, nullptr));
+  EXPECT_FALSE(print_sheets(job, table(10, 0, 0, 5, 3)));
   platform::dos_clear_faults();
-  EXPECT_EQ(print_stream, nullptr);
+  EXPECT_EQ(job.stream, nullptr);
 }
 
 }  // namespace
@@ -213,6 +225,8 @@ class PrintSpooler : public ExtrasTest {
   }
   ~PrintSpooler() override { setenv("PATH", old_path.c_str(), 1); }
 
+  PrintJob job;
+
   void spooler(const std::string& script) {
     ASSERT_TRUE(disk.write("bin/lpr", "#!/bin/sh\n" + script));
     ASSERT_TRUE(disk.set_mode("bin/lpr", 0755));
@@ -223,15 +237,15 @@ class PrintSpooler : public ExtrasTest {
 
 TEST_F(PrintSpooler, PrinterOutputGoesToTheSpooler) {
   spooler("exec /bin/cat > \"$KP_TEST_SPOOL\"\n");
-  ASSERT_EQ(print_heading(), 0);
+  ASSERT_TRUE(print_heading(job));
   EXPECT_EQ(disk.read("spooled"), "NONAME.ICF / " + std::string(16, ' ') + "\r\n\r\n");
 }
 
 TEST_F(PrintSpooler, NoSpoolerOrAFailingOneGivesOne) {
-  EXPECT_EQ(print_heading(), 1) << "no spooler installed";
+  EXPECT_FALSE(print_heading(job)) << "no spooler installed";
   // The spooler takes everything and then fails: only closing can tell.
   spooler("/bin/cat > /dev/null\nexit 1\n");
-  EXPECT_EQ(print_heading(), 1);
-  EXPECT_EQ(print_sheets(nullptr), 1);
-  EXPECT_EQ(print_stream, nullptr);
+  EXPECT_FALSE(print_heading(job));
+  EXPECT_FALSE(print_sheets(job, nullptr));
+  EXPECT_EQ(job.stream, nullptr);
 }
