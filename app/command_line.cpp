@@ -7,6 +7,7 @@
 #include "text/text_utils.h"
 #include "platform/platform.h"
 #include "text/resource_keys.h"
+#include "image/document.h"
 
 namespace {
 
@@ -98,6 +99,5 @@ CommandLine parse_command_line(int argc, char** argv) {
 
 void apply_command_line(const CommandLine& line) {
   data_dir = line.data_dir;
-  copy_text_fitting(data_file_name, sizeof data_file_name, line.file_name);
-  data_file_dir = line.file_dir;
+  document_set_file(line.file_name, &line.file_dir);
 }

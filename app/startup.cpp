@@ -220,8 +220,8 @@ int kp5730_main(int argc, char** argv) {
   // 15: sheets 0 to 12, sheet 8 linked right of sheet 7.
   sheets_define_startup();
   sheets_set_cell_renderer(cell_text);
-  // 16, 17: the model code and revision; the initial image into
-  // reference_image, copied into main_image and normalised.
+  // 16, 17: the model code and revision; the initial image into the
+  // reference image, copied into the main image and normalised.
   load_start_image();
   // An end from outside from here on rescues unsaved changes.
   platform::set_abrupt_end_handler(rescue_unsaved_image);

@@ -10,6 +10,7 @@
 #include "image/designator.h"
 #include "image/freq_codec.h"
 #include "image/name_codec.h"
+#include "image/document.h"
 #include "text/text_fields.h"
 #include "screen/main_loop.h"
 #include "text/char_allowed.h"
@@ -69,7 +70,8 @@ void frequency_cell(CellContext& c) {
   }
   uint16_t key = c.key;
   if (key == KEY_SPACE || key == KEY_BACKSPACE) {
-    if (channel_in_use(c.ch_kind, c.ch_index) != 0 && is_first_channel(c.ch_kind, c.ch_index) == 0) {
+    if (channel_in_use(*document().main, c.ch_index) != 0 &&
+        is_first_channel(c.ch_kind, c.ch_index) == 0) {
       ask_make_blank();
       key = 0;
     }
@@ -95,7 +97,7 @@ void frequency_cell(CellContext& c) {
   copy_limited(typed, sizeof typed,
                edit_cell(c.sheet, FREQ_FIELD_WIDTH, start, CHARS_DECIMAL, " ", c.text, key).text,
                EDIT_MAX_LEN);
-  channel_get(c.ch_kind, c.ch_index, c.view);
+  channel_get(*document().main, c.ch_index, c.view);
   copy_limited(c.text, c.size, typed, EDIT_MAX_LEN);
   if (typed[0] == EDIT_CANCELLED) return;
   if (strip_blanks(typed)[0] == '\0') return;
@@ -107,7 +109,8 @@ void frequency_cell(CellContext& c) {
   uint8_t fresh[FREQ_BYTES];
   std::memcpy(fresh, c.view.freq, FREQ_BYTES);
   if (freq_field(fresh, typed, sizeof typed, flag_833())[0] == '\0') return;
-  if (was_blank) channel_from_reference(c.ch_kind, c.ch_index, c.view);
+  if (was_blank)
+    channel_from_reference(*document().main, *document().reference, c.ch_kind, c.ch_index, c.view);
   std::memcpy(c.view.freq, fresh, FREQ_BYTES);
   c.view.blank = 0;
   c.changed = true;

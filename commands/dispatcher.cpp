@@ -13,6 +13,7 @@
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
+#include "image/document.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ CellText cell_text(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
     if (key == 0 && c.ch_kind == cached_kind && c.ch_index == cached_index) {
       c.view = state.cached_view;
     } else {
-      channel_get(c.ch_kind, c.ch_index, c.view);
+      channel_get(*document().main, c.ch_index, c.view);
       cached_kind = key == 0 ? c.ch_kind : static_cast<int16_t>(-1);
       cached_index = c.ch_index;
       if (key == 0) state.cached_view = c.view;
@@ -197,7 +198,7 @@ CellText cell_text(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
   if (c.kind >= COLUMN_KIND_POPUP) c.kind = COLUMN_KIND_POPUP;
   dispatch(c);
 
-  if (c.changed) channel_put(c.ch_kind, c.ch_index, c.view);
+  if (c.changed) channel_put(*document().main, c.ch_kind, c.ch_index, c.view);
   help(c);
   if (key != 0) dispatcher_forget_channel();
   return text;

@@ -1,5 +1,5 @@
 // The rows of the mode table: the comment, the on/off settings and the
-// band edges, read and written in main_image at their addresses.
+// band edges, read and written in the main image at their addresses.
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +8,7 @@
 #include "commands/cell_context.h"
 #include "commands/cells.h"
 #include "image/freq_codec.h"
+#include "image/document.h"
 #include "text/text_fields.h"
 #include "screen/main_loop.h"
 #include "text/char_allowed.h"
@@ -27,7 +28,7 @@ constexpr int16_t KIND_BAND_FIRST = 12;
 int16_t flag_833() { return settings().spacing_833 != 0 ? 1 : 0; }
 
 uint8_t* memory_at(uint16_t address) {
-  return &main_image->radio_memory[address % RADIO_MEMORY_SIZE];
+  return &document().main->radio_memory[address % RADIO_MEMORY_SIZE];
 }
 
 const char* onoff_section(int16_t kind) {

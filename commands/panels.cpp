@@ -7,6 +7,7 @@
 #include "files/settings.h"
 #include "sheets/screen_order.h"
 #include "image/clone_image.h"
+#include "image/document.h"
 #include "screen/formatted_text.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"
@@ -132,7 +133,8 @@ void fill_watched(Watched& w) {
   w.cols = shown_cols();
   w.rows = shown_rows();
   w.scheme = settings().colour_scheme;
-  if (current_image) std::memcpy(w.comment, &current_image->radio_memory[ADDR_COMMENT], COMMENT_SIZE);
+  if (const CloneImage* image = document().main)
+    std::memcpy(w.comment, &image->radio_memory[ADDR_COMMENT], COMMENT_SIZE);
 }
 
 // Matches nothing watched: the next check builds the panel again.

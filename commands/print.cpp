@@ -98,15 +98,16 @@ bool print_heading(PrintJob& job) {
   if (!print_open(job, opened)) return false;
   char comment[COMMENT_SIZE + 1];
   for (int i = 0; i < COMMENT_SIZE; ++i) {
-    const uint8_t c = current_image ? current_image->radio_memory[ADDR_COMMENT + i] : ' ';
+    const uint8_t c = document().main ? document().main->radio_memory[ADDR_COMMENT + i] : ' ';
     comment[i] = c >= 0x20 && c <= 0x7F ? static_cast<char>(c) : ' ';
   }
   comment[COMMENT_SIZE] = '\0';
   char line[FILE_NAME_SIZE + COMMENT_SIZE + 8];
-  const void* end = std::memchr(data_file_name, '\0', FILE_NAME_SIZE);
+  const char* const file_name = document().file_name;
+  const void* end = std::memchr(file_name, '\0', FILE_NAME_SIZE);
   const int name_length =
-      end ? static_cast<int>(static_cast<const char*>(end) - data_file_name) : FILE_NAME_SIZE;
-  std::snprintf(line, sizeof line, "%.*s / %s\n\n", name_length, data_file_name, comment);
+      end ? static_cast<int>(static_cast<const char*>(end) - file_name) : FILE_NAME_SIZE;
+  std::snprintf(line, sizeof line, "%.*s / %s\n\n", name_length, file_name, comment);
   bool ok = print_text(job.stream, line);
   ok = print_close(job, opened) && ok;
   return ok;

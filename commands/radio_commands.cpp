@@ -105,7 +105,7 @@ void radio_commands_reset(const RadioCommandsState& start) {
 const LinkReport& radio_report() { return REPORT_TO_USER; }
 
 TransferResult clone_transfer(TransferType type, int16_t& confirmed, CloneInfo& info) {
-  return run_transfer(type, confirmed, info, *main_image, REPORT_TO_USER);
+  return run_transfer(type, confirmed, info, *document().main, REPORT_TO_USER);
 }
 
 void driver_error_message(DriverResult result) {
@@ -117,9 +117,9 @@ void driver_error_message(DriverResult result) {
 
 int16_t read_radio() {
   CloneInfo info{};
-  const ReadOutcome read = link_read(*main_image, info, REPORT_TO_USER);
+  const ReadOutcome read = link_read(*document().main, info, REPORT_TO_USER);
   if (read.result == TransferResult::ok) {
-    modified = 1;   // the image is in no file yet
+    document_set_modified(true);   // the image is in no file yet
     show(keys::link_done);
     return 0;
   }
@@ -151,7 +151,7 @@ void read_radio_command() {
 void write_radio() {
   CloneInfo info{};
   const TransferResult r = clone_transfer(TransferType::write, state.write_confirmed, info);
-  std::memcpy(saved_image, main_image, sizeof(CloneImage));
+  document_remember_saved();
   const char* tone_key = nullptr;
   if (r == TransferResult::ok) {
     show(keys::link_done);
@@ -181,7 +181,6 @@ void write_radio_command() {
 }
 
 void radio_info_command() {
-  link_error_code = 0;
   int16_t none = 0;
   CloneInfo info{};
   bool ok = false;
@@ -191,7 +190,7 @@ void radio_info_command() {
   } else {
     const int16_t s = icf_header(EXCHANGE_FILE, info, ICF_MODE_EXCHANGE);
     if (s & HEADER_ERROR_REPORT)
-      driver_error_message(static_cast<DriverResult>(link_error_code));
+      driver_error_message(static_cast<DriverResult>(info.report_code));
     else if (s != 0)
       identity_error_message(s);
     ok = s == 0;

@@ -12,6 +12,8 @@
 #include "commands/start_phases.h"
 #include "image/channel_ops.h"
 #include "image/clone_image.h"
+#include "image/document.h"
+#include "files/settings.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
 #include "screen/windows.h"
@@ -51,9 +53,8 @@ void nothing() {}
 
 void start_screen() {
   show_message("");
-  current_image = main_image;
-  image_normalise();
-  std::memcpy(saved_image, main_image, sizeof(CloneImage));
+  image_normalise(*document().main, *document().reference, band_rules_from(settings()));
+  document_remember_saved();
   sheet_set_state(current_sheet(), SHEET_ACTIVE);
   flush_keys();
   sheet_post(current_sheet(), POST_REPLACE, 3);
@@ -106,11 +107,11 @@ bool key_to_cell(Sheet* cur, uint16_t& key) {
 bool clipboard_key(const Sheet* cur, int16_t row, uint16_t key) {
   if ((key != KEY_F8 && key != KEY_F9) || !on_channel(cur, row)) return false;
   if (key == KEY_F8) {
-    clip_copy(sheet_number(cur), row);
+    clip_copy(*document().main, sheet_number(cur), row);
     show_message(text_line(keys::msg_copy));
     return false;
   }
-  if (clip_paste(sheet_number(cur), row) != 0) {
+  if (clip_paste(*document().main, sheet_number(cur), row) != 0) {
     show_message(text_line(keys::msg_clip_empty));
     return false;
   }
@@ -129,7 +130,7 @@ void quit_key(const Sheet* cur, const Sheet* bar, uint16_t key) {
     sheet_post(nullptr, POST_BACK, 0);
     pushed_key = key;
   } else if (sheet_number(cur) != SHEET_QUESTION) {
-    if (modified == 1)
+    if (document().modified)
       ask_question(keys::ask_exit, quit_program, nothing);
     else
       quit_program();
@@ -190,9 +191,10 @@ void open_or_leave_menu_bar(Sheet* cur, Sheet* bar, uint16_t key) {
 void note_change(Sheet* cur) {
   if (!cur->window) return;
   sheet_render_rows(cur, cur->cur_row, 1);
-  if (modified == 0 &&
-      std::memcmp(main_image->radio_memory, saved_image->radio_memory, RADIO_MEMORY_SIZE) != 0)
-    modified = 1;
+  const Document& doc = document();
+  if (!doc.modified &&
+      std::memcmp(doc.main->radio_memory, doc.saved->radio_memory, RADIO_MEMORY_SIZE) != 0)
+    document_set_modified(true);
 }
 
 // A screen step on a table goes to the next or previous screen of the

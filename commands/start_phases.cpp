@@ -21,8 +21,8 @@ constexpr char UNNAMED_FILE[] = "NONAME.ICF";
 namespace {
 
 void load_start_file(StartRequest& start) {
-  if (data_file_name[0] == '\0') {
-    copy_limited(data_file_name, sizeof data_file_name, UNNAMED_FILE, sizeof UNNAMED_FILE);
+  if (document().file_name[0] == '\0') {
+    document_set_file(UNNAMED_FILE, nullptr);
     if (start.problem_key == nullptr) return;
     // A file was named but cannot be loaded: say why.
     show_message(text_line(start.problem_key));

@@ -97,6 +97,10 @@ void settings_take_identity(const CloneInfo& info) {
   state.edges_settable = info.edges_settable;
 }
 
+BandRules band_rules_from(const Settings& record) {
+  return {static_cast<int16_t>(record.band_plan), record.spacing_833 != 0, record.edges_settable != 0};
+}
+
 bool write_settings_file() {
   enter_dir(program_dir);
   platform::DosStream* file = platform::dos().open_replacing(SETTINGS_FILE, false);

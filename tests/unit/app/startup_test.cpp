@@ -24,6 +24,7 @@
 #include "screen/windows.h"
 #include "support/temp_dos.h"
 #include "text/text_resources.h"
+#include "image/document.h"
 
 namespace {
 
@@ -152,12 +153,12 @@ TEST_F(Startup, NormalRunEndsWithAltF4AndWritesDefaultSettings) {
   EXPECT_EQ(text_of(program_dir), "3:\\PROG");
   EXPECT_EQ(text_of(data_dir), "3:\\DATA");
   EXPECT_FALSE(screen_auto_read_pending());
-  EXPECT_STREQ(model_code, "2078");
-  EXPECT_STREQ(model_revision, "0001");
+  EXPECT_STREQ(document().model_code, "2078");
+  EXPECT_STREQ(document().model_revision, "0001");
   EXPECT_EQ(link_state().clone_memory_kb, 64);
   EXPECT_EQ(refresh_delay, 2);
   EXPECT_EQ(text_index_state(), TEXT_INDEXED) << "the indexer ran in the idle passes";
-  EXPECT_STREQ(data_file_name, "NONAME.ICF") << "no file named: the editor works on a new one";
+  EXPECT_STREQ(document().file_name, "NONAME.ICF") << "no file named: the editor works on a new one";
   EXPECT_EQ(handler_stack.handler_count, 0);
   // Defaults from colour section 0, written at exit.
   const std::string file = settings_file();
@@ -227,7 +228,7 @@ TEST_F(Startup, PortOptionIsNotAppliedWhenTheFileIsMissing) {
   EXPECT_EQ(run({"/CP2", "radio"}), 0);
   EXPECT_EQ(last_command_line().port, 1);
   EXPECT_FALSE(screen_auto_read_pending()) << "option C is cancelled by the file named";
-  EXPECT_STREQ(data_file_name, "RADIO.ICF");
+  EXPECT_STREQ(document().file_name, "RADIO.ICF");
   const std::string file = settings_file();
   ASSERT_EQ(file.size(), 90u);
   EXPECT_EQ(file[6], 0) << "the defaults' COM1 stays";

@@ -19,6 +19,7 @@
 #include "commands/screen_handler.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
+#include "image/document.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
@@ -123,7 +124,7 @@ class EditorTest : public ::testing::Test {
     read_dir(data_dir);
     read_dir(program_dir);
     program_drive_dir = program_dir;
-    data_file_name[0] = '\0';
+    document_forget_file();
     handlers_init();
     sheets_reset_state();
     prompts_reset();
@@ -139,7 +140,7 @@ class EditorTest : public ::testing::Test {
     sheets_define_startup();
     sheets_set_cell_renderer(cell_text);
     load_start_image();
-    modified = 0;
+    document_set_modified(false);
     sheets_reset();
     repaint_screen();
     root_handler_reset();
@@ -195,7 +196,7 @@ class EditorTest : public ::testing::Test {
   std::string shown(int col, int row, int width, int height = 1) const {
     return grid::shown_text(fake.display, col, row, width, height);
   }
-  static uint8_t* memory() { return main_image->radio_memory; }
+  static uint8_t* memory() { return document().main->radio_memory; }
   static std::string cell(int sheet_number, int kind, int row) {
     return cell_text(sheet(sheet_number), static_cast<int16_t>(kind), static_cast<int16_t>(row), 0).text;
   }

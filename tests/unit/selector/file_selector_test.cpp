@@ -7,6 +7,7 @@
 
 #include "selector_fixture.h"
 #include "text/text_utils.h"
+#include "image/document.h"
 
 namespace {
 
@@ -249,7 +250,7 @@ class Preview : public FilesTest {
   void SetUp() override {
     disk.make_dir("DATA/SUB");
     uint8_t memory[256];
-    std::memcpy(memory, main_image->radio_memory, 256);
+    std::memcpy(memory, document().main->radio_memory, 256);
     write_data("BAD.ICF", "not a clone data file\r\n");
     write_data("GOOD.ICF", selector::clone_text(memory, "20780001", "Tower `1 test   "));
     write_data("LOCKED.ICF", selector::clone_text(memory));
@@ -327,7 +328,7 @@ TEST_F(FilesTest, DeleteListsAgainWithTheCursorOnARowThatExists) {
   write_data("A.ICF", "x");
   write_data("B.ICF", "x");
   Sheet* list = open_current(SHEET_FILE_LIST);
-  list->rows = file_list_fill(list->window, data_dir, file_pattern);
+  list->rows = file_list_fill(list->window, data_dir, FILE_PATTERN);
   ASSERT_EQ(list->rows, 3);
   sheet_move_cursor(list, 0, 2);
   copy_limited(target_file_name, sizeof target_file_name, "B.ICF", 12);

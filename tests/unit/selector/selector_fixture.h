@@ -12,6 +12,7 @@
 #include "files/clone_file.h"
 #include "commands/load_save.h"
 #include "image/clone_image.h"
+#include "image/document.h"
 #include "text/text_fields.h"
 #include "platform/posix/dos_posix.h"
 #include "sheets/choices.h"
@@ -61,17 +62,15 @@ class FilesTest : public SheetsTest {
     disk.make_dir("DATA");
     sheets_set_cell_renderer(cell_text);
     load_start_image();
-    std::memcpy(saved_image, main_image, sizeof(CloneImage));
-    current_image = main_image;
-    modified = 0;
+    document_mark_saved();
     start_dir = DirRecord{3, "\\DATA"};
     data_dir = start_dir;
     EXPECT_EQ(enter_dir(data_dir), 0);
-    data_file_name[0] = '\0';
+    document_forget_file();
     target_file_name[0] = '\0';
     message_forget();
     pending_action = nullptr;
-    auto_confirm = 0;
+    file_line_reset();
     sheets_set_root(sheet(SHEET_LEFT_PANE));
     sheets_set_current(sheet(SHEET_LEFT_PANE));
     sheet_request_clear();
