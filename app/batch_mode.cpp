@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/shared_buffers.h"
 #include "app/startup.h"
+#include "commands/dispatcher.h"
 #include "commands/print.h"
 #include "files/channel_csv.h"
 #include "files/clone_file.h"
@@ -18,6 +19,7 @@
 #include "screen/main_loop.h"
 #include "screen/windows.h"
 #include "sheets/screen_order.h"
+#include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
 #include "text/directories.h"
 #include "text/resource_keys.h"
@@ -280,14 +282,13 @@ const char* load_problem(const char* dos, int16_t result) {
 bool load_clone_file(const char* host) {
   char dos[DOS_PATH_SIZE];
   if (!dos_path_for(host, Use::read, dos, sizeof dos)) return false;
-  link_error_code = 0;
-  const int16_t result = icf_read(dos, main_image, ICF_MODE_CLONE);
+  const int16_t result = icf_read(dos, *document().main, ICF_MODE_CLONE, nullptr);
   if (result != 0) {
     say_key(host, load_problem(dos, result));
     return false;
   }
   const char* name = std::strrchr(dos, '\\');
-  copy_limited(data_file_name, sizeof data_file_name, name != nullptr ? name + 1 : dos, FILE_NAME_SIZE - 1);
+  document_set_file(name != nullptr ? name + 1 : dos, nullptr);
   return true;
 }
 
@@ -326,7 +327,7 @@ bool read_csv_file(const char* host, size_t& size) {
 int export_csv(const BatchArgs& a) {
   if (!load_clone_file(a.file)) return BATCH_REFUSED;
   char text[CSV_EXPORT_SIZE];
-  const size_t size = csv_export(*main_image, text, sizeof text);
+  const size_t size = csv_export(*document().main, text, sizeof text);
   if (a.out != nullptr) return write_host_file(a.out, text, size) ? BATCH_DONE : BATCH_REFUSED;
   const bool ok = std::fwrite(text, 1, size, stdout) == size && std::fflush(stdout) == 0;
   return ok ? BATCH_DONE : BATCH_REFUSED;
@@ -354,10 +355,10 @@ int import_csv(const BatchArgs& a) {
     say(nullptr, line);
     return BATCH_REFUSED;
   }
-  csv_apply_import(plan, *main_image, options().import_blanks_unnamed);
+  csv_apply_import(plan, *document().main, options().import_blanks_unnamed);
   char dos[DOS_PATH_SIZE];
   if (!dos_path_for(a.output, Use::write, dos, sizeof dos)) return BATCH_REFUSED;
-  if (icf_write(dos, main_image, ICF_MODE_CLONE, 1, 0) != 0) {
+  if (icf_write(dos, *document().main, ICF_MODE_CLONE, 1, 0) != 0) {
     say_key(a.output, keys::file_unwritable);
     return BATCH_REFUSED;
   }
@@ -369,20 +370,20 @@ int print_all(const BatchArgs& a) {
   if (!load_clone_file(a.file)) return BATCH_REFUSED;
   screen_init();
   sheets_define_startup();
+  sheets_set_cell_renderer(cell_text);
   sheets_reset();
   current_sheet = root_sheet = nth_table(0);
   StandardOutput out;
-  print_stream = &out;
-  int16_t error = 0;
+  PrintJob job{&out};
+  bool ok = true;
   const int16_t tables = table_count();
   for (int16_t i = 0; i < tables; ++i) {
-    error |= print_heading();
-    error |= print_sheets(nth_table(i));
-    error |= print_sheets(nullptr);
+    ok = print_heading(job) && ok;
+    ok = print_sheets(job, nth_table(i)) && ok;
+    ok = print_sheets(job, nullptr) && ok;
   }
-  print_stream = nullptr;
-  if (std::fflush(stdout) != 0) error = 1;
-  return error == 0 ? BATCH_DONE : BATCH_REFUSED;
+  ok = std::fflush(stdout) == 0 && ok;
+  return ok ? BATCH_DONE : BATCH_REFUSED;
 }
 
 // What a start of the editor reads, without the terminal: the program's
@@ -403,10 +404,7 @@ void start_without_terminal(int argc, char** argv) {
   enter_program_dir();
   handlers_init();
   open_text_resources();
-  if (read_settings() != 0) {
-    settings = Settings{};
-    settings_defaults(0);
-  }
+  settings_load_at_start(-1);
   options_load();
   load_start_image();
 }

@@ -9,6 +9,7 @@
 #include "files/options.h"
 #include "files/settings.h"
 #include "app/shared_buffers.h"
+#include "commands/dispatcher.h"
 #include "commands/panels.h"
 #include "text/text_utils.h"
 #include "commands/rescue.h"
@@ -21,6 +22,7 @@
 #include "screen/services.h"
 #include "screen/windows.h"
 #include "sheets/sheet_table.h"
+#include "sheets/text_entry.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
 
@@ -29,7 +31,17 @@ namespace {
 constexpr int PROGRAM_PATH_MAX = 250;
 constexpr int16_t START_FLUSH_HOLD = 5;
 
-int16_t root_step = 0;
+// The root handler's passes: the first screen becomes current, then the
+// panels and the screen handler are started; after that the stack has
+// come back down to it and the run ends.
+enum class RootPhase : int16_t { first_screen, start_handlers, finished };
+
+struct AppState {
+  RootPhase root_phase = RootPhase::first_screen;
+  CommandLine command_line;
+};
+
+AppState app;
 
 // Ctrl-C and Ctrl-Break do nothing for the whole run.
 void ignore_interrupt(int) { std::signal(SIGINT, ignore_interrupt); }
@@ -74,16 +86,6 @@ bool program_directory_text() {
   return true;
 }
 
-
-// Step 10.
-void load_settings() {
-  if (read_settings() != 0) {
-    std::memset(&settings, 0, 10);
-    settings_defaults(0);
-  } else if (port_option >= 0) {
-    settings.port_choice = static_cast<uint16_t>(port_option);
-  }
-}
 
 // Step 14: one digit; anything else is taken as the nearest digit.
 uint16_t refresh_delay_digit() {
@@ -137,7 +139,7 @@ void shutdown() {
   // No write when the file already holds these settings: its date stays.
   Settings on_disk{};
   if (read_settings_file(on_disk) < sizeof on_disk ||
-      std::memcmp(&on_disk, &settings, sizeof settings) != 0) {
+      std::memcmp(&on_disk, &settings(), sizeof on_disk) != 0) {
     write_settings();
   }
   options_save_if_changed();
@@ -150,26 +152,30 @@ void shutdown() {
 
 }  // namespace
 
-void root_handler_reset() { root_step = 0; }
+void root_handler_reset() { app.root_phase = RootPhase::first_screen; }
+
+const CommandLine& last_command_line() { return app.command_line; }
 
 void root_handler() {
   pass_has_work();   // it hands over within its first passes
-  switch (root_step++) {
-    case 0: {
+  switch (app.root_phase) {
+    case RootPhase::first_screen: {
       Sheet* first = nth_table(0);
       current_sheet = root_sheet = first;
       if (first) first->cur_col = 0;
       posted_command = 0;
+      app.root_phase = RootPhase::start_handlers;
       break;
     }
-    case 1:
+    case RootPhase::start_handlers:
       flush_hold = START_FLUSH_HOLD;
       handler_push(keyhelp_handler);
       handler_push(version_handler);
       // The channel list screen takes this slot for good.
       handler_suspend(screen_handler);
+      app.root_phase = RootPhase::finished;
       break;
-    default:
+    case RootPhase::finished:
       handler_stack.quit_request = 1;
       break;
   }
@@ -189,31 +195,28 @@ int kp5730_main(int argc, char** argv) {
   // A save or settings write killed before left its new file here.
   platform::dos().remove_abandoned_files();
   // 7
-  data_file_name[0] = '\0';
-  data_file_problem = nullptr;
-  data_file_dir = DirRecord{};
-  auto_read = 0;
-  port_option = -1;
-  parse_command_line(argc, argv);
+  app.command_line = parse_command_line(argc, argv);
+  apply_command_line(app.command_line);
   // 8
   handlers_init();
   // 9
   open_text_resources();
   // 10, 11
-  load_settings();
+  settings_load_at_start(app.command_line.port);
   options_load();
-  std::memcpy(fg_remap, settings.fg_remap, sizeof fg_remap);
-  std::memcpy(bg_remap, settings.bg_remap, sizeof bg_remap);
+  std::memcpy(fg_remap, settings().fg_remap, sizeof fg_remap);
+  std::memcpy(bg_remap, settings().bg_remap, sizeof bg_remap);
   // 12
-  clone_memory = leading_number(text_line(keys::clone_memory));
+  link_set_clone_memory(leading_number(text_line(keys::clone_memory)));
   // 13
   screen_init();
   // 14
   refresh_delay = refresh_delay_digit();
   // 15: sheets 0 to 12, sheet 8 linked right of sheet 7.
   sheets_define_startup();
-  // 16, 17: the model code and revision; the initial image into
-  // reference_image, copied into main_image and normalised.
+  sheets_set_cell_renderer(cell_text);
+  // 16, 17: the model code and revision; the initial image into the
+  // reference image, copied into the main image and normalised.
   load_start_image();
   // An end from outside from here on rescues unsaved changes.
   platform::set_abrupt_end_handler(rescue_unsaved_image);
@@ -227,7 +230,8 @@ int kp5730_main(int argc, char** argv) {
   repaint_screen();
   // 21
   root_handler_reset();
-  screen_handler_reset();
+  screen_handler_start(app.command_line.auto_read, app.command_line.problem_key);
+  text_entry_reset();
   panels_reset();
   handler_push(root_handler);
   // 22, 23

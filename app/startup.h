@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "app/command_line.h"
 #include "commands/start_phases.h"
 #include "image/document.h"
 #include "link/clone_link.h"
@@ -13,8 +14,10 @@ int kp5730_main(int argc, char** argv);
 void enter_program_dir();
 // The first handler of the handler stack.
 void root_handler();
-// Its step counter back to 0, before it is pushed.
+// Back to its first pass, before it is pushed.
 void root_handler_reset();
+// What the command line of the last run asked for.
+const CommandLine& last_command_line();
 
 // The display size the text "Bmindsp" ("columns,rows") asks for; rows 0
 // when it names none.

@@ -13,7 +13,12 @@ void onoff_cell(const char* section, int16_t bit, uint8_t& byte, char* text, siz
 // A channel flag with `count` values: Space steps forward, Backspace back
 // (cyclic, `changed` set), Enter opens the choice list. Returns the value.
 uint8_t flag_cell(char* text, size_t size, const char* section, int16_t kind, int16_t index,
-                  int16_t mode, uint8_t value, int16_t count, int16_t& changed, uint16_t key);
+                  int16_t mode, uint8_t value, int16_t count, bool& changed, uint16_t key);
+// Set while the print job renders the tables: the printout keeps
+// frequencies.
+extern bool cells_for_printout;
+// Whether channel frequency cells show and take airband designators.
+bool designators_shown();
 // false, with the rule the typed frequency breaks shown, when the radio
 // cannot take it; the cell then keeps its value.
 bool typed_frequency_taken(const char* typed);

@@ -22,6 +22,7 @@
 #include "sheets/text_entry.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
+#include "image/document.h"
 
 char file_pattern[16] = "*.ICF";
 char file_entry[FILE_ENTRY_SIZE] = "*.ICF";
@@ -145,8 +146,8 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
   copy_text_fitting(typed, sizeof typed, cell);
   if (key != KEY_ENTER) {
     const int16_t start = valid ? 0 : static_cast<int16_t>(std::strlen(typed));
-    const char* edited = edit_cell(sheet, NAME_LINE_WIDTH, start, CHARS_ALNUM, extra, typed, key);
-    copy_limited(typed, sizeof typed, edited, EDIT_MAX_LEN);
+    const auto edited = edit_cell(sheet, NAME_LINE_WIDTH, start, CHARS_ALNUM, extra, typed, key);
+    copy_limited(typed, sizeof typed, edited.text, EDIT_MAX_LEN);
   }
   if (typed[0] == EDIT_CANCELLED) {
     sheet_post(nullptr, POST_BACK, 0);
@@ -306,6 +307,22 @@ void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t 
   }
 }
 
+void file_delete() {
+  if (file_missing(target_file_name) != 0 ||
+      platform::dos().remove_file(target_file_name) != 0) {
+    show_message(text_line(keys::file_undeletable));
+    return;
+  }
+  Sheet* list = sheet_at(SHEET_FILE_LIST);
+  if (list->window == nullptr) return;
+  window_clear(list->window);
+  const int16_t n = file_list_fill(list->window, data_dir, file_pattern);
+  list->rows = std::max<int16_t>(list->rows, std::min<int16_t>(list->window->buf_rows - 1, n));
+  sheet_move_cursor(list, list->cur_col,
+                    std::max<int16_t>(0, std::min<int16_t>(list->cur_row, n - 1)));
+  preview_start(list, &data_dir);
+}
+
 void file_delete_command() {
   if (file_missing(target_file_name) != 0) {
     show_message(text_line(keys::file_not_found));
@@ -321,12 +338,14 @@ void open_file_selector(int16_t command) {
   sheet_post(sheet_at(SHEET_FILE_LINE), POST_CHILD, 3);
   copy_limited(file_pattern, sizeof file_pattern, "*.ICF", sizeof file_pattern - 1);
   switch (command) {
-    case FILE_COMMAND_SAVE:
+    case FILE_COMMAND_SAVE: {
       // The current file where it is, whichever folder was browsed since.
-      if (data_file_dir.drive <= 0 || !full_path(data_file_dir, data_file_name, file_entry, sizeof file_entry))
-        copy_limited(file_entry, sizeof file_entry, data_file_name, FILE_NAME_SIZE - 1);
+      const Document& doc = document();
+      if (doc.file_dir.drive <= 0 || !full_path(doc.file_dir, doc.file_name, file_entry, sizeof file_entry))
+        copy_limited(file_entry, sizeof file_entry, doc.file_name, FILE_NAME_SIZE - 1);
       pending_action = save_command;
       break;
+    }
     case FILE_COMMAND_DELETE:
       auto_confirm = 1;
       copy_limited(file_entry, sizeof file_entry, file_pattern, sizeof file_pattern - 1);

@@ -28,3 +28,5 @@ void open_file_selector(int16_t command);
 // The delete command run on the chosen file: "Rfnerr" when it does not
 // exist, else "Adel" with file_delete as the yes action.
 void file_delete_command();
+// Deletes target_file_name and lists the directory again.
+void file_delete();

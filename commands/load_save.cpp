@@ -7,6 +7,7 @@
 #include "text/dos_path.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
+#include "image/document.h"
 #include "text/text_fields.h"
 #include "platform/platform.h"
 #include "screen/main_loop.h"
@@ -46,14 +47,15 @@ void back_to_root() {
 // The file just loaded or saved is the current file; its folder is the
 // current directory, where it was read or written.
 void take_file_name() {
-  copy_limited(data_file_name, sizeof data_file_name, target_file_name, FILE_NAME_SIZE - 1);
-  read_dir(data_file_dir);
+  DirRecord dir{};
+  read_dir(dir);
+  document_set_file(target_file_name, &dir);
 }
 
 }  // namespace
 
 void load_command() {
-  if (modified == 1)
+  if (document().modified)
     ask_question(keys::ask_load_file, load_file, nothing);
   else
     load_file();
@@ -63,19 +65,17 @@ void load_file() {
   show_key(keys::file_wait);
   repaint_screen();
   enter_dir(data_dir);
-  link_error_code = 0;
-  // The reader keeps its backup of main_image in saved_image; the baseline
-  // of `modified` must survive a load that fails.
-  CloneImage baseline;
-  std::memcpy(&baseline, saved_image, sizeof baseline);
-  const int16_t result = icf_read(target_file_name, main_image, ICF_MODE_CLONE);
+  // The reader keeps its backup of the main image in the saved image; the
+  // baseline of `modified` must survive a load that fails.
+  const Document& doc = document();
+  const CloneImage baseline = *doc.saved;
+  const int16_t result = icf_read(target_file_name, *doc.main, ICF_MODE_CLONE, nullptr);
   enter_dir(data_dir);
   if (result != 0) {
-    std::memcpy(saved_image, &baseline, sizeof baseline);
+    *doc.saved = baseline;
     load_error_message(result);
   } else {
-    modified = 0;
-    std::memcpy(saved_image, main_image, sizeof(CloneImage));
+    document_mark_saved();
     sheets_rebuild_tables();
     back_to_root();
     take_file_name();
@@ -104,11 +104,10 @@ void save_file() {
       return;
     }
   }
-  if (icf_write(target_file_name, main_image, ICF_MODE_CLONE, 1, 0) != 0) {
+  if (icf_write(target_file_name, *document().main, ICF_MODE_CLONE, 1, 0) != 0) {
     show_key(keys::file_unwritable);
   } else {
-    modified = 0;
-    std::memcpy(saved_image, main_image, sizeof(CloneImage));
+    document_mark_saved();
     back_to_root();
     take_file_name();
     show_completed(" Saving completed: %s");
@@ -124,7 +123,7 @@ void load_error_message(int16_t result) {
     key = keys::file_not_found;
   else if (bits & ICF_CANNOT_OPEN)
     key = keys::file_unreadable;
-  else if (bits & (8 | ICF_BAD_FORMAT))
+  else if (bits & (ICF_ERROR_REPORT_LOW | ICF_BAD_FORMAT))
     key = keys::file_not_clone_data;
   else if (bits & ICF_OUTSIDE_MAP)
     key = keys::file_outside_map;
@@ -146,7 +145,7 @@ void identity_error_message(int16_t result) {
     key = keys::identity_link_failed;
   else if (bits & (HEADER_OTHER_MODEL | HEADER_REVISION))
     key = keys::identity_other_model;
-  else if (bits & 16)
+  else if (bits & HEADER_OTHER_REVISION)
     key = keys::identity_other_revision;
   else if (bits != 0)
     key = keys::file_unreadable;
@@ -154,7 +153,7 @@ void identity_error_message(int16_t result) {
 }
 
 void load_command_line_file() {
-  copy_limited(target_file_name, sizeof target_file_name, data_file_name, FILE_NAME_SIZE - 1);
+  copy_limited(target_file_name, sizeof target_file_name, document().file_name, FILE_NAME_SIZE - 1);
   if (enter_dir(data_dir) != 0) {
     data_dir = start_dir;
     show_key(keys::folder_error);

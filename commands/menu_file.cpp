@@ -6,6 +6,7 @@
 #include "commands/menus.h"
 #include "commands/rescue.h"
 #include "image/clone_image.h"
+#include "image/document.h"
 #include "screen/main_loop.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_table.h"
@@ -38,7 +39,7 @@ void file_menu_cell(CellContext& c) {
       dos_shell();
       break;
     case 4:
-      if (modified == 1)
+      if (document().modified)
         ask_question(keys::ask_exit, quit_program, stay);
       else
         quit_program();

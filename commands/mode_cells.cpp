@@ -1,5 +1,5 @@
 // The rows of the mode table: the comment, the on/off settings and the
-// band edges, read and written in main_image at their addresses.
+// band edges, read and written in the main image at their addresses.
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +8,7 @@
 #include "commands/cell_context.h"
 #include "commands/cells.h"
 #include "image/freq_codec.h"
+#include "image/document.h"
 #include "text/text_fields.h"
 #include "screen/main_loop.h"
 #include "text/char_allowed.h"
@@ -24,10 +25,10 @@ namespace {
 constexpr int16_t EDGE_FIELD_WIDTH = 9;
 constexpr int16_t KIND_BAND_FIRST = 12;
 
-int16_t flag_833() { return settings.spacing_833 != 0 ? 1 : 0; }
+int16_t flag_833() { return settings().spacing_833 != 0 ? 1 : 0; }
 
 uint8_t* memory_at(uint16_t address) {
-  return &main_image->radio_memory[address % RADIO_MEMORY_SIZE];
+  return &document().main->radio_memory[address % RADIO_MEMORY_SIZE];
 }
 
 const char* onoff_section(int16_t kind) {
@@ -52,8 +53,8 @@ void comment_cell(CellContext& c) {
 
   const uint16_t key = c.key;
   if (key == KEY_ENTER || (key != 0 && char_allowed(key, CHARS_PRINTABLE, nullptr) != 0)) {
-    const char* edited = edit_cell(c.sheet, COMMENT_SIZE, 0, CHARS_PRINTABLE, nullptr, text, key);
-    copy_limited(text, sizeof text, edited, COMMENT_SIZE);
+    const auto edited = edit_cell(c.sheet, COMMENT_SIZE, 0, CHARS_PRINTABLE, nullptr, text, key);
+    copy_limited(text, sizeof text, edited.text, COMMENT_SIZE);
     if (text[0] != EDIT_CANCELLED) {
       uint8_t* field = memory_at(ADDR_COMMENT);
       const size_t n = std::strlen(text);
@@ -108,7 +109,7 @@ void band_edge_cell(CellContext& c) {
   shown[0] = '\0';
   freq_field(edge, shown, sizeof shown, flag_833());
   copy_limited(c.text, c.size, shown, FREQ_TEXT_SIZE);
-  if (settings.edges_settable == 0) {
+  if (settings().edges_settable == 0) {
     std::snprintf(c.text, c.size, "`f%s`Z", shown);
     if (key != KEY_F1) key = 0;
   }
@@ -124,7 +125,7 @@ void band_edge_cell(CellContext& c) {
   }
   char typed[EDIT_MAX_LEN + 1];
   copy_limited(typed, sizeof typed,
-               edit_cell(c.sheet, EDGE_FIELD_WIDTH, start, CHARS_DECIMAL, " ", shown, key),
+               edit_cell(c.sheet, EDGE_FIELD_WIDTH, start, CHARS_DECIMAL, " ", shown, key).text,
                EDIT_MAX_LEN);
   if (typed[0] == EDIT_CANCELLED) return;
   if (strip_blanks(typed)[0] == '\0') return;

@@ -27,6 +27,6 @@ char* name_field(Sheet* sheet, char* text, size_t size, uint8_t* name, int16_t& 
   } else {
     copy_limited(initial, sizeof initial, text, NAME_DISPLAY_SIZE - 1);
   }
-  const char* result = edit_cell(sheet, NAME_BYTES, 0, CHARS_ALNUM, extra, initial, key);
-  return name_store_edit(text, size, result, name, has_name, changed);
+  const EditResult result = edit_cell(sheet, NAME_BYTES, 0, CHARS_ALNUM, extra, initial, key);
+  return name_store_edit(text, size, result.text, name, has_name, changed);
 }

@@ -1,5 +1,6 @@
 #include "commands/setup.h"
 
+#include "files/options.h"
 #include "files/settings.h"
 #include "screen/windows.h"
 #include "sheets/choices.h"
@@ -9,8 +10,7 @@
 void colour_apply() {
   // Only a scheme the list offers has a colour section to read.
   if (choice_value < 0 || choice_value >= colour_scheme_count()) return;
-  settings_defaults(choice_value);
-  settings.colour_scheme = static_cast<uint16_t>(choice_value);
+  settings_choose_scheme(choice_value);
   sheets_rebuild_all();
   show_message("");
   // Every cell in the new colours, the desktop beyond the planes too.
@@ -19,5 +19,13 @@ void colour_apply() {
 
 void port_apply() {
   if (choice_value < 0 || choice_value > 1) return;
-  settings.port_choice = static_cast<uint16_t>(choice_value);
+  settings_choose_port(choice_value);
+}
+
+void designators_apply() {
+  if (choice_value < 0 || choice_value > 1) return;
+  Options changed = options();
+  changed.show_designators = choice_value == 1;
+  options_set(changed);
+  sheets_queue_all();  // every frequency cell in the new form
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "files/settings.h"
+#include "image/document.h"
 #include "image/freq_codec.h"
 #include "image/name_codec.h"
 #include "text/char_allowed.h"
@@ -13,14 +14,6 @@
 #include "text/text_utils.h"
 
 namespace {
-
-// The channel operations work on current_image: point it at the image
-// for the time of one call.
-CloneImage* use_image(const CloneImage& image) {
-  CloneImage* const was = current_image;
-  current_image = const_cast<CloneImage*>(&image);
-  return was;
-}
 
 // Longest field kept; a longer one is marked as such and never taken.
 constexpr size_t FIELD_SIZE = 64;
@@ -308,10 +301,11 @@ size_t csv_export(const CloneImage& image, char* out, size_t size) {
   Output o{out, size, 0, false};
   put_text(o, CSV_HEADER);
   put_text(o, "\r\n");
-  CloneImage* const was = use_image(image);
+  // The views refer into the image they are taken from: a copy of it.
+  CloneImage copy = image;
   for (int16_t i = 0; i < CHANNEL_COUNT; ++i) {
     ChannelView view;
-    channel_get(CHANNEL_KIND_MEMORY, i, view);
+    channel_get(copy, i, view);
     if (view.blank != 0) continue;
     char name[4 * NAME_BYTES + 3];
     name_field_text(view.name, name, sizeof name);
@@ -325,7 +319,6 @@ size_t csv_export(const CloneImage& image, char* out, size_t size) {
                   view.tinh != 0 ? TX_INHIBIT : "");
     put_text(o, line);
   }
-  current_image = was;
   if (o.full) {
     out[0] = '\0';
     return 0;
@@ -335,7 +328,7 @@ size_t csv_export(const CloneImage& image, char* out, size_t size) {
 
 CsvRules csv_rules_in_use() {
   CsvRules rules{};
-  rules.spacing_833 = settings.spacing_833 != 0 ? 1 : 0;
+  rules.spacing_833 = settings().spacing_833 != 0 ? 1 : 0;
   copy_limited(rules.name_chars, sizeof rules.name_chars, text_line(keys::name_chars),
                CSV_NAME_CHARS_SIZE - 1);
   return rules;
@@ -436,28 +429,26 @@ void csv_more_refused_text(const CsvImportPlan& plan, char* out, size_t size) {
 
 void csv_apply_import(const CsvImportPlan& plan, CloneImage& image, bool blank_unnamed) {
   if (plan.refused_rows != 0) return;
-  CloneImage* const was = use_image(image);
   bool named[CHANNEL_COUNT] = {};
   for (int16_t k = 0; k < plan.channel_count; ++k) {
     const CsvChannel& c = plan.channels[k];
     ChannelView view;
-    channel_get(CHANNEL_KIND_MEMORY, c.index, view);
+    channel_get(image, c.index, view);
     std::memcpy(view.freq, c.freq, FREQ_BYTES);
     std::memcpy(view.name, c.name, NAME_BYTES);
     view.blank = 0;
     view.tinh = c.tinh;
     view.tskip = c.tskip;
-    channel_put(CHANNEL_KIND_MEMORY, c.index, view);
+    channel_put(image, CHANNEL_KIND_MEMORY, c.index, view);
     named[c.index] = true;
   }
   // Channel 1 is never made blank.
   for (int16_t i = 1; blank_unnamed && i < CHANNEL_COUNT; ++i) {
     if (named[i]) continue;
     ChannelView view;
-    channel_get(CHANNEL_KIND_MEMORY, i, view);
+    channel_get(image, i, view);
     view.blank = 1;
-    channel_put(CHANNEL_KIND_MEMORY, i, view);
+    channel_put(image, CHANNEL_KIND_MEMORY, i, view);
   }
-  image_normalise();
-  current_image = was;
+  image_normalise(image, *document().reference, band_rules_from(settings()));
 }

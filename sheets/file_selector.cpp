@@ -5,9 +5,7 @@
 #include <cstring>
 
 #include "text/text_utils.h"
-#include "commands/file_line.h"
 #include "files/clone_file.h"
-#include "commands/load_save.h"
 #include "text/text_fields.h"
 #include "platform/platform.h"
 #include "screen/main_loop.h"
@@ -279,20 +277,4 @@ void preview_handler() {
   if (step == PreviewStep::closed) return;
   preview_quiet_rows = step == PreviewStep::changed ? 0 : preview_quiet_rows + 1;
   if (preview_window != nullptr && preview_quiet_rows < preview_window->height) pass_has_work();
-}
-
-void file_delete() {
-  if (file_missing(target_file_name) != 0 ||
-      platform::dos().remove_file(target_file_name) != 0) {
-    show_message(text_line(keys::file_undeletable));
-    return;
-  }
-  Sheet* list = sheet_at(SHEET_FILE_LIST);
-  if (list->window == nullptr) return;
-  window_clear(list->window);
-  const int16_t n = file_list_fill(list->window, data_dir, file_pattern);
-  list->rows = std::max<int16_t>(list->rows, std::min<int16_t>(list->window->buf_rows - 1, n));
-  sheet_move_cursor(list, list->cur_col,
-                    std::max<int16_t>(0, std::min<int16_t>(list->cur_row, n - 1)));
-  preview_start(list, &data_dir);
 }

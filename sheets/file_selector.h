@@ -1,5 +1,5 @@
-// The file selector: directory listings with dates, the preview of each
-// file's comment, and deleting a file.
+// The file selector: directory listings with dates and the preview of
+// each file's comment.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -25,5 +25,3 @@ int16_t file_list_fill(Window* list, const DirRecord& dir, const char* pattern);
 extern Window* preview_window;
 void preview_start(Sheet* sheet, DirRecord* dir);
 void preview_handler();
-// Deletes target_file_name and lists the directory again.
-void file_delete();

@@ -92,7 +92,7 @@ bool draw_message_line() {
   window_close(message_window);
   const int16_t width = shown_cols();
   message_window = open_window(0, static_cast<int16_t>(shown_rows() - 1), width, 1,
-                               static_cast<int16_t>(width + 1), 2, 2, &settings.palette_2);
+                               static_cast<int16_t>(width + 1), 2, 2, &settings().palette_2);
   if (!message_window) {
     last_message[0] = '\0';  // not shown, so nothing may wait for it
     return false;
@@ -235,7 +235,7 @@ Window* text_box_open(const char* key, int16_t frame_index) {
           ? open_window(static_cast<int16_t>((sw - width) / 2),
                         static_cast<int16_t>((sh - height) / 2), static_cast<int16_t>(width),
                         static_cast<int16_t>(height), static_cast<int16_t>(widest + 1),
-                        static_cast<int16_t>(lines + 1), frame_index, &settings.palette_1)
+                        static_cast<int16_t>(lines + 1), frame_index, &settings().palette_1)
           : nullptr;
   if (!box) {
     set_text_attr(saved_attr);
@@ -245,7 +245,7 @@ Window* text_box_open(const char* key, int16_t frame_index) {
   if (box->height < box->buf_rows - 1) {
     const uint8_t attr = box->attr;
     box->attr =
-        static_cast<uint8_t>(settings.palette_1.entry[1] * 16 + settings.palette_0.entry[3]);
+        static_cast<uint8_t>(settings().palette_1.entry[1] * 16 + settings().palette_0.entry[3]);
     window_add_scrollbar(box, 0);
     box->attr = attr;
   }
@@ -367,7 +367,7 @@ void popup_choice(const char* choices, int16_t initial_row, int16_t min_width, i
   Sheet* popup = sheet_at(SHEET_POPUP);
   if (popup->window) sheet_set_state(popup, SHEET_CLOSED);  // its window must not be lost
   sheet_templates[SHEET_POPUP].rows = static_cast<int16_t>(rows);
-  sheet_define(SHEET_POPUP, &sheet_templates[SHEET_POPUP], 1, 1, &settings.palette_0, 4);
+  sheet_define(SHEET_POPUP, &sheet_templates[SHEET_POPUP], 1, 1, &settings().palette_0, 4);
   sheet_set_state(popup, SHEET_ACTIVE);
   Window* w = popup->window;
   if (!w) return;  // no room: not shown

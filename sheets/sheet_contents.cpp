@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "commands/dispatcher.h"
 #include "text/text_fields.h"
 #include "screen/formatted_text.h"
 #include "screen/services.h"
@@ -22,7 +21,7 @@ ColumnKind column_kinds[COLUMN_KIND_COUNT] = {
     {16, 0, 0xC4}, {16, 0, 0xC7}, {16, 0, 0xCA}, {16, 0, 0xCD}, {16, 0, 0},    {16, 0, 0xA4},
     {16, 0, 0xA3}, {16, 0, 0xA5}, {16, 0, 0},    {16, 0, 0xA6}, {7, 0, 0},     {9, 0, 0},
     {8, 0, 0},     {8, 0, 0},     {8, 0, 0},     {8, 0, 0},     {8, 0, 0},     {16, 0, 0},
-    {15, 0, 0},    {11, 0, 0},    {10, 0, 0},    {14, 0, 0},    {13, 0, 0},    {9, 0, 0},
+    {15, 0, 0},    {11, 0, 0},    {10, 0, 0},    {26, 0, 0},    {13, 0, 0},    {9, 0, 0},
     {5, 0, 0},     {4, 0, 0},     {78, 0, 0},    {28, 0, 0},    {5, 0, 0},
 };
 
@@ -75,6 +74,12 @@ Window* need_window(const Sheet* sheet) {
 }
 
 }  // namespace
+
+CellText render_cell(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
+  const CellRenderer renderer = sheets_cell_renderer();
+  if (renderer) return renderer(sheet, kind, row, key);
+  return CellText{};
+}
 
 const ColumnKind& column_kind(int16_t kind) {
   return column_kinds[std::clamp<int16_t>(kind, 0, COLUMN_KIND_POPUP)];
@@ -280,7 +285,8 @@ void sheet_render_rows(Sheet* sheet, int16_t first, int16_t count) {
     for (int16_t k = 0; k < n; ++k) {
       const int16_t code = sheet->columns[k];
       if (code > 0) {
-        const char* text = cell_text(sheet, code, row, 0);
+        const CellText rendered = render_cell(sheet, code, row, 0);
+        const char* text = rendered.text;
         const uint8_t dirty = w->dirty;
         w->dirty = 1;  // keeps window_print from drawing the line half done
         window_put_within(w, static_cast<int16_t>(x), row, text, column_kind(code).width);

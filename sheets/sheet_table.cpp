@@ -31,7 +31,7 @@ SheetTemplate sheet_templates[SHEET_COUNT] = {
     /* 3 */ {KIND_LIST, 1, 3, 0, 0, {30, 0}},
     /* 4 */ {KIND_LIST, 1, 2, 0, 0, {31, 0}},
     /* 5 */ {KIND_LIST, 1, 1, 0, 0, {32, 0}},
-    /* 6 */ {KIND_LIST, 1, 2, 0, 0, {33, 0}},
+    /* 6 */ {KIND_LIST, 1, 3, 0, 0, {33, 0}},
     // The channel panes get their columns when they are built.
     /* 7 */ {KIND_TABLE, 0, 10, 2, 3, {0}},
     /* 8 */ {KIND_TABLE, 0, 10, 2, 3, {0}},
@@ -68,6 +68,7 @@ RefreshSlot refresh_slots[REFRESH_SLOTS];
 int16_t refresh_serve = 0;
 bool refresh_on_stack = false;
 bool refresh_cleared = false;
+CellRenderer cell_renderer = nullptr;
 
 void refresh_clear_once() {
   if (refresh_cleared) return;
@@ -94,6 +95,9 @@ int16_t frame_of_layout(uint8_t layout) {
 int16_t shown_cols() { return std::min(screen_cols, plane_cols); }
 int16_t shown_rows() { return std::min(screen_rows, plane_rows); }
 
+void sheets_set_cell_renderer(CellRenderer renderer) { cell_renderer = renderer; }
+CellRenderer sheets_cell_renderer() { return cell_renderer; }
+
 void sheet_without_window() { fatal_error(text_line(keys::no_window), 1); }
 
 Sheet* sheet_at(int16_t index) {
@@ -111,7 +115,7 @@ void sheets_define_startup() {
     const StartupPlace& place = startup_places[i];
     // The question box is a message box: its own colours stand out from
     // the tables behind it.
-    const Palette* palette = i == SHEET_QUESTION ? &settings.palette_1 : &settings.palette_0;
+    const Palette* palette = i == SHEET_QUESTION ? &settings().palette_1 : &settings().palette_0;
     sheet_define(i, &sheet_templates[i], place.x, place.y, palette, place.help_panel);
     if (i == SHEET_RIGHT_PANE)
       sheet_link_right(sheet_at(SHEET_RIGHT_PANE), sheet_at(SHEET_LEFT_PANE));

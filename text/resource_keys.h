@@ -91,6 +91,7 @@ inline constexpr char msg_blank[] = "Rchinh";
 inline constexpr char msg_edge[] = "Redge";
 inline constexpr char msg_freq_rule_25[] = "Rfrq25";
 inline constexpr char msg_freq_rule_833[] = "Rfrq833";
+inline constexpr char msg_designator_rule[] = "Rdesig";
 inline constexpr char msg_copy[] = "Rcopy";
 inline constexpr char msg_paste[] = "Rpaste";
 inline constexpr char msg_clip_empty[] = "Rc_emp";
@@ -249,6 +250,7 @@ inline constexpr ResourceKey resource_keys[] = {
     {"Redge", KeyForm::message},
     {keys::msg_freq_rule_25, KeyForm::message},
     {keys::msg_freq_rule_833, KeyForm::message},
+    {keys::msg_designator_rule, KeyForm::message},
     {keys::print_failed, KeyForm::message},
     {keys::shell_failed, KeyForm::message},
     {keys::no_memory_to_start, KeyForm::message},

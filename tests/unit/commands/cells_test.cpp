@@ -1,8 +1,10 @@
 // The channel and mode table cells: keys against the bytes they leave in
 // the image and the texts the cells show.
 #include "files/settings.h"
+#include "support/settings_edit.h"
 #include "editor_fixture.h"
 #include "image/freq_codec.h"
+#include "image/document.h"
 
 using namespace editor_test;
 
@@ -18,8 +20,8 @@ std::string bytes(const uint8_t* p, int n) {
   return s;
 }
 
-uint8_t flags(int channel) { return main_image->radio_memory[ADDR_FLAGS + channel - 1]; }
-const uint8_t* freq(int channel) { return main_image->radio_memory + 8 * (channel - 1); }
+uint8_t flags(int channel) { return document().main->radio_memory[ADDR_FLAGS + channel - 1]; }
+const uint8_t* freq(int channel) { return document().main->radio_memory + 8 * (channel - 1); }
 
 }  // namespace
 
@@ -32,7 +34,7 @@ class ChannelCells : public EditorTest {
     freq_field(ch5, std::strcpy(text, "136.975"), sizeof text, 0);
     std::memcpy(ch5 + 3, "TWR  ", 5);
     memory()[ADDR_FLAGS + 4] &= 0x1F;
-    std::memcpy(saved_image, main_image, sizeof(CloneImage));
+    std::memcpy(document().saved, document().main, sizeof(CloneImage));
     sheets_queue_all();
     settle();
   }
@@ -55,7 +57,7 @@ TEST_F(ChannelCells, FrequencyTypedOnABlankChannelBringsItIntoUse) {
   EXPECT_EQ(cell(7, 1, 1), "121.50000");
   EXPECT_EQ(cell(7, 2, 1), "     ") << "the reference channel has no name";
   EXPECT_NE(row_text(9).find("  2 121.50000"), std::string::npos) << row_text(9);
-  EXPECT_EQ(modified, 1);
+  EXPECT_TRUE(document().modified);
 }
 
 TEST_F(ChannelCells, FrequencyKeys) {
@@ -112,18 +114,18 @@ TEST_F(ChannelCells, SpaceOnTheFrequencyAsksBeforeBlankingExceptOnChannelOne) {
 TEST_F(ChannelCells, BlankChannelsShowFillerAndOnlyTakeAFrequency) {
   EXPECT_EQ(cell(7, 1, 1), "`f\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0 `Z");
   EXPECT_EQ(cell(7, 2, 1), "`f\xB0\xB0\xB0\xB0\xB0 `Z");
-  settings.colour_scheme = 1;
+  testsupport::edit_settings([&](Settings& s) { s.colour_scheme = 1; });
   EXPECT_EQ(cell(7, 3, 1), "`Z        `Z");
-  settings.colour_scheme = 0;
+  testsupport::edit_settings([&](Settings& s) { s.colour_scheme = 0; });
   at(2, 2);
-  const CloneImage before = *main_image;
+  const CloneImage before = *document().main;
   for (uint16_t key : {KEY_SPACE, KEY_ENTER, KEY_BACKSPACE}) {
     type({key});
     EXPECT_STREQ(last_message, text_line("Rchinh"));
     type({KEY_F2});
   }
   type({'A'});
-  EXPECT_EQ(std::memcmp(&before, main_image, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&before, document().main, sizeof before), 0);
   type({KEY_F1});
   EXPECT_NE(text_box_window(), nullptr) << "help still works";
 }
@@ -209,16 +211,16 @@ TEST_F(ModeCells, OnOffSettingsFlipAndChoose) {
 TEST_F(ModeCells, BandEdgesAreReadOnlyUnlessTheRadioAllowsThem) {
   row(7);
   EXPECT_EQ(cell(9, 6, 7), "`f136.97500`Z");
-  const CloneImage before = *main_image;
+  const CloneImage before = *document().main;
   type({'1'});
   type({KEY_ENTER});
-  EXPECT_EQ(std::memcmp(&before, main_image, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&before, document().main, sizeof before), 0);
   type({KEY_F1});
   EXPECT_NE(text_box_window(), nullptr) << "the help of band 1 (012)";
 }
 
 TEST_F(ModeCells, BandEdgeNarrowerThan25kHzIsRefused) {
-  settings.edges_settable = 1;
+  testsupport::edit_settings([&](Settings& s) { s.edges_settable = 1; });
   row(7);
   EXPECT_EQ(cell(9, 6, 7), "136.97500");
   edit_text("18", '1');  // the upper edge onto the lower one: no band left
@@ -233,7 +235,7 @@ TEST_F(ModeCells, BandEdgeNarrowerThan25kHzIsRefused) {
   EXPECT_EQ(last_message[0], '\0');
   EXPECT_EQ(cell(9, 6, 6), "136.95000");
   // With 8.33 kHz channels an edge one channel (8.33 kHz) away is refused too.
-  settings.spacing_833 = 1;
+  testsupport::edit_settings([&](Settings& s) { s.spacing_833 = 1; });
   row(7);
   edit_text("36.958", '1');
   EXPECT_STREQ(last_message, text_line("Redge"));

@@ -3,6 +3,7 @@
 #include "commands/menus.h"
 #include "editor_fixture.h"
 #include "image/channel_ops.h"
+#include "image/document.h"
 
 using namespace editor_test;
 
@@ -56,14 +57,14 @@ TEST_F(EditorTest, TenthRowOfTheRightPaneIsInert) {
   sheet_move_cursor(sheet(7), 0, 9);
   type({KEY_DOWN});
   sheet_move_cursor(sheet(8), 0, 9);
-  const CloneImage before = *main_image;
+  const CloneImage before = *document().main;
   for (uint16_t key : {uint16_t{'1'}, KEY_SPACE, KEY_ENTER, KEY_INS, KEY_DEL, KEY_F8, KEY_F9, KEY_F1}) {
     type({key});
     EXPECT_EQ(current(), 8) << std::hex << key;
     EXPECT_EQ(text_box_window(), nullptr) << "no help there";
     EXPECT_EQ(last_message[0], '\0');
   }
-  EXPECT_EQ(std::memcmp(&before, main_image, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&before, document().main, sizeof before), 0);
   for (int kind = 1; kind <= 4; ++kind) EXPECT_EQ(cell(8, kind, 9), "");
 }
 
@@ -119,7 +120,7 @@ TEST_F(EditorTest, InsertAndDeleteOnTheChannelList) {
   type({'Y'});
   EXPECT_EQ(current(), 7);
   EXPECT_EQ(memory()[ADDR_FLAGS + 1] & 0x80, 0x80);
-  EXPECT_EQ(modified, 1);
+  EXPECT_TRUE(document().modified);
 }
 
 TEST_F(EditorTest, QuestionButtonsAnswerByLetterOrByTheButtonUnderTheCursor) {
@@ -162,7 +163,7 @@ TEST_F(EditorTest, MenusOpenByShortcutAndMoveToTheirNeighboursWrappingAround) {
 TEST_F(EditorTest, FileMenuExitAnsweredNoClosesTheMenus) {
   start();
   edit({KEY_SPACE, '1', '3', '0', KEY_ENTER});  // Space starts the entry on channel 1
-  ASSERT_EQ(modified, 1);
+  ASSERT_TRUE(document().modified);
   type({KEY_ESC, 'F'});
   type({KEY_SPACE});
   EXPECT_EQ(current(), 1) << "Space selects nothing";

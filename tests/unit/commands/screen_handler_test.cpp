@@ -2,6 +2,7 @@
 // opened and closed by Alt and Esc, screen switching, copy and paste.
 #include "sheets/screen_order.h"
 #include "editor_fixture.h"
+#include "image/document.h"
 
 using namespace editor_test;
 
@@ -11,8 +12,8 @@ TEST_F(EditorTest, StartUpShowsTheChannelListWithTheLeftPaneCurrent) {
   EXPECT_EQ(root_sheet, sheet(7));
   EXPECT_EQ(sheet(8)->state, SHEET_SHOWN);
   EXPECT_EQ(sheet(0)->state, SHEET_DIMMED) << "the menu bar stays in sight";
-  EXPECT_STREQ(data_file_name, "NONAME.ICF");
-  EXPECT_EQ(std::memcmp(saved_image, main_image, sizeof(CloneImage)), 0);
+  EXPECT_STREQ(document().file_name, "NONAME.ICF");
+  EXPECT_EQ(std::memcmp(document().saved, document().main, sizeof(CloneImage)), 0);
   EXPECT_NE(row_text(8).find("  1 121.50000"), std::string::npos) << row_text(8);
   EXPECT_NE(row_text(17).find(" --"), std::string::npos) << row_text(17);
   EXPECT_EQ(last_message[0], '\0');
@@ -20,10 +21,10 @@ TEST_F(EditorTest, StartUpShowsTheChannelListWithTheLeftPaneCurrent) {
 
 TEST_F(EditorTest, OpeningScreenClosesOnAKeyThatThenActsOnTheScreen) {
   passes(6);
-  ASSERT_EQ(opening_shown, 1);
+  ASSERT_TRUE(opening_shown());
   keys.queue(KEY_DOWN);
   settle();
-  EXPECT_EQ(opening_shown, 0);
+  EXPECT_FALSE(opening_shown());
   EXPECT_EQ(sheet(7)->cur_row, 1) << "the key stayed for the channel list";
 }
 
@@ -47,12 +48,12 @@ TEST_F(EditorTest, PagingStopsAtThePaneEdges) {
 TEST_F(EditorTest, FirstChangeSetsModifiedAndUndoingItDoesNotClearIt) {
   start();
   type({KEY_RIGHT, KEY_RIGHT});  // the tinh flag of channel 1
-  EXPECT_EQ(modified, 0);
+  EXPECT_FALSE(document().modified);
   type({KEY_SPACE});
-  EXPECT_EQ(modified, 1);
+  EXPECT_TRUE(document().modified);
   type({KEY_SPACE});
-  EXPECT_EQ(std::memcmp(saved_image->radio_memory, memory(), RADIO_MEMORY_SIZE), 0);
-  EXPECT_EQ(modified, 1);
+  EXPECT_EQ(std::memcmp(document().saved->radio_memory, memory(), RADIO_MEMORY_SIZE), 0);
+  EXPECT_TRUE(document().modified);
 }
 
 TEST_F(EditorTest, AltOpensTheMenuBarAndAltAgainClosesItWhenLetGo) {
@@ -119,14 +120,14 @@ TEST_F(EditorTest, ScreenSelectorShowsWhileShiftIsHeld) {
   keys.queue(KEY_PGDN, SHIFT);
   keys.queue(0, SHIFT);
   settle(6);
-  EXPECT_EQ(selector_shown, 1);
+  EXPECT_TRUE(selector_shown());
   EXPECT_EQ(sheet(2)->state, SHEET_ACTIVE);
   EXPECT_EQ(sheet(2)->cur_row, 1) << "on the mode table's row";
   type({'C'}, SHIFT);
   EXPECT_EQ(current_sheet, sheet(9)) << "only PgUp and PgDn count while it is up";
   keys.queue(0, 0);
   settle(6);
-  EXPECT_EQ(selector_shown, 0);
+  EXPECT_FALSE(selector_shown());
   EXPECT_EQ(sheet(2)->state, SHEET_CLOSED);
 }
 
@@ -142,16 +143,16 @@ TEST_F(EditorTest, CopyAndPasteWorkOnChannelRowsOnly) {
   EXPECT_STREQ(last_message, text_line("Rpaste"));
   EXPECT_EQ(std::memcmp(memory(), memory() + 8, 8), 0) << "channel 2 holds channel 1";
   EXPECT_EQ(memory()[ADDR_FLAGS + 1] & 0x80, 0);
-  EXPECT_EQ(modified, 1);
+  EXPECT_TRUE(document().modified);
   type({KEY_F2});
   // The right pane's tenth row holds no channel.
   sheet_post(sheet(8), POST_HOME, 2);
   passes(2);
   sheet_move_cursor(sheet(8), 0, 9);
-  std::memcpy(saved_image, main_image, sizeof(CloneImage));
+  std::memcpy(document().saved, document().main, sizeof(CloneImage));
   type({KEY_F9});
   EXPECT_EQ(last_message[0], '\0');
-  EXPECT_EQ(std::memcmp(saved_image, main_image, sizeof(CloneImage)), 0);
+  EXPECT_EQ(std::memcmp(document().saved, document().main, sizeof(CloneImage)), 0);
 }
 
 TEST_F(EditorTest, AltF4QuitsAtOnceUnlessModified) {
@@ -163,7 +164,7 @@ TEST_F(EditorTest, AltF4QuitsAtOnceUnlessModified) {
 TEST_F(EditorTest, AltF4AsksWhenModifiedAndNoKeepsEverything) {
   start();
   type({KEY_RIGHT, KEY_RIGHT, KEY_SPACE});
-  ASSERT_EQ(modified, 1);
+  ASSERT_TRUE(document().modified);
   type({KEY_ALT_F4});
   EXPECT_EQ(current_sheet, sheet(10));
   type({KEY_ALT_F4});

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "extras_fixture.h"
-#include "link/clone_link.h"
 #include "sheets/prompts.h"
 #include "support/screen_grid.h"
 
@@ -60,7 +59,7 @@ TEST_F(DosShellTest, RunsComspecInTheDataDirectoryAndComesBack) {
   EXPECT_EQ(fake.display.console, "");
   EXPECT_EQ(fake.display.cursor_shape, platform::CursorShape::hidden);
   EXPECT_STREQ(last_message, "");
-  EXPECT_EQ(spawn_error, 0);
+  EXPECT_EQ(last_shell_error(), 0);
 }
 
 TEST_F(DosShellTest, WithoutComspecTheCommandInterpreterIsSearchedOnThePath) {
@@ -86,7 +85,7 @@ TEST_F(DosShellTest, AShellThatDoesNotStartIsReportedByItsError) {
     show_message("");
     shell_runs(0, c.dos_error);
     dos_shell();
-    EXPECT_EQ(spawn_error, c.dos_error);
+    EXPECT_EQ(last_shell_error(), c.dos_error);
     EXPECT_STREQ(last_message, c.message) << c.dos_error;
     EXPECT_NE(fake.display.shown_text(24).find(c.message), std::string::npos)
         << fake.display.shown_text(24);

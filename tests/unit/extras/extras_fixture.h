@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/shared_buffers.h"
+#include "commands/dispatcher.h"
 #include "text/directories.h"
 #include "files/settings.h"
 #include "platform/fake/fake_platform.h"
@@ -43,10 +44,11 @@ class ExtrasTest : public ::testing::Test {
     handlers_init();
     handler_stack.quit_request = 0;
     open_text_resources();
-    settings = Settings{};
+    settings_reset();
     settings_defaults(0);
     screen_init();
     sheets_define_startup();
+    sheets_set_cell_renderer(cell_text);
     sheets_reset();
     current_sheet = root_sheet = nullptr;
     posted_target = nullptr;

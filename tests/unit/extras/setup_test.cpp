@@ -1,3 +1,4 @@
+#include "support/settings_edit.h"
 #include "commands/dispatcher.h"
 #include "commands/setup.h"
 #include "extras_fixture.h"
@@ -22,10 +23,10 @@ TEST_F(SetupTest, ColourSchemeRecoloursOpenSheetsAndClearsTheMessageLine) {
 
   choice_value = 2;
   colour_apply();
-  EXPECT_EQ(settings.colour_scheme, 2);
-  EXPECT_EQ(settings.fg_remap[8], 7);
+  EXPECT_EQ(settings().colour_scheme, 2);
+  EXPECT_EQ(settings().fg_remap[8], 7);
   EXPECT_EQ(fg_remap[8], 7) << "the remap tables take effect";
-  EXPECT_EQ(settings.palette_0.entry[1], 31);
+  EXPECT_EQ(settings().palette_0.entry[1], 31);
   // Rebuilt in their states with the new palettes.
   ASSERT_NE(menu->window, nullptr);
   EXPECT_EQ(menu->state, SHEET_SHOWN);
@@ -38,12 +39,12 @@ TEST_F(SetupTest, ColourSchemeRecoloursOpenSheetsAndClearsTheMessageLine) {
 }
 
 TEST_F(SetupTest, ColourSchemeOutsideTheListChangesNothing) {
-  settings.colour_scheme = 0;
+  testsupport::edit_settings([&](Settings& s) { s.colour_scheme = 0; });
   for (int16_t value : {-1, 4, 10}) {
     choice_value = value;
     colour_apply();
-    EXPECT_EQ(settings.colour_scheme, 0) << value;
-    EXPECT_EQ(settings.palette_0.entry[1], 17) << value;
+    EXPECT_EQ(settings().colour_scheme, 0) << value;
+    EXPECT_EQ(settings().palette_0.entry[1], 17) << value;
   }
 }
 
@@ -52,11 +53,11 @@ TEST_F(SetupTest, PortChoiceSetsCom1OrCom2Only) {
     int16_t value;
     uint16_t port;
   };
-  settings.port_choice = 0;
+  testsupport::edit_settings([&](Settings& s) { s.port_choice = 0; });
   for (const Case& c : {Case{1, 1}, Case{0, 0}, Case{2, 0}, Case{-1, 0}}) {
     choice_value = c.value;
     port_apply();
-    EXPECT_EQ(settings.port_choice, c.port) << c.value;
+    EXPECT_EQ(settings().port_choice, c.port) << c.value;
   }
 }
 
@@ -79,9 +80,9 @@ class SetupListTest : public SetupTest {
 
 TEST_F(SetupListTest, ColourRowsShowTheSchemeNamesOtherListsKeepTheirFill) {
   Sheet* list = open_list(colour_apply);
-  EXPECT_STREQ(cell_text(list, COLUMN_KIND_POPUP, 2, 0), " Light");
+  EXPECT_STREQ(cell_text(list, COLUMN_KIND_POPUP, 2, 0).text, " Light");
   list = open_list(port_apply);
-  EXPECT_STREQ(cell_text(list, COLUMN_KIND_POPUP, 1, 0), "");
+  EXPECT_STREQ(cell_text(list, COLUMN_KIND_POPUP, 1, 0).text, "");
 }
 
 TEST_F(SetupListTest, PortDigitChoosesAtOnce) {
@@ -93,17 +94,17 @@ TEST_F(SetupListTest, PortDigitChoosesAtOnce) {
   constexpr uint16_t ALT_1 = 0x7800, ALT_2 = 0x7900;
   for (const Case& c : {Case{'2', 1, 1}, Case{'1', 0, 0}, Case{ALT_2, 1, 1}, Case{ALT_1, 0, 0},
                         Case{KEY_ENTER, 0, 0}}) {
-    settings.port_choice = c.port == 0 ? 1 : 0;
+    testsupport::edit_settings([&](Settings& s) { s.port_choice = c.port == 0 ? 1 : 0; });
     Sheet* list = open_list(port_apply);
     cell_text(list, COLUMN_KIND_POPUP, list->cur_row, c.key);
-    EXPECT_EQ(settings.port_choice, c.port) << std::hex << c.key;
+    EXPECT_EQ(settings().port_choice, c.port) << std::hex << c.key;
     EXPECT_EQ(list->cur_row, c.row) << std::hex << c.key;
     EXPECT_EQ(posted_command, POST_BACK) << std::hex << c.key;
   }
   Sheet* list = open_list(port_apply);
-  settings.port_choice = 0;
+  testsupport::edit_settings([&](Settings& s) { s.port_choice = 0; });
   cell_text(list, COLUMN_KIND_POPUP, 0, '3');
-  EXPECT_EQ(settings.port_choice, 0);
+  EXPECT_EQ(settings().port_choice, 0);
   EXPECT_EQ(posted_command, 0) << "another key chooses nothing";
 }
 

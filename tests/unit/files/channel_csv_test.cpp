@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "files/options.h"
+#include "files/settings.h"
+#include "image/document.h"
 #include "image/freq_codec.h"
 #include "unit/files/clone_fixture.h"
 
@@ -271,29 +273,35 @@ class CsvApply : public ::testing::Test {
  protected:
   void SetUp() override {
     clone_fixture::setup();
-    settings.spacing_833 = 1;
-    std::memcpy(&before, main_image, sizeof before);
+    set_spacing(1);
+    std::memcpy(&before, &image(), sizeof before);
+  }
+  static CloneImage& image() { return *document().main; }
+  static void set_spacing(uint16_t spacing_833) {
+    Settings s = settings();
+    s.spacing_833 = spacing_833;
+    settings_replace(s);
   }
   CsvImportPlan plan_in_use(const std::string& text) {
     CsvImportPlan plan;
     csv_plan_import(text.data(), text.size(), csv_rules_in_use(), plan);
     return plan;
   }
-  const uint8_t* channel_at(int index) const { return &main_image->radio_memory[CHANNEL_STRIDE * index]; }
-  uint8_t flags(int index) const { return main_image->radio_memory[ADDR_FLAGS + index]; }
+  const uint8_t* channel_at(int index) const { return &image().radio_memory[CHANNEL_STRIDE * index]; }
+  uint8_t flags(int index) const { return image().radio_memory[ADDR_FLAGS + index]; }
   CloneImage before;
 };
 
 TEST_F(CsvApply, ReplacesTheChannelsNamedAndKeepsTheOthers) {
-  main_image->radio_memory[ADDR_FLAGS + 3] = 0x80 | 0x05;   // blank, and bits no flag uses
-  main_image->radio_memory[ADDR_SETTINGS + 3] = 0x02;        // normalised to 0 as after a load
-  std::memcpy(&before, main_image, sizeof before);
+  image().radio_memory[ADDR_FLAGS + 3] = 0x80 | 0x05;   // blank, and bits no flag uses
+  image().radio_memory[ADDR_SETTINGS + 3] = 0x02;        // normalised to 0 as after a load
+  std::memcpy(&before, &image(), sizeof before);
   const CsvImportPlan plan = plan_in_use(HEADER + row("4", "~AB", "118.008333", "S", "TX inhibit"));
   ASSERT_EQ(plan.refused_rows, 0);
-  csv_apply_import(plan, *main_image, false);
+  csv_apply_import(plan, image(), false);
   EXPECT_EQ(0, std::memcmp(channel_at(3), "\x35\x40\x25\x10" "B   ", 8));
   EXPECT_EQ(flags(3), 0x40 | 0x20 | 0x05);
-  EXPECT_EQ(main_image->radio_memory[ADDR_SETTINGS + 3], 0x00);
+  EXPECT_EQ(image().radio_memory[ADDR_SETTINGS + 3], 0x00);
   for (int i = 0; i < CHANNEL_COUNT; ++i) {
     if (i == 3) continue;
     EXPECT_EQ(0, std::memcmp(channel_at(i), &before.radio_memory[CHANNEL_STRIDE * i], 8)) << i;
@@ -302,9 +310,9 @@ TEST_F(CsvApply, ReplacesTheChannelsNamedAndKeepsTheOthers) {
 }
 
 TEST_F(CsvApply, CanMakeTheChannelsNotNamedBlankButNeverChannelOne) {
-  for (int i = 0; i < CHANNEL_COUNT; ++i) main_image->radio_memory[ADDR_FLAGS + i] = 0x00;
+  for (int i = 0; i < CHANNEL_COUNT; ++i) image().radio_memory[ADDR_FLAGS + i] = 0x00;
   const CsvImportPlan plan = plan_in_use(HEADER + row("5", "A", "121.5"));
-  csv_apply_import(plan, *main_image, true);
+  csv_apply_import(plan, image(), true);
   for (int i = 0; i < CHANNEL_COUNT; ++i)
     EXPECT_EQ(flags(i) >> 7, i == 0 || i == 4 ? 0 : 1) << i;
 }
@@ -312,14 +320,14 @@ TEST_F(CsvApply, CanMakeTheChannelsNotNamedBlankButNeverChannelOne) {
 TEST_F(CsvApply, APlanWithARefusedRowChangesNothing) {
   const CsvImportPlan plan = plan_in_use(HEADER + row("1", "A", "121.5") + row("2", "B", "250"));
   ASSERT_EQ(plan.refused_rows, 1);
-  csv_apply_import(plan, *main_image, true);
-  EXPECT_EQ(0, std::memcmp(main_image, &before, sizeof before));
+  csv_apply_import(plan, image(), true);
+  EXPECT_EQ(0, std::memcmp(&image(), &before, sizeof before));
 }
 
 TEST_F(CsvApply, TheRulesInUseFollowTheSettings) {
-  settings.spacing_833 = 0;
+  set_spacing(0);
   EXPECT_EQ(plan_in_use(HEADER + row("1", "A", "118.008333")).refused_rows, 1);
-  settings.spacing_833 = 1;
+  set_spacing(1);
   EXPECT_EQ(plan_in_use(HEADER + row("1", "A", "118.008333")).refused_rows, 0);
   // The fixture's "Dchr" has no comma.
   EXPECT_EQ(plan_in_use(HEADER + row("1", "\"A,B\"", "118.1")).refusals[0].reason, CsvRefusal::name_character);
@@ -327,19 +335,19 @@ TEST_F(CsvApply, TheRulesInUseFollowTheSettings) {
 
 // Export then import onto the same image gives every byte back.
 TEST_F(CsvApply, ExportThenImportOntoTheSameImageKeepsEveryByte) {
-  std::memcpy(main_image->radio_memory + 8, "\x35\x40\x50 A\x1F/.", 8);
-  main_image->radio_memory[ADDR_FLAGS + 1] = 0x60 | 0x03;
-  std::memcpy(main_image->radio_memory + 8 * 12, "\x41\x09\x75-+*  ", 8);
-  main_image->radio_memory[ADDR_FLAGS + 12] = 0x20;
-  main_image->radio_memory[0x9E] = 0x5A;
-  image_normalise();
-  std::memcpy(&before, main_image, sizeof before);
-  const std::string text = export_of(*main_image);
+  std::memcpy(image().radio_memory + 8, "\x35\x40\x50 A\x1F/.", 8);
+  image().radio_memory[ADDR_FLAGS + 1] = 0x60 | 0x03;
+  std::memcpy(image().radio_memory + 8 * 12, "\x41\x09\x75-+*  ", 8);
+  image().radio_memory[ADDR_FLAGS + 12] = 0x20;
+  image().radio_memory[0x9E] = 0x5A;
+  image_normalise(image(), *document().reference, band_rules_from(settings()));
+  std::memcpy(&before, &image(), sizeof before);
+  const std::string text = export_of(image());
   const CsvImportPlan plan = plan_in_use(text);
   ASSERT_EQ(plan.refused_rows, 0);
-  csv_apply_import(plan, *main_image, options().import_blanks_unnamed);
-  EXPECT_EQ(0, std::memcmp(main_image, &before, sizeof before));
-  EXPECT_EQ(export_of(*main_image), text);
+  csv_apply_import(plan, image(), options().import_blanks_unnamed);
+  EXPECT_EQ(0, std::memcmp(&image(), &before, sizeof before));
+  EXPECT_EQ(export_of(image()), text);
 }
 
 }  // namespace

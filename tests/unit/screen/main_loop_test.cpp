@@ -58,6 +58,7 @@ class MainLoopTest : public ScreenTest {
     main_loop_step();
     return calls;
   }
+  platform::ServicesGuard guard;   // gives back the fake keyboard after the test
   RecordingKeyboard keyboard;
 };
 

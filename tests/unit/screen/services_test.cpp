@@ -124,7 +124,7 @@ TEST(Drive, SelectingAMissingDriveLeavesTheCurrentOne) {
   FakeDrives drives;
   platform::Services s;
   s.dos = &drives;
-  platform::install(s);
+  const platform::ServicesGuard guard(s);
   EXPECT_EQ(get_drive(), 3);
   set_drive(1);
   EXPECT_EQ(get_drive(), 1);

@@ -7,6 +7,7 @@
 
 #include "commands/dispatcher.h"
 #include "selector_fixture.h"
+#include "image/document.h"
 
 namespace {
 
@@ -23,10 +24,10 @@ class FileLine : public FilesTest {
     disk.write("DATA/SUB/INNER.ICF", valid());
     write_data("MY.ICF", valid());
     write_data("OTHER.ICF", valid());
-    std::memcpy(&before, main_image, sizeof before);
+    std::memcpy(&before, document().main, sizeof before);
   }
 
-  static std::string valid() { return clone_text(reference_image->radio_memory); }
+  static std::string valid() { return clone_text(document().reference->radio_memory); }
 
   // The File menu's command, and its request carried out.
   Sheet* open_line(int16_t command) {
@@ -93,14 +94,14 @@ TEST_F(FileLine, LoadWithEnterListsTheDataDirectoryOnTheFirstFile) {
   EXPECT_EQ(row(2), "MY      .ICF");
   EXPECT_EQ(list->cur_row, 2) << "on the first file, not on a directory";
   EXPECT_TRUE(on_stack(preview_handler));
-  EXPECT_EQ(std::memcmp(main_image, &before, sizeof before), 0) << "nothing loaded yet";
+  EXPECT_EQ(std::memcmp(document().main, &before, sizeof before), 0) << "nothing loaded yet";
 }
 
 TEST_F(FileLine, ANameTypedWithoutExtensionIsLoaded) {
   open_line(FILE_COMMAND_LOAD);
   type("my");
   EXPECT_EQ(last_message, std::string(" Loading completed: MY.ICF"));
-  EXPECT_STREQ(data_file_name, "MY.ICF");
+  EXPECT_STREQ(document().file_name, "MY.ICF");
   EXPECT_STREQ(file_entry, "MY.ICF");
   EXPECT_EQ(text_of_dir(), "3:\\DATA");
 
@@ -120,7 +121,7 @@ TEST_F(FileLine, AMissingNameKeepsTheLineOpenWithTheTypedText) {
     EXPECT_EQ(posted_command, 0) << "the line stays current";
     EXPECT_TRUE(disk.exists("DATA/MY.ICF"));
   }
-  EXPECT_EQ(std::memcmp(main_image, &before, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(document().main, &before, sizeof before), 0);
 }
 
 TEST_F(FileLine, DirectoriesAndPatternsOpenTheList) {
@@ -163,7 +164,7 @@ TEST_F(FileLine, SaveTakesABareDirectoryNameAsAFileName) {
 }
 
 TEST_F(FileLine, SaveWithEnterUsesTheCurrentFileAndAsksBeforeWritingOverIt) {
-  copy_limited(data_file_name, sizeof data_file_name, "MY.ICF", 12);
+  document_set_file("MY.ICF", nullptr);
   open_line(FILE_COMMAND_SAVE);
   EXPECT_EQ(key(0), shown_line("C:\\DATA\\MY.ICF"));
   key(KEY_ENTER);
@@ -172,7 +173,7 @@ TEST_F(FileLine, SaveWithEnterUsesTheCurrentFileAndAsksBeforeWritingOverIt) {
   EXPECT_EQ(data("MY.ICF"), valid());
 
   sheet_set_state(sheet(SHEET_QUESTION), SHEET_CLOSED);
-  copy_limited(data_file_name, sizeof data_file_name, "FRESH.ICF", 12);
+  document_set_file("FRESH.ICF", nullptr);
   open_line(FILE_COMMAND_SAVE);
   key(KEY_ENTER);
   EXPECT_EQ(last_message, std::string(" Saving completed: FRESH.ICF"));
@@ -225,7 +226,7 @@ TEST_F(FileLine, DeleteStartsInTheListAndAsksFirst) {
 }
 
 TEST_F(FileLine, ABackquoteInTheLineShowsAsItIs) {
-  copy_limited(data_file_name, sizeof data_file_name, "A`B.ICF", 12);
+  document_set_file("A`B.ICF", nullptr);
   open_line(FILE_COMMAND_SAVE);
   const std::string text = key(0);
   EXPECT_EQ(text, "C:\\DATA\\A``B.ICF" + std::string(78 - 15, ' '));
@@ -246,7 +247,7 @@ TEST_F(FileListKeys, EnterOnAFileRunsTheCommandOnItsRealName) {
   ASSERT_EQ(row(list->cur_row), "MY      .ICF");
   list_key(KEY_ENTER);
   EXPECT_STREQ(target_file_name, "MY.ICF");
-  EXPECT_STREQ(data_file_name, "MY.ICF") << "no blanks of the name field";
+  EXPECT_STREQ(document().file_name, "MY.ICF") << "no blanks of the name field";
   EXPECT_EQ(last_message, std::string(" Loading completed: MY.ICF"));
 }
 
@@ -271,7 +272,7 @@ TEST_F(FileListKeys, EnterOnADirectoryListsItAndDotDotComesBack) {
   list_key(KEY_ENTER);
   EXPECT_EQ(text_of_dir(), "3:\\DATA");
   EXPECT_EQ(row(list->cur_row), "SUB         ");
-  EXPECT_EQ(std::memcmp(main_image, &before, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(document().main, &before, sizeof before), 0);
 }
 
 TEST_F(FileListKeys, ANameCharacterGoesBackToTheLine) {

@@ -7,6 +7,7 @@
 
 #include "selector_fixture.h"
 #include "text/text_utils.h"
+#include "image/document.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ class FileList : public FilesTest {
   Window* open_list(int buf_rows) {
     WindowDef def;
     window_define(def, 2, 2, 28, 10, 0, 0, 28, static_cast<int16_t>(buf_rows), 0);
-    return window_open(def, &settings.palette_0);
+    return window_open(def, &settings().palette_0);
   }
 };
 
@@ -249,7 +250,7 @@ class Preview : public FilesTest {
   void SetUp() override {
     disk.make_dir("DATA/SUB");
     uint8_t memory[256];
-    std::memcpy(memory, main_image->radio_memory, 256);
+    std::memcpy(memory, document().main->radio_memory, 256);
     write_data("BAD.ICF", "not a clone data file\r\n");
     write_data("GOOD.ICF", selector::clone_text(memory, "20780001", "Tower `1 test   "));
     write_data("LOCKED.ICF", selector::clone_text(memory));

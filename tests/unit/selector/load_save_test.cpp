@@ -5,6 +5,7 @@
 #include <string>
 
 #include "selector_fixture.h"
+#include "image/document.h"
 
 namespace {
 
@@ -16,18 +17,18 @@ class LoadSave : public FilesTest {
   // An image with unsaved work, a file name and a baseline of its own, so
   // that anything a failure touches shows.
   void unsaved_work() {
-    edit_channel_2(main_image, "WORK ");
-    modified = 1;
-    std::memset(saved_image->radio_memory, 0x11, RADIO_MEMORY_SIZE);
-    copy_limited(data_file_name, sizeof data_file_name, "KEEP.ICF", 12);
-    main_before = *main_image;
-    saved_before = *saved_image;
+    edit_channel_2(document().main, "WORK ");
+    document_set_modified(true);
+    std::memset(document().saved->radio_memory, 0x11, RADIO_MEMORY_SIZE);
+    document_set_file("KEEP.ICF", nullptr);
+    main_before = *document().main;
+    saved_before = *document().saved;
   }
   void expect_nothing_changed() {
-    EXPECT_EQ(std::memcmp(main_image, &main_before, sizeof main_before), 0) << "main_image";
-    EXPECT_EQ(std::memcmp(saved_image, &saved_before, sizeof saved_before), 0) << "saved_image";
-    EXPECT_EQ(modified, 1);
-    EXPECT_STREQ(data_file_name, "KEEP.ICF");
+    EXPECT_EQ(std::memcmp(document().main, &main_before, sizeof main_before), 0) << "document().main";
+    EXPECT_EQ(std::memcmp(document().saved, &saved_before, sizeof saved_before), 0) << "document().saved";
+    EXPECT_TRUE(document().modified);
+    EXPECT_STREQ(document().file_name, "KEEP.ICF");
     EXPECT_EQ(posted_command, 0) << "the screen is left as it was";
   }
   void target(const char* name) { copy_limited(target_file_name, sizeof target_file_name, name, 19); }
@@ -37,15 +38,15 @@ class LoadSave : public FilesTest {
 };
 
 TEST_F(LoadSave, ASavedFileLoadsBackToTheSameMemory) {
-  edit_channel_2(main_image, "TWR  ");
-  std::memcpy(main_image->radio_memory + ADDR_COMMENT, "My `radio` A1  \x01", 16);
-  modified = 1;
+  edit_channel_2(document().main, "TWR  ");
+  std::memcpy(document().main->radio_memory + ADDR_COMMENT, "My `radio` A1  \x01", 16);
+  document_set_modified(true);
   target("ROUND.ICF");
   save_file();
   EXPECT_EQ(last_message, std::string(" Saving completed: ROUND.ICF"));
-  EXPECT_EQ(modified, 0);
-  EXPECT_STREQ(data_file_name, "ROUND.ICF");
-  EXPECT_EQ(std::memcmp(saved_image, main_image, sizeof(CloneImage)), 0);
+  EXPECT_FALSE(document().modified);
+  EXPECT_STREQ(document().file_name, "ROUND.ICF");
+  EXPECT_EQ(std::memcmp(document().saved, document().main, sizeof(CloneImage)), 0);
   EXPECT_EQ(posted_target, root_sheet);
   EXPECT_EQ(posted_command, POST_ROOT);
 
@@ -62,23 +63,23 @@ TEST_F(LoadSave, ASavedFileLoadsBackToTheSameMemory) {
     EXPECT_EQ(line.find_first_not_of("0123456789ABCDEF"), 38u) << i;
   }
 
-  const CloneImage saved = *main_image;
-  std::memset(main_image->radio_memory, 0, RADIO_MEMORY_SIZE);
-  modified = 1;
-  data_file_name[0] = '\0';
+  const CloneImage saved = *document().main;
+  std::memset(document().main->radio_memory, 0, RADIO_MEMORY_SIZE);
+  document_set_modified(true);
+  document_forget_file();
   posted_command = 0;
   load_file();
   EXPECT_EQ(last_message, std::string(" Loading completed: ROUND.ICF"));
-  EXPECT_EQ(std::memcmp(main_image, &saved, sizeof saved), 0);
-  EXPECT_EQ(std::memcmp(saved_image, main_image, sizeof(CloneImage)), 0);
-  EXPECT_EQ(modified, 0);
-  EXPECT_STREQ(data_file_name, "ROUND.ICF");
+  EXPECT_EQ(std::memcmp(document().main, &saved, sizeof saved), 0);
+  EXPECT_EQ(std::memcmp(document().saved, document().main, sizeof(CloneImage)), 0);
+  EXPECT_FALSE(document().modified);
+  EXPECT_STREQ(document().file_name, "ROUND.ICF");
   EXPECT_EQ(posted_command, POST_ROOT);
 }
 
 TEST_F(LoadSave, EveryLoadErrorShowsItsMessageAndLosesNothing) {
   uint8_t memory[256];
-  std::memcpy(memory, reference_image->radio_memory, 256);
+  std::memcpy(memory, document().reference->radio_memory, 256);
   const std::string valid = clone_text(memory);
   std::string lf_header = valid;
   lf_header.erase(8, 1);
@@ -129,7 +130,7 @@ TEST_F(LoadSave, ResultsAndIdentityChecksPickTheirMessagesInOrder) {
   const std::pair<int16_t, const char*> identity[] = {
       {HEADER_CANNOT_OPEN, "Rfrerr"}, {HEADER_ERROR_REPORT, "Rcerr"},
       {HEADER_OTHER_MODEL, "Runmodel"}, {HEADER_REVISION, "Runmodel"},
-      {HEADER_BAD_FORMAT, "Rfrerr"},  {16, "Rdifrev"},
+      {HEADER_BAD_FORMAT, "Rfrerr"},  {HEADER_OTHER_REVISION, "Rdifrev"},
   };
   for (const auto& [result, key] : identity) {
     last_message[0] = '\0';
@@ -139,24 +140,24 @@ TEST_F(LoadSave, ResultsAndIdentityChecksPickTheirMessagesInOrder) {
 }
 
 TEST_F(LoadSave, LoadAsksFirstWhenThereAreUnsavedChanges) {
-  write_data("A.ICF", clone_text(reference_image->radio_memory));
+  write_data("A.ICF", clone_text(document().reference->radio_memory));
   target("A.ICF");
   unsaved_work();
   load_command();
   EXPECT_EQ(posted_target, sheet(SHEET_QUESTION));
   EXPECT_EQ(yes_action, &load_file);
   no_action();
-  EXPECT_EQ(std::memcmp(main_image, &main_before, sizeof main_before), 0);
-  EXPECT_EQ(modified, 1);
+  EXPECT_EQ(std::memcmp(document().main, &main_before, sizeof main_before), 0);
+  EXPECT_TRUE(document().modified);
 
-  modified = 0;
+  document_set_modified(false);
   posted_command = 0;
   load_command();
   EXPECT_EQ(last_message, std::string(" Loading completed: A.ICF")) << "no question without changes";
 }
 
 TEST_F(LoadSave, TheLoadShowsItsWaitMessageAndDropsKeysTypedMeanwhile) {
-  write_data("A.ICF", clone_text(reference_image->radio_memory));
+  write_data("A.ICF", clone_text(document().reference->radio_memory));
   target("A.ICF");
   fake.keyboard.press('x');
   fake.keyboard.press(KEY_ENTER);
@@ -195,8 +196,8 @@ TEST_F(LoadSave, AFailedSaveLeavesTheOldFileAndTheState) {
     platform::dos_clear_faults();
     EXPECT_EQ(last_message, message("Rfwerr"));
     EXPECT_EQ(data("OLD.ICF"), "old contents");
-    EXPECT_EQ(modified, 1);
-    EXPECT_STREQ(data_file_name, "KEEP.ICF");
+    EXPECT_TRUE(document().modified);
+    EXPECT_STREQ(document().file_name, "KEEP.ICF");
     EXPECT_EQ(posted_command, 0);
   }
   disk.set_mode("DATA/OLD.ICF", 0444);
@@ -214,8 +215,8 @@ TEST_F(LoadSave, SavingToADeviceWritesNothing) {
     last_message[0] = '\0';
     save_file();
     EXPECT_EQ(last_message, message("Rfderr")) << device;
-    EXPECT_EQ(modified, 1);
-    EXPECT_STREQ(data_file_name, "KEEP.ICF");
+    EXPECT_TRUE(document().modified);
+    EXPECT_STREQ(document().file_name, "KEEP.ICF");
   }
 }
 
@@ -228,28 +229,28 @@ TEST_F(LoadSave, ABackquoteInTheNameShowsAsItIs) {
       << shown(0, 24, 80, 1);
   load_file();
   EXPECT_EQ(last_message, std::string(" Loading completed: A``B.ICF"));
-  EXPECT_STREQ(data_file_name, "A`B.ICF");
+  EXPECT_STREQ(document().file_name, "A`B.ICF");
 }
 
 TEST_F(LoadSave, TheCommandLineFileLoadsWhenTheScreenStarts) {
   disk.make_dir("DATA/SUB");
   uint8_t memory[256];
-  std::memcpy(memory, reference_image->radio_memory, 256);
+  std::memcpy(memory, document().reference->radio_memory, 256);
   std::memcpy(memory + ADDR_COMMENT, "From the start  ", 16);
   disk.write("DATA/SUB/START.ICF", clone_text(memory));
-  copy_limited(data_file_name, sizeof data_file_name, "START.ICF", 12);
+  document_set_file("START.ICF", nullptr);
   data_dir = DirRecord{3, "SUB"};
   load_command_line_file();
   EXPECT_EQ(last_message, std::string(" Loading completed: START.ICF"));
-  EXPECT_EQ(std::memcmp(main_image->radio_memory + ADDR_COMMENT, "From the start  ", 16), 0);
+  EXPECT_EQ(std::memcmp(document().main->radio_memory + ADDR_COMMENT, "From the start  ", 16), 0);
   EXPECT_EQ(text_of_dir(), "3:\\DATA\\SUB");
 
-  copy_limited(data_file_name, sizeof data_file_name, "LOST.ICF", 12);
+  document_set_file("LOST.ICF", nullptr);
   data_dir = DirRecord{3, "\\NOWHERE"};
   load_command_line_file();
   EXPECT_EQ(last_message, message("Rdirerr"));
   EXPECT_EQ(text_of_dir(), "3:\\DATA") << "start_dir";
-  EXPECT_STREQ(data_file_name, "LOST.ICF");
+  EXPECT_STREQ(document().file_name, "LOST.ICF");
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "commands/dispatcher.h"
 #include "commands/file_line.h"
 #include "files/clone_file.h"
 #include "commands/load_save.h"
 #include "image/clone_image.h"
+#include "image/document.h"
 #include "text/text_fields.h"
 #include "platform/posix/dos_posix.h"
 #include "sheets/choices.h"
@@ -58,14 +60,13 @@ class FilesTest : public SheetsTest {
     platform::set_device_error_handler(critical_error_handler);
     disk.write("KP5730/KP5730IN.ICF", clone_fixture::shipped_initial_image());
     disk.make_dir("DATA");
+    sheets_set_cell_renderer(cell_text);
     load_start_image();
-    std::memcpy(saved_image, main_image, sizeof(CloneImage));
-    current_image = main_image;
-    modified = 0;
+    document_mark_saved();
     start_dir = DirRecord{3, "\\DATA"};
     data_dir = start_dir;
     EXPECT_EQ(enter_dir(data_dir), 0);
-    data_file_name[0] = '\0';
+    document_forget_file();
     target_file_name[0] = '\0';
     last_message[0] = '\0';
     pending_action = nullptr;

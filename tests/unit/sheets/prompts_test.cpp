@@ -165,7 +165,7 @@ TEST_F(TinyDisplay, TextBoxWithoutRowsIsNotOpened) {
 TEST_F(Prompts, NoWindowLeftMeansNothingShownAndNothingWaits) {
   WindowDef def;
   window_define(def, 0, 0, 1, 1, 0, 0, 1, 1, 2);
-  while (window_open(def, &settings.palette_0)) {
+  while (window_open(def, &settings().palette_0)) {
   }
   Window* box = reinterpret_cast<Window*>(1);
   in_screen([&] {
@@ -341,7 +341,7 @@ TEST_F(Prompts, PopupWithoutRoomIsNotShown) {
   open_current(7);
   WindowDef def;
   window_define(def, 0, 0, 1, 1, 0, 0, 1, 1, 2);
-  while (window_open(def, &settings.palette_0)) {
+  while (window_open(def, &settings().palette_0)) {
   }
   posted_command = 0;
   popup_choice("a@b", 0, 0, 0, 0, 0, nullptr, apply_choice);

@@ -21,7 +21,7 @@ const Geometry kStartupGeometry[] = {
     {3, 17, 2, 15, 3, false, false, false, false},
     {4, 25, 2, 11, 2, false, false, false, false},
     {5, 33, 2, 10, 1, false, false, false, false},
-    {6, 41, 2, 14, 2, false, false, false, false},
+    {6, 41, 2, 26, 3, false, false, false, false},
     {7, 7, 8, 32, 10, true, false, true, true},
     {8, 45, 8, 32, 10, true, false, true, true},
     {9, 22, 7, 32, 16, true, true, false, false},
@@ -49,7 +49,7 @@ TEST_F(SheetTable, StartupSheetsOpenAtTheirPlaces) {
     EXPECT_EQ(s->gutter_window != nullptr, g.gutter);
     EXPECT_EQ(w->vbar != nullptr, g.vbar);
     // The question box has the message boxes' colours, every other sheet the sheets'.
-    EXPECT_EQ(s->palette, g.sheet == SHEET_QUESTION ? &settings.palette_1 : &settings.palette_0);
+    EXPECT_EQ(s->palette, g.sheet == SHEET_QUESTION ? &settings().palette_1 : &settings().palette_0);
     sheet_set_state(s, SHEET_CLOSED);
   }
   EXPECT_EQ(open_windows(), 0);
@@ -73,8 +73,8 @@ TEST_F(SheetTable, ChannelPanesGetTheirColumnsAndScrollBarOnTheLeft) {
 }
 
 TEST_F(SheetTable, DefiningPastTheLastSheetIsFatal) {
-  EXPECT_NE(sheet_define(16, &sheet_templates[16], 1, 1, &settings.palette_0, 4), nullptr);
-  EXPECT_FATAL(sheet_define(17, &sheet_templates[16], 1, 1, &settings.palette_0, 4),
+  EXPECT_NE(sheet_define(16, &sheet_templates[16], 1, 1, &settings().palette_0, 4), nullptr);
+  EXPECT_FATAL(sheet_define(17, &sheet_templates[16], 1, 1, &settings().palette_0, 4),
                "too many sheet defined\\.");
 }
 
@@ -139,7 +139,7 @@ TEST_F(SheetTable, TooWideWindowEndsAtTheScreenEdge) {
   column_kinds[COLUMN_KIND_POPUP].width = 40;
   sheet_templates[SHEET_POPUP].rows = 2;
   Sheet* s =
-      sheet_define(SHEET_POPUP, &sheet_templates[SHEET_POPUP], 60, 1, &settings.palette_0, 4);
+      sheet_define(SHEET_POPUP, &sheet_templates[SHEET_POPUP], 60, 1, &settings().palette_0, 4);
   sheet_set_state(s, SHEET_SHOWN);
   EXPECT_EQ(s->window->width, 80 - 1 - 60);  // screen width - right frame side - column
   EXPECT_EQ(s->window->buf_cols, 40);
@@ -274,7 +274,7 @@ TEST_F(SheetTable, PopupIsPlacedBesideTheCell) {
     column_kinds[COLUMN_KIND_POPUP].width = 5;
     sheet_templates[SHEET_POPUP].rows = 2;
     Sheet* pop =
-        sheet_define(SHEET_POPUP, &sheet_templates[SHEET_POPUP], 1, 1, &settings.palette_0, 4);
+        sheet_define(SHEET_POPUP, &sheet_templates[SHEET_POPUP], 1, 1, &settings().palette_0, 4);
     sheet_set_state(pop, SHEET_ACTIVE);
     sheet_place_beside(pop, parent);
     EXPECT_EQ(pop->window->col, c.x);
@@ -353,7 +353,7 @@ TEST_F(SheetTable, RefreshNowRendersTheVisibleRows) {
 TEST_F(SheetTable, SheetThatCannotGetAWindowEndsTheProgram) {
   WindowDef def;
   window_define(def, 0, 0, 1, 1, 0, 0, 1, 1, 2);
-  while (window_open(def, &settings.palette_0)) {
+  while (window_open(def, &settings().palette_0)) {
   }
   EXPECT_FATAL(sheet_set_state(sheet(3), SHEET_ACTIVE), "Cannot make sheet window\\.");
 }

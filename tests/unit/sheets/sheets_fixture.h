@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "app/shared_buffers.h"
 #include "text/directories.h"
 #include "files/settings.h"
+#include "support/settings_edit.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/formatted_text.h"
 #include "screen/main_loop.h"
@@ -27,17 +29,39 @@
 #include "support/temp_dos.h"
 #include "text/text_resources.h"
 
-// The test dispatcher (test_doubles.cpp): every cell_text call is recorded;
-// the hook, when set, gives the cell texts (default: "row.kind").
+// The cell renderer of the sheets tests: every call is recorded; the hook,
+// when set, gives the cell texts (default: "row.kind"). The last text
+// stays in one buffer that the next call overwrites, as a dispatcher's
+// buffer would be.
 struct CellCall {
   int16_t sheet, kind, row;
   uint16_t key;
 };
 using CellTextHook = std::function<std::string(Sheet*, int16_t kind, int16_t row, uint16_t key)>;
-extern CellTextHook cell_text_hook;
-extern std::vector<CellCall> cell_calls;
-extern int version_calls;
-extern int keyhelp_calls;
+inline CellTextHook cell_text_hook;
+inline std::vector<CellCall> cell_calls;
+inline CellText last_cell_text;
+// Calls of the two status panels' handlers (test_doubles.cpp).
+inline int version_calls = 0;
+inline int keyhelp_calls = 0;
+
+inline CellText record_cell(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
+  cell_calls.push_back({sheet_number(sheet), kind, row, key});
+  if (cell_text_hook) {
+    const std::string s = cell_text_hook(sheet, kind, row, key);
+    std::snprintf(last_cell_text.text, sizeof last_cell_text.text, "%s", s.c_str());
+  } else {
+    std::snprintf(last_cell_text.text, sizeof last_cell_text.text, "%d.%d", row, kind);
+  }
+  return last_cell_text;
+}
+
+// The text of a cell through the registered renderer, left in the
+// renderer's own buffer (valid until the next cell is rendered).
+inline const char* rendered_cell(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
+  render_cell(sheet, kind, row, key);
+  return last_cell_text.text;
+}
 
 inline const char* const kResources =
     "#e_nw\n"
@@ -177,14 +201,17 @@ class SheetsTest : public ::testing::Test {
     handlers_init();
     handler_stack.quit_request = 0;
     open_text_resources();
-    settings.palette_0 = make_palette(1, 14);
-    settings.palette_1 = make_palette(3, 15);
-    settings.palette_2 = make_palette(7, 0);
+    testsupport::edit_settings([&](Settings& s) {
+      s.palette_0 = make_palette(1, 14);
+      s.palette_1 = make_palette(3, 15);
+      s.palette_2 = make_palette(7, 0);
+    });
     screen_init();
     sheets_define_startup();
     sheets_reset();
     cell_text_hook = nullptr;
     cell_calls.clear();
+    sheets_set_cell_renderer(record_cell);
   }
 
   ~SheetsTest() override { cell_text_hook = nullptr; }
@@ -250,6 +277,7 @@ class SheetsTest : public ::testing::Test {
   platform::FakePlatform fake;
   testsupport::TempDos disk;
   ScriptKeyboard script{fake.display};
+  platform::ServicesGuard script_guard;   // the fake keyboard comes back after the test
 };
 
 // The temporary folder of a process that ends through fatal_error, which

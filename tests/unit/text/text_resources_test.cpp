@@ -322,7 +322,7 @@ TEST_F(TextRetry, DeviceErrorPromptsAndRetryReadsTheSameLineAgain) {
   keyboard.display = &fake.display;
   platform::Services s;
   s.keyboard = &keyboard;
-  platform::install(s);
+  const platform::ServicesGuard guard(s);
   screen_init();
   open(crlf({"#a", "first", "second", "#"}));
   ASSERT_NE(find_section("a"), nullptr);
