@@ -14,6 +14,8 @@
 #include "text/text_utils.h"
 #include "commands/rescue.h"
 #include "commands/screen_handler.h"
+#include "sheets/file_selector.h"
+#include "sheets/prompts.h"
 #include "sheets/screen_order.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
@@ -86,15 +88,6 @@ bool program_directory_text() {
   return true;
 }
 
-// Steps 5 and 6. A program path that gives no directory leaves the start
-// directory as the program's.
-void enter_program_dir() {
-  if (!program_directory_text() || !dir_from_path(program_dir, scratch_text)) program_dir = start_dir;
-  set_drive(program_dir.drive);
-  read_dir(program_drive_dir);
-  enter_dir(program_dir);
-  read_dir(program_dir);
-}
 
 // Step 14: one digit; anything else is taken as the nearest digit.
 uint16_t refresh_delay_digit() {
@@ -105,6 +98,16 @@ uint16_t refresh_delay_digit() {
 }
 
 }  // namespace
+
+// Steps 5 and 6. A program path that gives no directory leaves the start
+// directory as the program's.
+void enter_program_dir() {
+  if (!program_directory_text() || !dir_from_path(program_dir, scratch_text)) program_dir = start_dir;
+  set_drive(program_dir.drive);
+  read_dir(program_drive_dir);
+  enter_dir(program_dir);
+  read_dir(program_dir);
+}
 
 // Step 22: "columns,rows"; without a comma only the columns count, and
 // any number of rows will do.
@@ -160,9 +163,10 @@ void root_handler() {
   switch (app.root_phase) {
     case RootPhase::first_screen: {
       Sheet* first = nth_table(0);
-      current_sheet = root_sheet = first;
+      sheets_set_current(first);
+      sheets_set_root(first);
       if (first) first->cur_col = 0;
-      posted_command = 0;
+      sheet_request_clear();
       app.root_phase = RootPhase::start_handlers;
       break;
     }
@@ -200,6 +204,9 @@ int kp5730_main(int argc, char** argv) {
   apply_command_line(app.command_line);
   // 8
   handler_stack_reset();
+  sheets_reset_state();
+  prompts_reset();
+  file_selector_reset();
   // 9
   open_text_resources();
   // 10, 11

@@ -18,7 +18,7 @@ namespace {
 void stay() {
   sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
   sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-  sheet_post(root_sheet, POST_ROOT, 0);
+  sheet_post(root_sheet(), POST_ROOT, 0);
 }
 
 }  // namespace
@@ -31,10 +31,10 @@ void file_menu_cell(CellContext& c) {
   switch (row) {
     case 0:
       offer_rescue_folder();
-      open_file_selector(FILE_COMMAND_LOAD);
+      open_file_selector(FileCommand::load);
       break;
-    case 1: open_file_selector(FILE_COMMAND_SAVE); break;
-    case 2: open_file_selector(FILE_COMMAND_DELETE); break;
+    case 1: open_file_selector(FileCommand::save); break;
+    case 2: open_file_selector(FileCommand::erase); break;
     case 3:
       dos_shell();
       break;

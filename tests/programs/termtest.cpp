@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
   handler_push(keys_handler);
   handler_push(status_handler);
   repaint_screen();
-  while (handler_stack().handler_count > 0) main_loop_step();
+  while (handler_count() > 0) main_loop_step();
   clear_display();
   put_text("termtest ended.\n");
   set_cursor_type(1);
