@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "commands/screen_handler.h"
 #include "text/directories.h"
 #include "text/dos_path.h"
 #include "files/clone_file.h"
@@ -34,14 +35,6 @@ void show_completed(const char* format) {
   char text[MESSAGE_MAX + 1];
   std::snprintf(text, sizeof text, format, name);
   show_message(text);
-}
-
-// The tables are shown again and the menus close: the channel list is
-// current once more.
-void back_to_root() {
-  sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-  sheet_post(root_sheet, POST_ROOT, 0);
-  sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
 }
 
 // The file just loaded or saved is the current file; its folder is the
@@ -77,7 +70,7 @@ void load_file() {
   } else {
     document_mark_saved();
     sheets_rebuild_tables();
-    back_to_root();
+    back_to_channel_list();
     take_file_name();
     show_completed(" Loading completed: %s");
   }
@@ -108,7 +101,7 @@ void save_file() {
     show_key(keys::file_unwritable);
   } else {
     document_mark_saved();
-    back_to_root();
+    back_to_channel_list();
     take_file_name();
     show_completed(" Saving completed: %s");
     sheet_fill_gutter(root_sheet, 1);

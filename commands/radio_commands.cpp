@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "commands/load_save.h"
+#include "commands/screen_handler.h"
 #include "image/clone_image.h"
 #include "image/document.h"
 #include "screen/main_loop.h"
@@ -141,10 +142,8 @@ int16_t read_radio() {
 
 void read_radio_command() {
   const int16_t r = read_radio();
-  sheet_post(root_sheet, POST_ROOT, 0);
   if (r == 0) sheets_rebuild_tables();
-  sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-  sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
+  back_to_channel_list();
   sheet_refresh_now();
   repaint_with_tones(r == 0 ? keys::tones_ok : keys::tones_failed);
   sheets_queue_all();
@@ -168,11 +167,9 @@ void write_radio() {
     tone_key = keys::tones_failed;
   }
   if (posted_command == 0) {
-    sheet_post(root_sheet, POST_ROOT, 0);
     sheets_queue_all();
     sheet_fill_gutter(root_sheet, 1);
-    sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-    sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
+    back_to_channel_list();
   }
   if (tone_key != nullptr) repaint_with_tones(tone_key);
 }

@@ -322,6 +322,12 @@ void screen_handler_start(bool auto_read, const char* problem_key) {
 
 bool screen_auto_read_pending() { return state.start.auto_read; }
 
+void back_to_channel_list() {
+  sheet_post(root_sheet, POST_ROOT, 0);
+  sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
+  sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
+}
+
 void screen_handler() {
   Sheet* cur = current_sheet;
   if (state.phase != ScreenPhase::start_screen && cur && cur->state != SHEET_ACTIVE) {
