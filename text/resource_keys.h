@@ -44,6 +44,14 @@ inline constexpr char keyhelp_format[] = "KM%03d";
 inline constexpr char heading_format[] = "T%03d";
 inline constexpr char no_window[] = "e_nw";
 inline constexpr char mode_labels[] = "Scomm0";
+// The channel panes' column headings, whose first fields name the fields.
+inline constexpr char heading_frequency[] = "T001";
+inline constexpr char heading_name[] = "T002";
+inline constexpr char heading_inhibit[] = "T003";
+inline constexpr char heading_skip[] = "T004";
+// The image comparison: words (default frequency, other bytes, blank,
+// bytes, from), then the list's column headings.
+inline constexpr char diff_words[] = "Sdiff";
 // Character sets and devices.
 inline constexpr char name_chars[] = "Dchr";
 inline constexpr char file_chars[] = "DchrF";
@@ -191,6 +199,7 @@ inline constexpr ResourceKey resource_keys[] = {
     {"T002", KeyForm::heading},
     {"T003", KeyForm::heading},
     {"T004", KeyForm::heading},
+    {keys::diff_words, KeyForm::list},
     // Key-help panels.
     {"KM000", KeyForm::keyhelp},
     {"KM001", KeyForm::keyhelp},
