@@ -87,15 +87,6 @@ bool program_directory_text() {
   return true;
 }
 
-// Steps 5 and 6. A program path that gives no directory leaves the start
-// directory as the program's.
-void enter_program_dir() {
-  if (!program_directory_text() || !dir_from_path(program_dir, scratch_text)) program_dir = start_dir;
-  set_drive(program_dir.drive);
-  read_dir(program_drive_dir);
-  enter_dir(program_dir);
-  read_dir(program_dir);
-}
 
 // Step 14: one digit; anything else is taken as the nearest digit.
 uint16_t refresh_delay_digit() {
@@ -106,6 +97,16 @@ uint16_t refresh_delay_digit() {
 }
 
 }  // namespace
+
+// Steps 5 and 6. A program path that gives no directory leaves the start
+// directory as the program's.
+void enter_program_dir() {
+  if (!program_directory_text() || !dir_from_path(program_dir, scratch_text)) program_dir = start_dir;
+  set_drive(program_dir.drive);
+  read_dir(program_drive_dir);
+  enter_dir(program_dir);
+  read_dir(program_dir);
+}
 
 // Step 22: "columns,rows"; without a comma only the columns count, and
 // any number of rows will do.

@@ -10,18 +10,22 @@
 namespace {
 
 // The position a question was asked for; the answer acts on it.
-int16_t asked_pane = 0;
-int16_t asked_row = 0;
+struct ChannelCommandsState {
+  int16_t asked_pane = 0;
+  int16_t asked_row = 0;
+};
+
+ChannelCommandsState state;
 
 void insert_here() {
-  channel_insert(*document().main, asked_pane, asked_row);
+  channel_insert(*document().main, state.asked_pane, state.asked_row);
   sheets_queue_all();
   show_message(" Insert CH");
-  sheet_queue_refresh(sheet_at(asked_pane));
+  sheet_queue_refresh(sheet_at(state.asked_pane));
 }
 
 void delete_here() {
-  channel_delete(*document().main, asked_pane, asked_row);
+  channel_delete(*document().main, state.asked_pane, state.asked_row);
   sheets_queue_all();
   show_message(" Delete CH");
 }
@@ -40,8 +44,7 @@ void make_blank_here() {
 void insert_command(int16_t pane, int16_t row) {
   int16_t kind, index;
   channel_of_row(pane, row, kind, index);
-  asked_pane = pane;
-  asked_row = row;
+  state = ChannelCommandsState{pane, row};
   if (channel_in_use(*document().main, CHANNEL_COUNT - 1) != 0)
     ask_question(keys::ask_insert, insert_here, nothing);
   else
@@ -51,8 +54,7 @@ void insert_command(int16_t pane, int16_t row) {
 void delete_command(int16_t pane, int16_t row) {
   int16_t kind, index;
   channel_of_row(pane, row, kind, index);
-  asked_pane = pane;
-  asked_row = row;
+  state = ChannelCommandsState{pane, row};
   if (channel_in_use(*document().main, index) != 0)
     ask_question(keys::ask_delete, delete_here, nothing);
   else

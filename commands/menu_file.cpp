@@ -31,10 +31,10 @@ void file_menu_cell(CellContext& c) {
   switch (row) {
     case 0:
       offer_rescue_folder();
-      open_file_selector(FILE_COMMAND_LOAD);
+      open_file_selector(FileCommand::load);
       break;
-    case 1: open_file_selector(FILE_COMMAND_SAVE); break;
-    case 2: open_file_selector(FILE_COMMAND_DELETE); break;
+    case 1: open_file_selector(FileCommand::save); break;
+    case 2: open_file_selector(FileCommand::erase); break;
     case 3:
       dos_shell();
       break;

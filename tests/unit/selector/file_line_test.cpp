@@ -30,7 +30,7 @@ class FileLine : public FilesTest {
   static std::string valid() { return clone_text(document().reference->radio_memory); }
 
   // The File menu's command, and its request carried out.
-  Sheet* open_line(int16_t command) {
+  Sheet* open_line(FileCommand command) {
     open_current(SHEET_FILE_MENU);
     open_file_selector(command);
     EXPECT_EQ(posted_target, sheet(SHEET_FILE_LINE));
@@ -82,8 +82,8 @@ class FileLine : public FilesTest {
 };
 
 TEST_F(FileLine, LoadWithEnterListsTheDataDirectoryOnTheFirstFile) {
-  open_line(FILE_COMMAND_LOAD);
-  EXPECT_EQ(pending_action, &load_command);
+  open_line(FileCommand::load);
+  EXPECT_EQ(file_command(), FileCommand::load);
   EXPECT_EQ(key(0), shown_line("C:\\DATA\\*.ICF"));
   EXPECT_EQ(key(KEY_ENTER), shown_line("C:\\DATA\\*.ICF"));
   take_list();
@@ -98,23 +98,23 @@ TEST_F(FileLine, LoadWithEnterListsTheDataDirectoryOnTheFirstFile) {
 }
 
 TEST_F(FileLine, ANameTypedWithoutExtensionIsLoaded) {
-  open_line(FILE_COMMAND_LOAD);
+  open_line(FileCommand::load);
   type("my");
   EXPECT_EQ(last_message, std::string(" Loading completed: MY.ICF"));
   EXPECT_STREQ(document().file_name, "MY.ICF");
-  EXPECT_STREQ(file_entry, "MY.ICF");
+  EXPECT_STREQ(file_entry(), "MY.ICF");
   EXPECT_EQ(text_of_dir(), "3:\\DATA");
 
-  open_line(FILE_COMMAND_LOAD);
+  open_line(FileCommand::load);
   type("sub\\inner");
   EXPECT_EQ(last_message, std::string(" Loading completed: INNER.ICF"));
   EXPECT_EQ(text_of_dir(), "3:\\DATA\\SUB") << "the file's directory becomes the data directory";
 }
 
 TEST_F(FileLine, AMissingNameKeepsTheLineOpenWithTheTypedText) {
-  for (int16_t command : {FILE_COMMAND_LOAD, FILE_COMMAND_DELETE}) {
+  for (FileCommand command : {FileCommand::load, FileCommand::erase}) {
     open_line(command);
-    auto_confirm = 0;
+    file_line_set_auto_confirm(false);
     last_message[0] = '\0';
     EXPECT_EQ(type("nosuch"), shown_line("nosuch"));
     EXPECT_EQ(last_message, message("Rfnerr"));
@@ -126,37 +126,37 @@ TEST_F(FileLine, AMissingNameKeepsTheLineOpenWithTheTypedText) {
 
 TEST_F(FileLine, DirectoriesAndPatternsOpenTheList) {
   struct Case {
-    int16_t command;
+    FileCommand command;
     const char* typed;
     const char* dir;
     const char* entry;
     const char* first;   // row 0..2 of the list
   };
   const Case cases[] = {
-      {FILE_COMMAND_LOAD, "sub", "3:\\DATA\\SUB", "*.ICF", "..          \nDEEP        \nINNER   .ICF"},
-      {FILE_COMMAND_LOAD, "sub\\deep\\..", "3:\\DATA\\SUB", "*.ICF", "..          \nDEEP        \nINNER   .ICF"},
-      {FILE_COMMAND_LOAD, "..", "3:\\", "*.ICF", "DATA        \nKP5730      \n            "},
-      {FILE_COMMAND_LOAD, "o*", "3:\\DATA", "O*.ICF", "..          \nSUB         \nOTHER   .ICF"},
-      {FILE_COMMAND_DELETE, "sub", "3:\\DATA\\SUB", "*.ICF", "..          \nDEEP        \nINNER   .ICF"},
-      {FILE_COMMAND_SAVE, "sub\\", "3:\\DATA\\SUB", "*.ICF", "..          \nDEEP        \nINNER   .ICF"},
+      {FileCommand::load, "sub", "3:\\DATA\\SUB", "*.ICF", "..          \nDEEP        \nINNER   .ICF"},
+      {FileCommand::load, "sub\\deep\\..", "3:\\DATA\\SUB", "*.ICF", "..          \nDEEP        \nINNER   .ICF"},
+      {FileCommand::load, "..", "3:\\", "*.ICF", "DATA        \nKP5730      \n            "},
+      {FileCommand::load, "o*", "3:\\DATA", "O*.ICF", "..          \nSUB         \nOTHER   .ICF"},
+      {FileCommand::erase, "sub", "3:\\DATA\\SUB", "*.ICF", "..          \nDEEP        \nINNER   .ICF"},
+      {FileCommand::save, "sub\\", "3:\\DATA\\SUB", "*.ICF", "..          \nDEEP        \nINNER   .ICF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     data_dir = start_dir;
     enter_dir(data_dir);
     open_line(c.command);
-    auto_confirm = 0;
+    file_line_set_auto_confirm(false);
     type(c.typed);
     take_list();
     EXPECT_EQ(text_of_dir(), c.dir);
-    EXPECT_STREQ(file_entry, c.entry);
+    EXPECT_STREQ(file_entry(), c.entry);
     EXPECT_EQ(buffer_text(list->window, 0, 0, 12, 3), c.first);
     sheet_set_state(list, SHEET_CLOSED);
   }
 }
 
 TEST_F(FileLine, SaveTakesABareDirectoryNameAsAFileName) {
-  open_line(FILE_COMMAND_SAVE);
+  open_line(FileCommand::save);
   type("sub");
   EXPECT_EQ(last_message, std::string(" Saving completed: SUB.ICF"));
   EXPECT_TRUE(disk.exists("DATA/SUB.ICF"));
@@ -165,7 +165,7 @@ TEST_F(FileLine, SaveTakesABareDirectoryNameAsAFileName) {
 
 TEST_F(FileLine, SaveWithEnterUsesTheCurrentFileAndAsksBeforeWritingOverIt) {
   document_set_file("MY.ICF", nullptr);
-  open_line(FILE_COMMAND_SAVE);
+  open_line(FileCommand::save);
   EXPECT_EQ(key(0), shown_line("C:\\DATA\\MY.ICF"));
   key(KEY_ENTER);
   EXPECT_EQ(posted_target, sheet(SHEET_QUESTION)) << "\"Asave\"";
@@ -174,14 +174,14 @@ TEST_F(FileLine, SaveWithEnterUsesTheCurrentFileAndAsksBeforeWritingOverIt) {
 
   sheet_set_state(sheet(SHEET_QUESTION), SHEET_CLOSED);
   document_set_file("FRESH.ICF", nullptr);
-  open_line(FILE_COMMAND_SAVE);
+  open_line(FileCommand::save);
   key(KEY_ENTER);
   EXPECT_EQ(last_message, std::string(" Saving completed: FRESH.ICF"));
   EXPECT_TRUE(disk.exists("DATA/FRESH.ICF"));
 }
 
 TEST_F(FileLine, AFolderThatCannotBeEnteredKeepsTheDataDirectory) {
-  for (int16_t command : {FILE_COMMAND_LOAD, FILE_COMMAND_SAVE}) {
+  for (FileCommand command : {FileCommand::load, FileCommand::save}) {
     open_line(command);
     last_message[0] = '\0';
     EXPECT_EQ(type("nowhere\\x"), shown_line("nowhere\\x"));
@@ -190,7 +190,7 @@ TEST_F(FileLine, AFolderThatCannotBeEnteredKeepsTheDataDirectory) {
     EXPECT_EQ(disk.current(), "C:\\DATA");
     EXPECT_EQ(posted_command, 0);
   }
-  open_line(FILE_COMMAND_LOAD);
+  open_line(FileCommand::load);
   last_message[0] = '\0';
   type("q:x");
   EXPECT_EQ(last_message, message("Rdirerr")) << "a drive that does not exist";
@@ -199,20 +199,20 @@ TEST_F(FileLine, AFolderThatCannotBeEnteredKeepsTheDataDirectory) {
 }
 
 TEST_F(FileLine, EscGoesBackAndChangesNothing) {
-  open_line(FILE_COMMAND_LOAD);
+  open_line(FileCommand::load);
   key('x', {{'y', 0}, {KEY_ESC, 0}});
   EXPECT_EQ(posted_target, sheet(SHEET_FILE_MENU));
   EXPECT_EQ(posted_command, POST_BACK);
-  EXPECT_STREQ(file_entry, "*.ICF");
+  EXPECT_STREQ(file_entry(), "*.ICF");
   EXPECT_EQ(text_of_dir(), "3:\\DATA");
 }
 
 TEST_F(FileLine, DeleteStartsInTheListAndAsksFirst) {
-  open_line(FILE_COMMAND_DELETE);
+  open_line(FileCommand::erase);
   EXPECT_EQ(pushed_key, KEY_ENTER) << "the line confirms itself";
   pushed_key = 0;
   key(KEY_ENTER);
-  EXPECT_EQ(auto_confirm, 0);
+  EXPECT_FALSE(file_line_auto_confirm());
   take_list();
   EXPECT_EQ(row(list->cur_row), "MY      .ICF");
   list_key(KEY_ENTER);
@@ -227,7 +227,7 @@ TEST_F(FileLine, DeleteStartsInTheListAndAsksFirst) {
 
 TEST_F(FileLine, ABackquoteInTheLineShowsAsItIs) {
   document_set_file("A`B.ICF", nullptr);
-  open_line(FILE_COMMAND_SAVE);
+  open_line(FileCommand::save);
   const std::string text = key(0);
   EXPECT_EQ(text, "C:\\DATA\\A``B.ICF" + std::string(78 - 15, ' '));
   repaint_screen();
@@ -237,7 +237,7 @@ TEST_F(FileLine, ABackquoteInTheLineShowsAsItIs) {
 class FileListKeys : public FileLine {
  protected:
   FileListKeys() {
-    open_line(FILE_COMMAND_LOAD);
+    open_line(FileCommand::load);
     key(KEY_ENTER);
     take_list();
   }

@@ -328,7 +328,7 @@ TEST_F(FilesTest, DeleteListsAgainWithTheCursorOnARowThatExists) {
   write_data("A.ICF", "x");
   write_data("B.ICF", "x");
   Sheet* list = open_current(SHEET_FILE_LIST);
-  list->rows = file_list_fill(list->window, data_dir, file_pattern);
+  list->rows = file_list_fill(list->window, data_dir, FILE_PATTERN);
   ASSERT_EQ(list->rows, 3);
   sheet_move_cursor(list, 0, 2);
   copy_limited(target_file_name, sizeof target_file_name, "B.ICF", 12);

@@ -70,7 +70,7 @@ class FilesTest : public SheetsTest {
     target_file_name[0] = '\0';
     last_message[0] = '\0';
     pending_action = nullptr;
-    auto_confirm = 0;
+    file_line_reset();
     root_sheet = current_sheet = sheet(SHEET_LEFT_PANE);
     posted_command = 0;
     posted_target = nullptr;
