@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "commands/image_events.h"
 #include "commands/screen_handler.h"
 #include "text/directories.h"
 #include "text/dos_path.h"
@@ -63,6 +64,7 @@ void load_file() {
   const Document& doc = document();
   const CloneImage baseline = *doc.saved;
   const int16_t result = icf_read(target_file_name, *doc.main, ICF_MODE_CLONE, nullptr);
+  after_image_replaced();
   enter_dir(data_dir);
   if (result != 0) {
     *doc.saved = baseline;
@@ -97,7 +99,9 @@ void save_file() {
       return;
     }
   }
-  if (icf_write(target_file_name, *document().main, ICF_MODE_CLONE, 1, 0) != 0) {
+  const int16_t written = icf_write(target_file_name, *document().main, ICF_MODE_CLONE, 1, 0);
+  after_image_replaced();
+  if (written != 0) {
     show_key(keys::file_unwritable);
   } else {
     document_mark_saved();

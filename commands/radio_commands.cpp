@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "commands/load_save.h"
+#include "commands/image_events.h"
 #include "commands/screen_handler.h"
 #include "image/clone_image.h"
 #include "image/document.h"
@@ -119,6 +120,7 @@ void driver_error_message(DriverResult result) {
 int16_t read_radio() {
   CloneInfo info{};
   const ReadOutcome read = link_read(*document().main, info, REPORT_TO_USER);
+  after_image_replaced();
   if (read.result == TransferResult::ok) {
     document_set_modified(true);   // the image is in no file yet
     show(keys::link_done);
@@ -150,6 +152,7 @@ void read_radio_command() {
 void write_radio() {
   CloneInfo info{};
   const TransferResult r = clone_transfer(TransferType::write, state.write_confirmed, info);
+  after_image_replaced();
   document_remember_saved();
   const char* tone_key = nullptr;
   if (r == TransferResult::ok) {
