@@ -29,5 +29,5 @@ void bit_choice_apply(const ChoiceRequest& request, int16_t chosen);
 // Shows (key 0) or edits the 5 name bytes in place at the current cell of
 // `sheet`. `has_name` says whether the bytes hold a name, before and after;
 // `changed` is set when something was stored. Returns the cell text.
-char* name_field(Sheet* sheet, char* text, size_t size, uint8_t* name, int16_t& has_name,
-                 int16_t& changed, uint16_t key);
+char* name_field(Sheet* sheet, char* text, size_t size, uint8_t* name, bool& has_name,
+                 bool& changed, uint16_t key);

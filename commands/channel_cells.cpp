@@ -119,12 +119,12 @@ void frequency_cell(CellContext& c) {
 void name_cell(CellContext& c) {
   uint8_t* name = c.view.name_at;
   if (!name) return;
-  int16_t has_name = name[0] != 0 ? 1 : 0;
-  int16_t changed = 0;
+  bool has_name = name[0] != 0;
+  bool changed = false;
   name_field(c.sheet, c.text, c.size, name, has_name, changed, c.key);
   // The name went straight into the image: the view's copy is stale.
   c.changed = false;
-  if (has_name == 0) std::memset(name, 0, NAME_BYTES);
+  if (!has_name) std::memset(name, 0, NAME_BYTES);
   pad_text(c.text, c.size, ' ', NAME_BYTES);
 }
 
