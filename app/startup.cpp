@@ -14,6 +14,7 @@
 #include "text/text_utils.h"
 #include "commands/rescue.h"
 #include "commands/screen_handler.h"
+#include "commands/image_events.h"
 #include "sheets/file_selector.h"
 #include "sheets/prompts.h"
 #include "sheets/screen_order.h"
@@ -225,6 +226,7 @@ int kp5730_main(int argc, char** argv) {
   // 16, 17: the model code and revision; the initial image into the
   // reference image, copied into the main image and normalised.
   load_start_image();
+  after_image_replaced();
   // An end from outside from here on rescues unsaved changes.
   platform::set_abrupt_end_handler(rescue_unsaved_image);
   // 18

@@ -14,7 +14,6 @@
 #include "screen/main_loop.h"
 #include "screen/windows.h"
 #include "text/char_allowed.h"
-#include "sheets/choices.h"
 #include "sheets/file_selector.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"

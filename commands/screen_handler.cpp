@@ -10,6 +10,7 @@
 #include "commands/menus.h"
 #include "sheets/screen_order.h"
 #include "commands/start_phases.h"
+#include "commands/image_events.h"
 #include "image/channel_ops.h"
 #include "image/clone_image.h"
 #include "image/document.h"
@@ -54,6 +55,7 @@ void nothing() {}
 void start_screen() {
   show_message("");
   image_normalise(*document().main, *document().reference, band_rules_from(settings()));
+  after_image_replaced();
   document_remember_saved();
   sheet_set_state(current_sheet(), SHEET_ACTIVE);
   flush_keys();
@@ -323,6 +325,12 @@ void screen_handler_start(bool auto_read, const char* problem_key) {
 }
 
 bool screen_auto_read_pending() { return state.start.auto_read; }
+
+void back_to_channel_list() {
+  sheet_post(root_sheet(), POST_ROOT, 0);
+  sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
+  sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
+}
 
 void screen_handler() {
   Sheet* cur = current_sheet();

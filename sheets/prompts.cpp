@@ -28,6 +28,7 @@ struct Prompts {
   bool message_is_waiting;
   bool alt_held_since_shown;
   QuestionRequest question;
+  ChoiceRequest choice;
   // The question box's columns (blank, Yes, blank, No, blank), the outer
   // blanks widened for a subject line so that the answers stay centred.
   int16_t question_columns[SHEET_MAX_COLUMNS];
@@ -64,6 +65,8 @@ bool message_line_empty() { return prompts.last_message[0] == '\0'; }
 void message_forget() { prompts.last_message[0] = '\0'; }
 
 Action question_action(bool yes) { return yes ? prompts.question.yes : prompts.question.no; }
+
+const ChoiceRequest& choice_request() { return prompts.choice; }
 
 void show_message(const char* text) {
   if (!text) text = "";
@@ -343,11 +346,8 @@ void text_box_handler() {
 Window* text_box_window() { return prompts.text_box; }
 
 void popup_choice(const char* choices, int16_t initial_row, int16_t min_width, int16_t count,
-                  int16_t kind, int16_t index, uint8_t* target, Action action) {
-  choice_kind = kind;
-  choice_index = index;
-  choice_target = target;
-  pending_action = action;
+                  const ChoiceRequest& request) {
+  prompts.choice = request;
 
   char line[TEXT_RESULT_SIZE];
   int n = 0;

@@ -16,7 +16,6 @@
 #include "image/document.h"
 #include "text/text_fields.h"
 #include "platform/posix/dos_posix.h"
-#include "sheets/choices.h"
 #include "sheets/file_selector.h"
 #include "sheets/prompts.h"
 #include "unit/files/clone_fixture.h"
@@ -71,7 +70,6 @@ class FilesTest : public SheetsTest {
     document_forget_file();
     target_file_name[0] = '\0';
     message_forget();
-    pending_action = nullptr;
     file_line_reset();
     sheets_set_root(sheet(SHEET_LEFT_PANE));
     sheets_set_current(sheet(SHEET_LEFT_PANE));
