@@ -206,7 +206,7 @@ void switch_screen(const Sheet* cur, KeyMove& move) {
   move.v = 0;
   if (!is_table(cur)) return;
   const int n = table_count();
-  const int i = table_index(cur, screen_order);
+  const int i = table_index(cur, screen_order());
   if (i == -1 || n <= 0) return;
   sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
   sheet_post(nth_table(static_cast<int16_t>((i + n + step) % n)), POST_ROOT, 0);
@@ -282,7 +282,7 @@ void carry_out_request() {
       fatal_error("unknown control command.", 1);
   }
   Sheet* cur = current_sheet();
-  if (is_table(cur) && table_index(cur, screen_order) == -1) {
+  if (is_table(cur) && table_index(cur, screen_order()) == -1) {
     sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
     sheet_set_state(cur, SHEET_CLOSED);
     cur = nth_table(0);

@@ -90,7 +90,10 @@ int16_t frame_of_layout(uint8_t layout) {
 int16_t shown_cols() { return std::min(display_cols(), plane_cols()); }
 int16_t shown_rows() { return std::min(display_rows(), plane_rows()); }
 
-void sheets_reset_state() { sheets = SheetsState{}; }
+void sheets_reset_state() {
+  sheets = SheetsState{};
+  screen_order_reset();
+}
 
 Sheet* current_sheet() { return sheets.current; }
 Sheet* root_sheet() { return sheets.root; }

@@ -205,9 +205,9 @@ TEST(ScreenOrderTest, LookupsOverTheDefaultOrder) {
   EXPECT_EQ(nth_table(0), sheet_at(7));
   EXPECT_EQ(nth_table(1), sheet_at(9));
   EXPECT_EQ(nth_table(5), sheet_at(9)) << "past the end: the last table";
-  EXPECT_EQ(table_index(sheet_at(8), screen_order), 0) << "through its left link";
+  EXPECT_EQ(table_index(sheet_at(8), screen_order()), 0) << "through its left link";
   EXPECT_EQ(table_index(sheet_at(9), default_screen_order), 1);
-  EXPECT_EQ(table_index(sheet_at(2), screen_order), -1);
+  EXPECT_EQ(table_index(sheet_at(2), screen_order()), -1);
   EXPECT_EQ(screen_of(sheet_at(8)), 0);
   EXPECT_EQ(screen_of(sheet_at(9)), 1);
   EXPECT_EQ(screen_of(sheet_at(1)), -1);

@@ -27,6 +27,7 @@
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
+#include "sheets/text_entry.h"
 #include "support/screen_grid.h"
 #include "support/temp_dos.h"
 #include "text/text_resources.h"
@@ -208,6 +209,7 @@ class SheetsTest : public ::testing::Test {
     sheets_reset_state();
     prompts_reset();
     file_selector_reset();
+    text_entry_reset();
     open_text_resources();
     testsupport::edit_settings([&](Settings& s) {
       s.palette_0 = make_palette(1, 14);
