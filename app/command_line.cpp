@@ -9,10 +9,8 @@
 #include "text/resource_keys.h"
 #include "image/document.h"
 
-namespace {
-
-// An option group only when everything after its "/" or "-" is option
-// letters and digits ("/CP2", "-p1", "/P3"): an absolute host path such as
+// Only when everything after its "/" or "-" is option letters and digits
+// ("/CP2", "-p1", "/P3"): an absolute host path such as
 // "/home/me/radio/NEW.ICF" is the data file, not the options C and P.
 bool is_option_group(const char* arg) {
   if ((arg[0] != '/' && arg[0] != '-') || arg[1] == '\0') return false;
@@ -22,6 +20,8 @@ bool is_option_group(const char* arg) {
   }
   return true;
 }
+
+namespace {
 
 void option_group(CommandLine& line, const char* arg) {
   for (size_t i = 1; arg[i] != '\0'; ++i) {

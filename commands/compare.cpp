@@ -6,6 +6,7 @@
 
 #include "commands/load_save.h"
 #include "commands/print.h"
+#include "commands/screen_handler.h"
 #include "files/clone_file.h"
 #include "files/options.h"
 #include "files/settings.h"
@@ -13,7 +14,6 @@
 #include "image/image_diff.h"
 #include "screen/windows.h"
 #include "sheets/prompts.h"
-#include "sheets/sheet_table.h"
 #include "text/directories.h"
 #include "text/dos_path.h"
 #include "text/resource_keys.h"
@@ -83,13 +83,6 @@ void make_lists(const char* path) {
   }
 }
 
-// The selector and the menus close: the tables are current again.
-void back_to_root() {
-  sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-  sheet_post(root_sheet, POST_ROOT, 0);
-  sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
-}
-
 }  // namespace
 
 void compare_command() {
@@ -102,7 +95,7 @@ void compare_command() {
     load_error_message(result);
     return;
   }
-  back_to_root();
+  back_to_channel_list();
   ImageDiff differences;
   if (image_diff(*document().main, other, {0, false}, differences) == 0) {
     show_message(text_line(keys::compare_equal));

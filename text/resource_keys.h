@@ -19,6 +19,7 @@ enum class KeyForm {
   keyhelp,    // up to three lines of a key-help panel
   colours,    // five lines: two remap tables, three palettes
   value,      // a parameter: number, name, character set, tones ...
+  console,    // lines the command-line mode writes to standard output or error
 };
 
 struct ResourceKey {
@@ -148,6 +149,28 @@ inline constexpr char port_names[] = "m_232";
 inline constexpr char shell_failed[] = "Rcoerr";
 // Unsaved changes rescued at an end from outside.
 inline constexpr char rescued[] = "Rrescue";
+// Channel lists as CSV: why rows are refused.
+inline constexpr char csv_line[] = "csv_line";
+inline constexpr char csv_more[] = "csv_more";
+inline constexpr char csv_reasons[] = "csv_why";
+// The command-line mode.
+inline constexpr char cmd_help[] = "cmd_help";
+inline constexpr char cmd_prefix[] = "cmd_prefix";
+inline constexpr char cmd_try[] = "cmd_try";
+inline constexpr char cmd_unknown[] = "cmd_unknown";
+inline constexpr char cmd_need_file[] = "cmd_needfile";
+inline constexpr char cmd_twice[] = "cmd_twice";
+inline constexpr char cmd_extra[] = "cmd_extra";
+inline constexpr char cmd_editor_option[] = "cmd_editor";
+inline constexpr char cmd_no_command[] = "cmd_nocmd";
+inline constexpr char cmd_no_output[] = "cmd_nooutput";
+inline constexpr char cmd_folder[] = "cmd_folder";
+inline constexpr char cmd_dos_name[] = "cmd_dosname";
+inline constexpr char cmd_other_model[] = "cmd_model";
+inline constexpr char cmd_bad_tag[] = "cmd_tag";
+inline constexpr char cmd_bad_format[] = "cmd_format";
+inline constexpr char cmd_error_report[] = "cmd_report";
+inline constexpr char cmd_refused[] = "cmd_refused";
 }  // namespace keys
 
 inline constexpr ResourceKey resource_keys[] = {
@@ -279,4 +302,25 @@ inline constexpr ResourceKey resource_keys[] = {
     {"Enomem", KeyForm::box},
     {"Etbase", KeyForm::box},
     {"info", KeyForm::box},
+    // Channel lists as CSV, and the command-line mode.
+    {keys::csv_line, KeyForm::console},
+    {keys::csv_more, KeyForm::console},
+    {keys::csv_reasons, KeyForm::console},
+    {keys::cmd_help, KeyForm::console},
+    {keys::cmd_prefix, KeyForm::console},
+    {keys::cmd_try, KeyForm::console},
+    {keys::cmd_unknown, KeyForm::console},
+    {keys::cmd_need_file, KeyForm::console},
+    {keys::cmd_twice, KeyForm::console},
+    {keys::cmd_extra, KeyForm::console},
+    {keys::cmd_editor_option, KeyForm::console},
+    {keys::cmd_no_command, KeyForm::console},
+    {keys::cmd_no_output, KeyForm::console},
+    {keys::cmd_folder, KeyForm::console},
+    {keys::cmd_dos_name, KeyForm::console},
+    {keys::cmd_other_model, KeyForm::console},
+    {keys::cmd_bad_tag, KeyForm::console},
+    {keys::cmd_bad_format, KeyForm::console},
+    {keys::cmd_error_report, KeyForm::console},
+    {keys::cmd_refused, KeyForm::console},
 };
