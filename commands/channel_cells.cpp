@@ -157,8 +157,11 @@ uint8_t flag_cell(char* text, size_t size, const char* section, int16_t kind, in
     return static_cast<uint8_t>((value + count + d) % count);
   }
   if (key == KEY_ENTER) {
-    popup_choice(text_line_n(section, 1), value, -1, -1, kind, index, nullptr, flag_choice_apply);
-    choice_mode = mode;
+    popup_choice(text_line_n(section, 1), value, -1, -1,
+                 {.apply = flag_choice_apply,
+                  .channel_kind = kind,
+                  .channel_index = index,
+                  .flag = static_cast<ChannelFlag>(mode)});
   }
   return value;
 }

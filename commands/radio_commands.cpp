@@ -91,7 +91,7 @@ constexpr LinkReport REPORT_TO_USER = {show,        clear_message, alert,   driv
 // before the tones.
 void repaint_with_tones(const char* tone_key) {
   repaint_screen();
-  flush_hold = std::max<int16_t>(flush_hold, 3);
+  flush_hold_at_least(3);
   tones(tone_key);
 }
 

@@ -164,14 +164,13 @@ TEST_F(LoadSave, TheCellsShowTheLoadedImageAndTheScreensTakeTheirDefaultOrder) {
   target("A.ICF");
   const std::string before = cell_text(sheet(SHEET_LEFT_PANE), 1, 0, 0).text;
   ASSERT_EQ(before.find("124.000"), std::string::npos);
-  screen_order[0] = 9;
-  screen_order[1] = SCREEN_ORDER_END;
+  screen_order_set({9, SCREEN_ORDER_END});
 
   load_file();
   EXPECT_EQ(last_message(), std::string(" Loading completed: A.ICF"));
   const std::string after = cell_text(sheet(SHEET_LEFT_PANE), 1, 0, 0).text;
   EXPECT_NE(after.find("124.000"), std::string::npos) << after;
-  EXPECT_EQ(std::memcmp(screen_order, default_screen_order, sizeof screen_order), 0);
+  EXPECT_EQ(std::memcmp(screen_order(), default_screen_order, sizeof default_screen_order), 0);
 }
 
 TEST_F(LoadSave, TheLoadShowsItsWaitMessageAndDropsKeysTypedMeanwhile) {
