@@ -5,7 +5,6 @@
 
 #include "commands/cell_context.h"
 #include "commands/channel_commands.h"
-#include "commands/dispatcher_cache.h"
 #include "commands/file_line.h"
 #include "screen/main_loop.h"
 #include "sheets/prompts.h"
@@ -13,6 +12,7 @@
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
+#include "image/document.h"
 
 namespace {
 
@@ -20,8 +20,10 @@ namespace {
 static_assert(CELL_TEXT_SIZE >= 2 * 78 + 1);
 
 // The channel last rendered, unpacked, so that rendering a row reads the
-// image only when the row changes (its kind and index: dispatcher_cache.h).
+// image only when the row changes; kind -1 means stale (read it again).
 struct DispatcherState {
+  int16_t cached_kind = -1;
+  int16_t cached_index = 0;
   ChannelView cached_view = {};
 };
 
@@ -113,7 +115,7 @@ void dispatch(CellContext& c) {
 
 // Help on the cell: menus and choice lists ask the cell they were opened from.
 void help(CellContext& c) {
-  if (c.key != KEY_F1 || posted_command != 0) return;
+  if (c.key != KEY_F1 || sheet_request().mode != 0) return;
   if ((c.kind >= KIND_MENU_FIRST && c.kind <= KIND_MENU_LAST) || c.kind == COLUMN_KIND_POPUP) {
     Sheet* parent = c.sheet ? c.sheet->parent : nullptr;
     if (parent && parent->columns) {
@@ -126,7 +128,7 @@ void help(CellContext& c) {
   char key[8];
   std::snprintf(key, sizeof key, "%03d", c.kind);
   show_text_box(key);
-  posted_command = POST_HELP;
+  sheet_request_help();
 }
 
 }  // namespace
@@ -184,12 +186,12 @@ CellText cell_text(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
 
   channel_of_row(number, row, c.ch_kind, c.ch_index);
   if (c.ch_kind != CHANNEL_KIND_NONE) {
-    if (key == 0 && c.ch_kind == cached_kind && c.ch_index == cached_index) {
+    if (key == 0 && c.ch_kind == state.cached_kind && c.ch_index == state.cached_index) {
       c.view = state.cached_view;
     } else {
-      channel_get(c.ch_kind, c.ch_index, c.view);
-      cached_kind = key == 0 ? c.ch_kind : static_cast<int16_t>(-1);
-      cached_index = c.ch_index;
+      channel_get(*document().main, c.ch_index, c.view);
+      state.cached_kind = key == 0 ? c.ch_kind : static_cast<int16_t>(-1);
+      state.cached_index = c.ch_index;
       if (key == 0) state.cached_view = c.view;
     }
     if (c.kind != 0 && c.view.blank != 0) blank_channel_rule(c);
@@ -197,10 +199,10 @@ CellText cell_text(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
   if (c.kind >= COLUMN_KIND_POPUP) c.kind = COLUMN_KIND_POPUP;
   dispatch(c);
 
-  if (c.changed) channel_put(c.ch_kind, c.ch_index, c.view);
+  if (c.changed) channel_put(*document().main, c.ch_kind, c.ch_index, c.view);
   help(c);
   if (key != 0) dispatcher_forget_channel();
   return text;
 }
 
-void dispatcher_forget_channel() { cached_kind = -1; }
+void dispatcher_forget_channel() { state.cached_kind = -1; }

@@ -7,6 +7,7 @@
 #include "files/settings.h"
 #include "sheets/screen_order.h"
 #include "image/clone_image.h"
+#include "image/document.h"
 #include "screen/formatted_text.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"
@@ -66,18 +67,7 @@ struct Panels {
 
 Panels state;
 
-Window* lowest_window() { return desktop->above != desktop ? desktop->above : desktop; }
-
-// Removes the running handler (the caller) from the handler stack.
-void remove_self(Handler self) {
-  int16_t index = handler_stack.current_handler;
-  if (index < 0 || index >= handler_stack.handler_count || handler_stack.handlers[index] != self) {
-    index = -1;
-    for (int16_t i = 0; i < handler_stack.handler_count; ++i)
-      if (handler_stack.handlers[i] == self) index = i;
-  }
-  if (index >= 0) handler_remove(index);
-}
+Window* lowest_window() { return desktop()->above != desktop() ? desktop()->above : desktop(); }
 
 // A panel window under the menu bar, beneath every other window; nullptr
 // when there is no room for it.
@@ -108,7 +98,7 @@ void opening_open() {
   const int16_t frame = digit_clamped(params[2], 0, 9);
   state.opening_last_second = -1;
   state.opening_changes = 0;
-  Sheet* sheet = current_sheet;
+  Sheet* sheet = current_sheet();
   if (sheet) sheet_set_state(sheet, SHEET_DIMMED);
   Window* sheet_window = sheet ? sheet->window : nullptr;
   window_set_attr(sheet_window, attribute_of(params[3]));
@@ -120,8 +110,8 @@ void opening_open() {
 void opening_close() {
   state.opening_shown = false;
   window_close(state.opening_box);
-  if (current_sheet) sheet_set_state(current_sheet, SHEET_ACTIVE);
-  remove_self(opening_handler);
+  if (current_sheet()) sheet_set_state(current_sheet(), SHEET_ACTIVE);
+  handler_remove_self(opening_handler);
   state.opening_phase = OpeningPhase::open;
 }
 
@@ -132,7 +122,8 @@ void fill_watched(Watched& w) {
   w.cols = shown_cols();
   w.rows = shown_rows();
   w.scheme = settings().colour_scheme;
-  if (current_image) std::memcpy(w.comment, &current_image->radio_memory[ADDR_COMMENT], COMMENT_SIZE);
+  if (const CloneImage* image = document().main)
+    std::memcpy(w.comment, &image->radio_memory[ADDR_COMMENT], COMMENT_SIZE);
 }
 
 // Matches nothing watched: the next check builds the panel again.
@@ -169,7 +160,7 @@ void write_keyhelp(int16_t number) {
 }
 
 int16_t current_cell_kind() {
-  const Sheet* s = current_sheet;
+  const Sheet* s = current_sheet();
   if (!s || !s->columns) return 0;
   int16_t kind = column_code(s, s->cur_col);
   if (kind == 6) kind = static_cast<int16_t>(6 + s->cur_row);
@@ -178,7 +169,7 @@ int16_t current_cell_kind() {
 
 // The help sections the panel shows for the current cell.
 void keyhelp_shown_for(int16_t& first, int16_t& second) {
-  const Sheet* s = current_sheet;
+  const Sheet* s = current_sheet();
   first = s ? s->help_panel : 0;
   second = -1;
   if (current_cell_kind() == 1) {
@@ -200,7 +191,7 @@ void opening_handler() {
       state.opening_phase = OpeningPhase::showing;
       break;
     case OpeningPhase::showing: {
-      if (state.opening_box) window_raise(state.opening_box, desktop);
+      if (state.opening_box) window_raise(state.opening_box, desktop());
       const int16_t now = seconds_now();
       if (now != state.opening_last_second) {
         state.opening_last_second = now;
@@ -219,7 +210,7 @@ void opening_handler() {
   if (alt)
     keep_alt_press();  // for the channel list screen, which reads it next
   else
-    alt_latch = 0;
+    keyboard_set_alt_latch(false);
   if (state.opening_phase == OpeningPhase::closing)
     pass_has_work();
   else
@@ -268,7 +259,7 @@ void version_run() {
       if (p.version_watched != p.version_shown) {
         p.version_shown = p.version_watched;
         p.version_phase = PanelPhase::wait_for_menu_bar;
-        flush_hold = std::max<int16_t>(flush_hold, 4);
+        flush_hold_at_least(4);
         p.panel_restart = true;
       }
       break;
@@ -359,17 +350,17 @@ void selector_handler() {
   if (state.selector_phase == SelectorPhase::show) {
     state.selector_shown = true;
     sheet_set_state(menu, SHEET_ACTIVE);
-    if (menu->window) window_group_raise(menu->window, desktop);
+    if (menu->window) window_group_raise(menu->window, desktop());
     const int16_t row =
-        static_cast<int16_t>(std::clamp<int>(screen_of(current_sheet), 0, std::max(0, menu->rows - 1)));
+        static_cast<int16_t>(std::clamp<int>(screen_of(current_sheet()), 0, std::max(0, menu->rows - 1)));
     if (menu->window && row != menu->cur_row) sheet_move_cursor(menu, menu->cur_col, row);
     if ((key_service(3) & 0x03) != 0) return;   // Shift held: its release is input
     state.selector_phase = SelectorPhase::hold;
     pass_has_work();
     return;
   }
-  if (current_sheet != menu) sheet_set_state(menu, SHEET_CLOSED);
-  remove_self(selector_handler);
+  if (current_sheet() != menu) sheet_set_state(menu, SHEET_CLOSED);
+  handler_remove_self(selector_handler);
   state.selector_phase = SelectorPhase::show;
   state.selector_shown = false;
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "commands/load_save.h"
+#include "commands/image_events.h"
+#include "commands/screen_handler.h"
 #include "image/clone_image.h"
 #include "image/document.h"
 #include "screen/main_loop.h"
@@ -25,8 +27,6 @@ Window* wait_box = nullptr;
 void show(const char* key) { show_message(text_line(key)); }
 
 void clear_message() { show_message(""); }
-
-bool message_line_empty() { return last_message[0] == '\0'; }
 
 void alert(const char* key) {
   if (text_box_window() == nullptr) show_text_box(key);
@@ -72,7 +72,7 @@ void wait_begin(TransferType type) {
 
 void wait_end(TransferType type, TransferResult result) {
   // A failure never stays looking like a wait: the caller says what failed.
-  if (result == TransferResult::ok || std::strcmp(last_message, text_line(keys::link_wait)) == 0)
+  if (result == TransferResult::ok || std::strcmp(last_message(), text_line(keys::link_wait)) == 0)
     clear_message();
   if (type == TransferType::identify) return;   // the read's or write's window stays
   if (wait_box != nullptr) window_close(wait_box);
@@ -91,7 +91,7 @@ constexpr LinkReport REPORT_TO_USER = {show,        clear_message, alert,   driv
 // before the tones.
 void repaint_with_tones(const char* tone_key) {
   repaint_screen();
-  flush_hold = std::max<int16_t>(flush_hold, 3);
+  flush_hold_at_least(3);
   tones(tone_key);
 }
 
@@ -107,7 +107,7 @@ void radio_commands_reset(const RadioCommandsState& start) {
 const LinkReport& radio_report() { return REPORT_TO_USER; }
 
 TransferResult clone_transfer(TransferType type, int16_t& confirmed, CloneInfo& info) {
-  return run_transfer(type, confirmed, info, *main_image, REPORT_TO_USER);
+  return run_transfer(type, confirmed, info, *document().main, REPORT_TO_USER);
 }
 
 void driver_error_message(DriverResult result) {
@@ -119,9 +119,10 @@ void driver_error_message(DriverResult result) {
 
 int16_t read_radio() {
   CloneInfo info{};
-  const ReadOutcome read = link_read(*main_image, info, REPORT_TO_USER);
+  const ReadOutcome read = link_read(*document().main, info, REPORT_TO_USER);
+  after_image_replaced();
   if (read.result == TransferResult::ok) {
-    modified = 1;   // the image is in no file yet
+    document_set_modified(true);   // the image is in no file yet
     show(keys::link_done);
     return 0;
   }
@@ -141,10 +142,8 @@ int16_t read_radio() {
 
 void read_radio_command() {
   const int16_t r = read_radio();
-  sheet_post(root_sheet, POST_ROOT, 0);
   if (r == 0) sheets_rebuild_tables();
-  sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-  sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
+  back_to_channel_list();
   sheet_refresh_now();
   repaint_with_tones(r == 0 ? keys::tones_ok : keys::tones_failed);
   sheets_queue_all();
@@ -153,7 +152,8 @@ void read_radio_command() {
 void write_radio() {
   CloneInfo info{};
   const TransferResult r = clone_transfer(TransferType::write, state.write_confirmed, info);
-  std::memcpy(saved_image, main_image, sizeof(CloneImage));
+  after_image_replaced();
+  document_remember_saved();
   const char* tone_key = nullptr;
   if (r == TransferResult::ok) {
     show(keys::link_done);
@@ -167,12 +167,10 @@ void write_radio() {
     if (message_line_empty()) show(keys::link_write_failed);
     tone_key = keys::tones_failed;
   }
-  if (posted_command == 0) {
-    sheet_post(root_sheet, POST_ROOT, 0);
+  if (sheet_request().mode == 0) {
     sheets_queue_all();
-    sheet_fill_gutter(root_sheet, 1);
-    sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-    sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
+    sheet_fill_gutter(root_sheet(), 1);
+    back_to_channel_list();
   }
   if (tone_key != nullptr) repaint_with_tones(tone_key);
 }
@@ -183,7 +181,6 @@ void write_radio_command() {
 }
 
 void radio_info_command() {
-  link_error_code = 0;
   int16_t none = 0;
   CloneInfo info{};
   bool ok = false;
@@ -193,7 +190,7 @@ void radio_info_command() {
   } else {
     const int16_t s = icf_header(EXCHANGE_FILE, info, ICF_MODE_EXCHANGE);
     if (s & HEADER_ERROR_REPORT)
-      driver_error_message(static_cast<DriverResult>(link_error_code));
+      driver_error_message(static_cast<DriverResult>(info.report_code));
     else if (s != 0)
       identity_error_message(s);
     ok = s == 0;

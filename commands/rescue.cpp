@@ -17,9 +17,10 @@ bool offer_pending = false;
 char rescue_dir_text[DOS_PATH_SIZE + 1] = "";
 
 bool has_unsaved_changes() {
-  if (main_image == nullptr || saved_image == nullptr) return false;
-  return modified != 0 ||
-         std::memcmp(main_image->radio_memory, saved_image->radio_memory, RADIO_MEMORY_SIZE) != 0;
+  const Document& doc = document();
+  if (doc.main == nullptr || doc.saved == nullptr) return false;
+  return doc.modified ||
+         std::memcmp(doc.main->radio_memory, doc.saved->radio_memory, RADIO_MEMORY_SIZE) != 0;
 }
 
 }  // namespace
@@ -27,9 +28,9 @@ bool has_unsaved_changes() {
 void rescue_unsaved_image() {
   if (!has_unsaved_changes()) return;
   char path[DOS_PATH_SIZE + 1];
-  const char* name = data_file_name[0] != '\0' ? data_file_name : UNNAMED_FILE;
+  const char* name = document().file_name[0] != '\0' ? document().file_name : UNNAMED_FILE;
   if (!platform::dos().new_rescue_file(name, path, sizeof path)) return;
-  icf_write(path, main_image, ICF_MODE_CLONE, 1, 0);
+  icf_write(path, *document().main, ICF_MODE_CLONE, 1, 0);
 }
 
 bool rescue_files_waiting() {

@@ -8,6 +8,7 @@
 #include "commands/print.h"
 #include "extras_fixture.h"
 #include "image/clone_image.h"
+#include "image/document.h"
 #include "platform/posix/dos_posix.h"
 #include "sheets/sheet_contents.h"
 
@@ -26,8 +27,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 class PrintTest : public ExtrasTest {
  protected:
   explicit PrintTest(int rows = 25) : ExtrasTest("C:\\PRINT.TXT", rows) {
-    std::strcpy(data_file_name, "NONAME.ICF");
-    std::memset(current_image->radio_memory + ADDR_COMMENT, ' ', COMMENT_SIZE);
+    document_set_file("NONAME.ICF", nullptr);
+    std::memset(document().main->radio_memory + ADDR_COMMENT, ' ', COMMENT_SIZE);
   }
 
   std::string printout() const { return disk.read("PRINT.TXT"); }
@@ -37,18 +38,20 @@ class PrintTest : public ExtrasTest {
   // Defines the never-used sheet 13 as a table of `rows` rows of one
   // column of a kind that shows "?35", 9 wide, at (x, y).
   Sheet* table(int16_t rows, int16_t heading_lines, uint8_t layout, int16_t x, int16_t y) {
-    sheet_templates[13] = {KIND_TABLE, 0, rows, heading_lines, layout, {35, 0}};
-    return sheet_define(13, &sheet_templates[13], x, y, &settings().palette_0, 0);
+    table_template = {KIND_TABLE, 0, rows, heading_lines, layout, {35, 0}};
+    return sheet_define(13, table_template, x, y, &settings().palette_0, 0);
   }
+
+  SheetTemplate table_template{};  // the sheet keeps its column list
 };
 
 TEST_F(PrintTest, HeadingLineHoldsFileNameAndCommentAsPrintableCharacters) {
   ASSERT_TRUE(print_heading(job));
   EXPECT_EQ(printout(), "NONAME.ICF / " + std::string(16, ' ') + "\r\n\r\n");
 
-  std::strcpy(data_file_name, "MY.ICF");
+  document_set_file("MY.ICF", nullptr);
   const char comment[] = "Tower\x01\x7F\x80\xFF" "Q      ";
-  std::memcpy(current_image->radio_memory + ADDR_COMMENT, comment, COMMENT_SIZE);
+  std::memcpy(document().main->radio_memory + ADDR_COMMENT, comment, COMMENT_SIZE);
   ASSERT_TRUE(print_heading(job));
   // Appended after the first one; only 0x20..0x7F print as they are.
   EXPECT_EQ(printout(), "NONAME.ICF / " + std::string(16, ' ') + "\r\n\r\n" +
@@ -121,14 +124,14 @@ TEST_F(PrintTest, EveryRowOfATallTablePrintsAndTheViewIsPutBack) {
 // Channel i (0..18) in use, named "CH" and its number.
 void name_channels() {
   for (int i = 0; i < CHANNEL_COUNT; ++i) {
-    uint8_t* at = current_image->radio_memory + i * CHANNEL_STRIDE;
+    uint8_t* at = document().main->radio_memory + i * CHANNEL_STRIDE;
     at[0] = 0x35;  // 118.000 MHz in thirds of a kilohertz
     at[1] = 0x40;
     at[2] = 0x00;
     char name[8];
     std::snprintf(name, sizeof name, "CH%03d", i + 1);
     std::memcpy(at + CHANNEL_NAME_OFFSET, name, 5);
-    current_image->radio_memory[ADDR_FLAGS + i] = 0;
+    document().main->radio_memory[ADDR_FLAGS + i] = 0;
   }
 }
 
@@ -213,8 +216,8 @@ TEST_F(PrintFailure, FailedWriteGivesOne) {
 class PrintSpooler : public ExtrasTest {
  protected:
   PrintSpooler() : ExtrasTest("PRN") {
-    std::strcpy(data_file_name, "NONAME.ICF");
-    std::memset(current_image->radio_memory + ADDR_COMMENT, ' ', COMMENT_SIZE);
+    document_set_file("NONAME.ICF", nullptr);
+    std::memset(document().main->radio_memory + ADDR_COMMENT, ' ', COMMENT_SIZE);
     const char* path = std::getenv("PATH");
     old_path = path ? path : "";
     disk.make_dir("bin");
