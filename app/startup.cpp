@@ -9,10 +9,16 @@
 #include "files/options.h"
 #include "files/settings.h"
 #include "app/shared_buffers.h"
+#include "commands/dispatcher.h"
+#include "commands/file_line.h"
+#include "commands/menus.h"
 #include "commands/panels.h"
 #include "text/text_utils.h"
 #include "commands/rescue.h"
 #include "commands/screen_handler.h"
+#include "commands/image_events.h"
+#include "sheets/file_selector.h"
+#include "sheets/prompts.h"
 #include "sheets/screen_order.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
@@ -21,6 +27,7 @@
 #include "screen/services.h"
 #include "screen/windows.h"
 #include "sheets/sheet_table.h"
+#include "sheets/text_entry.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
 
@@ -29,7 +36,17 @@ namespace {
 constexpr int PROGRAM_PATH_MAX = 250;
 constexpr int16_t START_FLUSH_HOLD = 5;
 
-int16_t root_step = 0;
+// The root handler's passes: the first screen becomes current, then the
+// panels and the screen handler are started; after that the stack has
+// come back down to it and the run ends.
+enum class RootPhase : int16_t { first_screen, start_handlers, finished };
+
+struct AppState {
+  RootPhase root_phase = RootPhase::first_screen;
+  CommandLine command_line;
+};
+
+AppState app;
 
 // Ctrl-C and Ctrl-Break do nothing for the whole run.
 void ignore_interrupt(int) { std::signal(SIGINT, ignore_interrupt); }
@@ -74,25 +91,6 @@ bool program_directory_text() {
   return true;
 }
 
-// Steps 5 and 6. A program path that gives no directory leaves the start
-// directory as the program's.
-void enter_program_dir() {
-  if (!program_directory_text() || !dir_from_path(program_dir, scratch_text)) program_dir = start_dir;
-  set_drive(program_dir.drive);
-  read_dir(program_drive_dir);
-  enter_dir(program_dir);
-  read_dir(program_dir);
-}
-
-// Step 10.
-void load_settings() {
-  if (read_settings() != 0) {
-    std::memset(&settings, 0, 10);
-    settings_defaults(0);
-  } else if (port_option >= 0) {
-    settings.port_choice = static_cast<uint16_t>(port_option);
-  }
-}
 
 // Step 14: one digit; anything else is taken as the nearest digit.
 uint16_t refresh_delay_digit() {
@@ -104,6 +102,16 @@ uint16_t refresh_delay_digit() {
 
 }  // namespace
 
+// Steps 5 and 6. A program path that gives no directory leaves the start
+// directory as the program's.
+void enter_program_dir() {
+  if (!program_directory_text() || !dir_from_path(program_dir, scratch_text)) program_dir = start_dir;
+  set_drive(program_dir.drive);
+  read_dir(program_drive_dir);
+  enter_dir(program_dir);
+  read_dir(program_dir);
+}
+
 // Step 22: "columns,rows"; without a comma only the columns count, and
 // any number of rows will do.
 DisplaySize display_minimum() {
@@ -114,7 +122,7 @@ DisplaySize display_minimum() {
 
 bool display_below_minimum() {
   const DisplaySize minimum = display_minimum();
-  return minimum.cols > screen_cols || minimum.rows > screen_rows;
+  return minimum.cols > display_cols() || minimum.rows > display_rows();
 }
 
 namespace {
@@ -123,8 +131,8 @@ namespace {
 void display_size_notice() {
   if (!find_section(keys::display_size)) return;
   const DisplaySize minimum = display_minimum();
-  const int32_t sizes[] = {minimum.cols, minimum.rows > 0 ? minimum.rows : screen_rows,
-                           screen_cols, screen_rows};
+  const int32_t sizes[] = {minimum.cols, minimum.rows > 0 ? minimum.rows : display_rows(),
+                           display_cols(), display_rows()};
   char text[TEXT_RESULT_SIZE];
   format_numbers(text, sizeof text, text_line(keys::display_size), sizes, 4);
   put_text(text);
@@ -136,7 +144,7 @@ void shutdown() {
   // No write when the file already holds these settings: its date stays.
   Settings on_disk{};
   if (read_settings_file(on_disk) < sizeof on_disk ||
-      std::memcmp(&on_disk, &settings, sizeof settings) != 0) {
+      std::memcmp(&on_disk, &settings(), sizeof on_disk) != 0) {
     write_settings();
   }
   options_save_if_changed();
@@ -149,27 +157,34 @@ void shutdown() {
 
 }  // namespace
 
-void root_handler_reset() { root_step = 0; }
+void root_handler_reset() { app.root_phase = RootPhase::first_screen; }
+
+const CommandLine& last_command_line() { return app.command_line; }
 
 void root_handler() {
   pass_has_work();   // it hands over within its first passes
-  switch (root_step++) {
-    case 0: {
+  switch (app.root_phase) {
+    case RootPhase::first_screen: {
       Sheet* first = nth_table(0);
-      current_sheet = root_sheet = first;
+      sheets_set_current(first);
+      sheets_set_root(first);
       if (first) first->cur_col = 0;
-      posted_command = 0;
+      sheet_request_clear();
+      app.root_phase = RootPhase::start_handlers;
       break;
     }
-    case 1:
-      flush_hold = START_FLUSH_HOLD;
+    case RootPhase::start_handlers:
+      flush_hold_set(START_FLUSH_HOLD);
       handler_push(keyhelp_handler);
       handler_push(version_handler);
+      // Text entries keep both panels going while they read keys.
+      nested_pass_set({version_handler, keyhelp_handler});
       // The channel list screen takes this slot for good.
       handler_suspend(screen_handler);
+      app.root_phase = RootPhase::finished;
       break;
-    default:
-      handler_stack.quit_request = 1;
+    case RootPhase::finished:
+      request_quit();
       break;
   }
 }
@@ -188,32 +203,32 @@ int kp5730_main(int argc, char** argv) {
   // A save or settings write killed before left its new file here.
   platform::dos().remove_abandoned_files();
   // 7
-  data_file_name[0] = '\0';
-  data_file_problem = nullptr;
-  data_file_dir = DirRecord{};
-  auto_read = 0;
-  port_option = -1;
-  parse_command_line(argc, argv);
+  app.command_line = parse_command_line(argc, argv);
+  apply_command_line(app.command_line);
   // 8
-  handlers_init();
+  handler_stack_reset();
+  sheets_reset_state();
+  prompts_reset();
+  file_selector_reset();
   // 9
   open_text_resources();
   // 10, 11
-  load_settings();
+  settings_load_at_start(app.command_line.port);
   options_load();
-  std::memcpy(fg_remap, settings.fg_remap, sizeof fg_remap);
-  std::memcpy(bg_remap, settings.bg_remap, sizeof bg_remap);
+  screen_set_remap(settings().fg_remap, settings().bg_remap);
   // 12
-  clone_memory = leading_number(text_line(keys::clone_memory));
+  link_set_clone_memory(leading_number(text_line(keys::clone_memory)));
   // 13
   screen_init();
   // 14
-  refresh_delay = refresh_delay_digit();
+  screen_set_refresh_delay(refresh_delay_digit());
   // 15: sheets 0 to 12, sheet 8 linked right of sheet 7.
   sheets_define_startup();
-  // 16, 17: the model code and revision; the initial image into
-  // reference_image, copied into main_image and normalised.
+  sheets_set_cell_renderer(cell_text);
+  // 16, 17: the model code and revision; the initial image into the
+  // reference image, copied into the main image and normalised.
   load_start_image();
+  after_image_replaced();
   // An end from outside from here on rescues unsaved changes.
   platform::set_abrupt_end_handler(rescue_unsaved_image);
   // 18
@@ -226,8 +241,12 @@ int kp5730_main(int argc, char** argv) {
   repaint_screen();
   // 21
   root_handler_reset();
-  screen_handler_reset();
+  screen_handler_start(app.command_line.auto_read, app.command_line.problem_key);
+  text_entry_reset();
   panels_reset();
+  file_line_reset();
+  help_menu_reset();
+  rescue_reset();
   handler_push(root_handler);
   // 22, 23
   if (display_below_minimum()) {
@@ -235,7 +254,7 @@ int kp5730_main(int argc, char** argv) {
     put_text("*Err: Display mode is too small.");
     display_size_notice();
   } else {
-    while (handler_stack.handler_count > 0) main_loop_step();
+    while (handler_count() > 0) main_loop_step();
     repaint_screen();
     clear_display();
   }

@@ -21,11 +21,9 @@ struct CellContext {
   uint16_t address;   // the column kind's value: radio memory address
   int16_t ch_kind;    // the row's channel, CHANNEL_KIND_NONE for none
   int16_t ch_index;
-  int16_t changed;    // set: the dispatcher writes current_view back
+  ChannelView view;   // that channel, unpacked
+  bool changed;       // set: the dispatcher writes the view back
 };
-
-// The channel of the row being handled, unpacked.
-extern ChannelView current_view;
 
 // Channel and mode table cells.
 void blank_channel_rule(CellContext& c);
@@ -42,7 +40,7 @@ void file_menu_cell(CellContext& c);
 void screen_menu_cell(CellContext& c);
 void clone_menu_cell(CellContext& c);
 void print_menu_cell(CellContext& c);
-void fifth_menu_cell(CellContext& c);
+void help_menu_cell(CellContext& c);
 void setup_menu_cell(CellContext& c);
 void question_button_cell(CellContext& c);
 void choice_row_cell(CellContext& c);

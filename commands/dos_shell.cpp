@@ -1,7 +1,6 @@
 #include "commands/dos_shell.h"
 
 #include "text/directories.h"
-#include "link/clone_link.h"
 #include "platform/platform.h"
 #include "screen/services.h"
 #include "screen/windows.h"
@@ -9,9 +8,21 @@
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
 
-int16_t dos_shell() {
+namespace {
+
+struct DosShellState {
+  int16_t last_error = 0;
+};
+
+DosShellState state;
+
+}  // namespace
+
+int16_t last_shell_error() { return state.last_error; }
+
+void dos_shell() {
   clear_display();
-  spawn_error = 0;
+  state.last_error = 0;
   enter_dir(data_dir);
   put_text("Type 'EXIT' to return to the program.\n");
   set_cursor_type(1);
@@ -24,7 +35,7 @@ int16_t dos_shell() {
   close_stream(ftex);
   int dos_error = 0;
   process.run(program, argv, true, dos_error);
-  if (dos_error != 0) spawn_error = static_cast<int16_t>(dos_error);
+  if (dos_error != 0) state.last_error = static_cast<int16_t>(dos_error);
 
   open_text_resources();
   // Reopening the resources entered the program's directory.
@@ -32,11 +43,10 @@ int16_t dos_shell() {
   // The shell may have changed the display mode; the planes keep their size.
   screen_read_size();
   clear_display();
-  if (spawn_error == platform::DOS_NOT_ENOUGH_MEMORY)
+  if (state.last_error == platform::DOS_NOT_ENOUGH_MEMORY)
     show_message(text_line(keys::no_memory_to_start));
-  else if (spawn_error != 0)
+  else if (state.last_error != 0)
     show_message(text_line(keys::shell_failed));
   repaint_screen();
   set_cursor_type(0);
-  return 0;
 }

@@ -21,5 +21,7 @@ void menu_neighbour(uint16_t key);
 // The quit action: the main loop ends after this pass.
 void quit_program();
 
-// The letters and digits last typed on the fifth menu, newest first.
-extern char typed_phrase[PHRASE_LENGTH + 1];
+// The letters and digits last typed on the help menu, newest first.
+const char* help_menu_typed_phrase();
+// The help menu forgets what was typed on it.
+void help_menu_reset();

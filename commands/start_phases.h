@@ -1,12 +1,17 @@
 // The first passes of the screen handler that depend on the command line:
 // the data file it names, and the automatic radio read of option C.
 #pragma once
-#include <cstdint>
 
-// Option C: read the radio once the channel list screen starts.
-extern int16_t auto_read;
+// What the command line asked the first passes for.
+struct StartRequest {
+  // Option C: read the radio once the channel list screen starts.
+  bool auto_read = false;
+  // Why the file named cannot be loaded (a message key), or nullptr.
+  const char* problem_key = nullptr;
+};
 
-// Phase 1: the data file named on the command line, or "NONAME.ICF".
-void command_line_file();
-// Phase 2: true while the opening screen is up (the phase then repeats).
-bool automatic_read();
+// The data file named on the command line, or "NONAME.ICF". A file named
+// cancels the automatic read.
+void command_line_file(StartRequest& start);
+// true while the opening screen is up (the phase then repeats).
+bool automatic_read(StartRequest& start);

@@ -16,9 +16,9 @@ static_assert(offsetof(Settings, fg_remap) == 10 && offsetof(Settings, bg_remap)
               offsetof(Settings, palette_0) == 42 && offsetof(Settings, palette_1) == 58 &&
               offsetof(Settings, palette_2) == 74);
 
-Settings settings;
-
 namespace {
+
+Settings state{};
 
 constexpr int MAX_SCHEMES = 10;
 
@@ -53,6 +53,12 @@ void repair_settings(Settings& s) {
 
 }  // namespace
 
+const Settings& settings() { return state; }
+
+void settings_reset() { state = Settings{}; }
+
+void settings_replace(const Settings& record) { state = record; }
+
 size_t read_settings_file(Settings& out) {
   enter_dir(program_dir);
   platform::DosStream* file = platform::dos().open(SETTINGS_FILE, "rb");
@@ -63,16 +69,43 @@ size_t read_settings_file(Settings& out) {
 }
 
 int16_t read_settings() {
-  if (read_settings_file(settings) < sizeof settings) return 1;
-  repair_settings(settings);
+  if (read_settings_file(state) < sizeof state) return 1;
+  repair_settings(state);
   return 0;
+}
+
+void settings_load_at_start(int16_t port_option) {
+  if (read_settings() != 0) {
+    // The words before the colour tables: no radio identity, port 1, scheme 0.
+    std::memset(&state, 0, offsetof(Settings, fg_remap));
+    settings_defaults(0);
+  } else if (port_option >= 0) {
+    state.port_choice = static_cast<uint16_t>(port_option);
+  }
+}
+
+void settings_choose_scheme(int16_t n) {
+  settings_defaults(n);
+  state.colour_scheme = static_cast<uint16_t>(n);
+}
+
+void settings_choose_port(int16_t port) { state.port_choice = static_cast<uint16_t>(port); }
+
+void settings_take_identity(const CloneInfo& info) {
+  state.band_plan = info.band_plan;
+  state.spacing_833 = info.spacing_833;
+  state.edges_settable = info.edges_settable;
+}
+
+BandRules band_rules_from(const Settings& record) {
+  return {static_cast<int16_t>(record.band_plan), record.spacing_833 != 0, record.edges_settable != 0};
 }
 
 bool write_settings_file() {
   enter_dir(program_dir);
   platform::DosStream* file = platform::dos().open_replacing(SETTINGS_FILE, false);
   if (file == nullptr) return false;
-  const bool ok = file->write(&settings, sizeof settings) && platform::dos().commit(file);
+  const bool ok = file->write(&state, sizeof state) && platform::dos().commit(file);
   platform::dos().close(file);
   return ok;
 }
@@ -92,22 +125,21 @@ void settings_defaults(int16_t n) {
   char key[] = "Bcol ";
   key[4] = static_cast<char>('0' + n);
 
-  uint8_t* remaps[2] = {settings.fg_remap, settings.bg_remap};
+  uint8_t* remaps[2] = {state.fg_remap, state.bg_remap};
   for (int16_t k = 0; k < 2; ++k) {
     const char* line = text_line_n(key, k);
     const size_t length = text_length_within(line, 16);
     for (size_t i = 0; i < 16; ++i)
       remaps[k][i] = static_cast<uint8_t>(i < length ? hex_digit_value(line[i]) : 0);
   }
-  Palette* palettes[3] = {&settings.palette_0, &settings.palette_1, &settings.palette_2};
+  Palette* palettes[3] = {&state.palette_0, &state.palette_1, &state.palette_2};
   for (int16_t k = 0; k < 3; ++k) {
     const char* line = text_line_n(key, static_cast<int16_t>(2 + k));
     const size_t length = text_length_within(line, 16);
     for (size_t i = 0; i < 16; ++i)
       palettes[k]->entry[i] = static_cast<uint8_t>(i < length ? code_digit_index(line[i]) : 0);
   }
-  std::memcpy(fg_remap, settings.fg_remap, sizeof fg_remap);
-  std::memcpy(bg_remap, settings.bg_remap, sizeof bg_remap);
+  screen_set_remap(state.fg_remap, state.bg_remap);
 }
 
 int16_t hex_digit_value(char c) {

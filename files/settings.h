@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "files/clone_file.h"
 #include "screen/formatted_text.h"
 
 inline constexpr char SETTINGS_FILE[] = "KP5730.ENV";
@@ -23,13 +24,31 @@ struct Settings {
 };
 static_assert(sizeof(Settings) == 90);
 
-extern Settings settings;
+// The settings in use; only the functions below change them. The palettes
+// stay where they are for the whole run (sheets point at them).
+const Settings& settings();
+// All zero, as before anything is read.
+void settings_reset();
+// The whole record at once (start-up options, tests).
+void settings_replace(const Settings& record);
 
 // 0, or 1 when the file is missing or short (a short file still fills the
-// start of `settings`). Fields out of their range take their defaults.
+// start of the settings). Fields out of their range take their defaults.
 int16_t read_settings();
 void write_settings();
+// Start-up: the file, or with none the first colour scheme and no radio
+// identity; a port given on the command line (0 or 1; -1 for none)
+// overrides the file's.
+void settings_load_at_start(int16_t port_option);
+// The remaps and palettes of colour scheme n (the scheme number stays).
 void settings_defaults(int16_t n);
+// Colour scheme n becomes the one in use, with its colours.
+void settings_choose_scheme(int16_t n);
+void settings_choose_port(int16_t port);
+// The band plan, channel spacing and edge setting the radio reported.
+void settings_take_identity(const CloneInfo& info);
+// What the image normalisation takes from these settings.
+BandRules band_rules_from(const Settings& record);
 int16_t hex_digit_value(char c);
 
 // The file's raw bytes into `out` (nothing checked); how many were read.

@@ -7,9 +7,9 @@ namespace platform {
 namespace {
 
 Services services;
-void (*device_error_handler)() = nullptr;
+void (*device_error_hook)() = nullptr;
 void (*drawn_output_hook)() = nullptr;
-void (*abrupt_end_handler)() = nullptr;
+void (*abrupt_end_hook)() = nullptr;
 
 template <typename T>
 T& require(T* service, const char* name) {
@@ -34,6 +34,8 @@ void install(const Services& s) {
   if (s.ports) services.ports = s.ports;
 }
 
+void replace_all(const Services& s) { services = s; }
+
 const Services& installed() { return services; }
 
 Display& display() { return require(services.display, "display"); }
@@ -45,10 +47,10 @@ DosFs& dos() { return require(services.dos, "dos"); }
 Process& process() { return require(services.process, "process"); }
 Ports& ports() { return require(services.ports, "ports"); }
 
-void set_device_error_handler(void (*handler)()) { device_error_handler = handler; }
+void set_device_error_handler(void (*handler)()) { device_error_hook = handler; }
 
 void report_device_error() {
-  if (device_error_handler != nullptr) device_error_handler();
+  if (device_error_hook != nullptr) device_error_hook();
 }
 
 void set_drawn_output_hook(void (*show)()) { drawn_output_hook = show; }
@@ -57,12 +59,27 @@ void show_drawn_output() {
   if (drawn_output_hook != nullptr) drawn_output_hook();
 }
 
-void set_abrupt_end_handler(void (*handler)()) { abrupt_end_handler = handler; }
+void set_abrupt_end_handler(void (*handler)()) { abrupt_end_hook = handler; }
 
 void run_abrupt_end_handler() {
-  void (*handler)() = abrupt_end_handler;
-  abrupt_end_handler = nullptr;   // once, even if it ends in another signal
+  void (*handler)() = abrupt_end_hook;
+  abrupt_end_hook = nullptr;   // once, even if it ends in another signal
   if (handler != nullptr) handler();
+}
+
+ServicesGuard::ServicesGuard()
+    : saved_(services),
+      saved_device_error_handler_(device_error_hook),
+      saved_drawn_output_hook_(drawn_output_hook),
+      saved_abrupt_end_handler_(abrupt_end_hook) {}
+
+ServicesGuard::ServicesGuard(const Services& s) : ServicesGuard() { install(s); }
+
+ServicesGuard::~ServicesGuard() {
+  replace_all(saved_);
+  device_error_hook = saved_device_error_handler_;
+  drawn_output_hook = saved_drawn_output_hook_;
+  abrupt_end_hook = saved_abrupt_end_handler_;
 }
 
 }  // namespace platform

@@ -26,6 +26,8 @@ struct Services {
 
 // Installs the services; entries left null keep what was installed before.
 void install(const Services& services);
+// Installs exactly these services: null entries become null.
+void replace_all(const Services& services);
 const Services& installed();
 
 Display& display();
@@ -56,5 +58,23 @@ void show_drawn_output();
 // the file system (and rescue unsaved work there).
 void set_abrupt_end_handler(void (*handler)());
 void run_abrupt_end_handler();
+
+// Remembers the installed services and hooks, optionally installs others,
+// and on leaving its scope puts back exactly what was there, so that a
+// test's fakes never outlive it in the table.
+class ServicesGuard {
+ public:
+  ServicesGuard();
+  explicit ServicesGuard(const Services& services);
+  ~ServicesGuard();
+  ServicesGuard(const ServicesGuard&) = delete;
+  ServicesGuard& operator=(const ServicesGuard&) = delete;
+
+ private:
+  Services saved_;
+  void (*saved_device_error_handler_)();
+  void (*saved_drawn_output_hook_)();
+  void (*saved_abrupt_end_handler_)();
+};
 
 }  // namespace platform

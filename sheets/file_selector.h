@@ -1,5 +1,5 @@
-// The file selector: directory listings with dates, the preview of each
-// file's comment, and deleting a file.
+// The file selector: directory listings with dates and the preview of
+// each file's comment.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +10,10 @@
 
 struct Sheet;
 struct Window;
+
+// The search, the preview column and what it follows back as at program
+// start (the window forgotten, not closed).
+void file_selector_reset();
 
 // find-first on a new path or attribute set (or after a forced restart),
 // find-next otherwise. 0 when an entry was found.
@@ -22,8 +26,6 @@ int16_t file_list_fill(Window* list, const DirRecord& dir, const char* pattern);
 
 // The column beside the file list that shows each file's comment; `dir`
 // must live as long as the list (it is followed when it changes).
-extern Window* preview_window;
+Window* preview_window();
 void preview_start(Sheet* sheet, DirRecord* dir);
 void preview_handler();
-// Deletes target_file_name and lists the directory again.
-void file_delete();

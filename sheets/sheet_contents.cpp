@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "commands/dispatcher.h"
 #include "text/text_fields.h"
 #include "screen/formatted_text.h"
 #include "screen/services.h"
@@ -16,13 +15,13 @@
 // Widths in screen columns (a menu's leaves a blank after its longest
 // entry). The mode table's kinds (6 to 21) carry the radio memory address
 // of their row; the bit number of every on/off setting is 0.
-ColumnKind column_kinds[COLUMN_KIND_COUNT] = {
+const ColumnKind column_kinds[COLUMN_KIND_COUNT] = {
     {0, 0, 0},     {9, 0, 0},     {5, 0, 0},     {7, 0, 0},     {7, 0, 0},     {8, 0, 0},
     {16, 0, 0xE0}, {16, 0, 0},    {16, 0, 0xA0}, {16, 0, 0xA1}, {16, 0, 0xA2}, {16, 0, 0},
     {16, 0, 0xC4}, {16, 0, 0xC7}, {16, 0, 0xCA}, {16, 0, 0xCD}, {16, 0, 0},    {16, 0, 0xA4},
     {16, 0, 0xA3}, {16, 0, 0xA5}, {16, 0, 0},    {16, 0, 0xA6}, {7, 0, 0},     {9, 0, 0},
     {8, 0, 0},     {8, 0, 0},     {8, 0, 0},     {8, 0, 0},     {8, 0, 0},     {16, 0, 0},
-    {15, 0, 0},    {11, 0, 0},    {10, 0, 0},    {14, 0, 0},    {13, 0, 0},    {9, 0, 0},
+    {15, 0, 0},    {11, 0, 0},    {10, 0, 0},    {26, 0, 0},    {13, 0, 0},    {9, 0, 0},
     {5, 0, 0},     {4, 0, 0},     {78, 0, 0},    {28, 0, 0},    {5, 0, 0},
 };
 
@@ -49,7 +48,7 @@ void print_run(Window* w, uint8_t ch, int count) {
   }
 }
 
-void draw_line(Window* w, int16_t line) { window_draw(w, line, 0, 0, plane_cols, plane_rows); }
+void draw_line(Window* w, int16_t line) { window_draw(w, line, 0, 0, plane_cols(), plane_rows()); }
 
 uint8_t highlight_mask(uint8_t h) { return static_cast<uint8_t>((h >> 4) | (h ? 8 : 0)); }
 
@@ -76,8 +75,16 @@ Window* need_window(const Sheet* sheet) {
 
 }  // namespace
 
-const ColumnKind& column_kind(int16_t kind) {
-  return column_kinds[std::clamp<int16_t>(kind, 0, COLUMN_KIND_POPUP)];
+CellText render_cell(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
+  const CellRenderer renderer = sheets_cell_renderer();
+  if (renderer) return renderer(sheet, kind, row, key);
+  return CellText{};
+}
+
+ColumnKind column_kind(int16_t kind) {
+  ColumnKind entry = column_kinds[std::clamp<int16_t>(kind, 0, COLUMN_KIND_POPUP)];
+  if (kind >= COLUMN_KIND_POPUP && sheets_popup_width() > 0) entry.width = sheets_popup_width();
+  return entry;
 }
 
 int16_t column_count(const Sheet* sheet) {
@@ -280,7 +287,8 @@ void sheet_render_rows(Sheet* sheet, int16_t first, int16_t count) {
     for (int16_t k = 0; k < n; ++k) {
       const int16_t code = sheet->columns[k];
       if (code > 0) {
-        const char* text = cell_text(sheet, code, row, 0);
+        const CellText rendered = render_cell(sheet, code, row, 0);
+        const char* text = rendered.text;
         const uint8_t dirty = w->dirty;
         w->dirty = 1;  // keeps window_print from drawing the line half done
         window_put_within(w, static_cast<int16_t>(x), row, text, column_kind(code).width);
@@ -429,7 +437,7 @@ void build_column_headings(Sheet* sheet) {
   Window* main = need_window(sheet);
   Window* heading = sheet->heading_window;
   if (!heading) return;
-  line_hold = 1;
+  line_hold_begin();
   // In the window's own colours, whatever was printed last elsewhere.
   set_text_attr(main->attr);
   const int dx = heading->col - main->col;

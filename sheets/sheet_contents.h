@@ -2,10 +2,27 @@
 // bar, cursor moves with scrolling, rows of cells, and the windows built
 // around the cells (headings, rules, row gutter, box).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct Sheet;
 struct Window;
+
+// Room for the widest cell text: the file name line's 78 columns with
+// every character a doubled backquote, attribute codes and terminator.
+constexpr size_t CELL_TEXT_SIZE = 2 * 78 + 64;
+struct CellText {
+  char text[CELL_TEXT_SIZE];
+};
+
+// What a cell shows (key 0), or what a key does on it: the commands above
+// the sheets know, so start-up registers theirs. Without one every cell is
+// empty.
+using CellRenderer = CellText (*)(Sheet* sheet, int16_t kind, int16_t row, uint16_t key);
+void sheets_set_cell_renderer(CellRenderer renderer);
+CellRenderer sheets_cell_renderer();
+// The registered renderer's text for the cell.
+CellText render_cell(Sheet* sheet, int16_t kind, int16_t row, uint16_t key);
 
 struct ColumnKind {
   uint8_t width;
@@ -15,10 +32,10 @@ struct ColumnKind {
 
 constexpr int COLUMN_KIND_COUNT = 41;
 constexpr int16_t COLUMN_KIND_POPUP = 40;  // its width is set by every pop-up
-// Writable: the pop-up choice list sets the width of kind 40.
-extern ColumnKind column_kinds[COLUMN_KIND_COUNT];
+extern const ColumnKind column_kinds[COLUMN_KIND_COUNT];
 
-const ColumnKind& column_kind(int16_t kind);
+// The kind's entry of the table; kind 40 as wide as the last pop-up set.
+ColumnKind column_kind(int16_t kind);
 
 int16_t column_count(const Sheet* sheet);
 int16_t column_code(const Sheet* sheet, int16_t col);

@@ -3,20 +3,28 @@
 #pragma once
 #include <cstdint>
 
+#include "sheets/line_editor.h"
+
 struct Sheet;
 
-constexpr int16_t EDIT_MAX_LEN = 255;
-// The first character of a cancelled edit's result.
-constexpr char EDIT_CANCELLED = 27;
+struct EditResult {
+  // max_len characters, trailing blanks kept; the first is EDIT_CANCELLED
+  // when the edit was cancelled.
+  char text[EDIT_MAX_LEN + 1];
+  bool cancelled;
+};
 
-// 1: typed characters are inserted; 0: they overwrite. Kept for the run.
-extern int16_t insert_mode;
+// Typed characters are inserted (else they write over): kept for the run,
+// as Ins leaves it.
+bool text_entry_inserts();
+void text_entry_set_inserts(bool insert);
+// Back to inserting, and the cursor shapes read again from the texts.
+void text_entry_reset();
 
-// Edits at buffer column x, row y of the sheet's main window. Returns the
-// edit buffer (max_len characters, trailing blanks kept), valid until the
-// next edit; its first character is 27 when the edit was cancelled.
-char* edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16_t start,
-                 int16_t char_class, const char* extra, const char* initial, uint16_t first_key);
+// Edits at buffer column x, row y of the sheet's main window.
+EditResult edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16_t start,
+                      int16_t char_class, const char* extra, const char* initial,
+                      uint16_t first_key);
 // The same at the sheet's current cell.
-char* edit_cell(Sheet* sheet, int16_t max_len, int16_t start, int16_t char_class, const char* extra,
-                const char* initial, uint16_t first_key);
+EditResult edit_cell(Sheet* sheet, int16_t max_len, int16_t start, int16_t char_class,
+                     const char* extra, const char* initial, uint16_t first_key);

@@ -150,9 +150,10 @@ class FakePorts : public Ports {
 };
 
 // All fakes, installed on construction (the file system service is left
-// as it was).
+// as it was); on destruction the services and hooks from before come back.
 struct FakePlatform {
   FakePlatform();
+  ServicesGuard guard;   // first: constructed before the fakes, gone after them
   FakeDisplay display;
   FakeKeyboard keyboard;
   FakeClock clock;

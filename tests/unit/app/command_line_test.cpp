@@ -14,6 +14,7 @@
 #include "text/resource_keys.h"
 #include "screen/services.h"
 #include "support/temp_dos.h"
+#include "image/document.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(CutName83, KeepsEightBeforeTheDotAndThreeAfterIt) {
   EXPECT_STREQ(out, "");
 }
 
-class CommandLine : public ::testing::Test {
+class CommandLineParsing : public ::testing::Test {
  protected:
   platform::FakePlatform fake;
   testsupport::TempDos disk{"START"};
@@ -60,68 +61,70 @@ class CommandLine : public ::testing::Test {
   // The state start-up gives before it parses the command line.
   void reset() {
     data_dir = start_dir;
-    data_file_name[0] = '\0';
-    data_file_dir = DirRecord{};
-    data_file_problem = nullptr;
-    auto_read = 0;
-    port_option = -1;
+    document_forget_file();
+    line = CommandLine{};
   }
 
+  // Parses the arguments and applies them as start-up does.
   void parse(std::vector<std::string> args) {
     std::vector<char*> argv{const_cast<char*>("KP5730")};
     for (std::string& a : args) argv.push_back(a.data());
-    parse_command_line(static_cast<int>(argv.size()), argv.data());
+    line = parse_command_line(static_cast<int>(argv.size()), argv.data());
+    apply_command_line(line);
   }
+
+  CommandLine line;
 };
 
-TEST_F(CommandLine, OptionGroups) {
+TEST_F(CommandLineParsing, OptionGroups) {
   struct Case {
     std::vector<std::string> args;
-    int auto_read, port;
+    bool auto_read;
+    int port;
   };
   const Case cases[] = {
-      {{}, 0, -1},
-      {{"/CP2"}, 1, 1},
-      {{"/P2C"}, 1, 1},
-      {{"-c", "-p2"}, 1, 1},
-      {{"/p1"}, 0, 0},
-      {{"/P3"}, 0, -1},
-      {{"/PC"}, 1, -1},
-      {{"/P2", "/P1"}, 0, 0},
-      {{"/" + std::string(100, 'C')}, 1, -1},   // option groups have no length limit
+      {{}, false, -1},
+      {{"/CP2"}, true, 1},
+      {{"/P2C"}, true, 1},
+      {{"-c", "-p2"}, true, 1},
+      {{"/p1"}, false, 0},
+      {{"/P3"}, false, -1},
+      {{"/PC"}, true, -1},
+      {{"/P2", "/P1"}, false, 0},
+      {{"/" + std::string(100, 'C')}, true, -1},   // option groups have no length limit
   };
   for (const Case& c : cases) {
     reset();
     parse(c.args);
     const std::string what = c.args.empty() ? "(none)" : c.args[0];
-    EXPECT_EQ(auto_read, c.auto_read) << what;
-    EXPECT_EQ(port_option, c.port) << what;
-    EXPECT_STREQ(data_file_name, "") << what;
+    EXPECT_EQ(line.auto_read, c.auto_read) << what;
+    EXPECT_EQ(line.port, c.port) << what;
+    EXPECT_STREQ(document().file_name, "") << what;
     EXPECT_EQ(text_of(data_dir), text_of(start_dir)) << what;
   }
 }
 
 // Anything but option letters and digits after the "/" or "-" makes the
 // argument a file: an absolute host path holding "c" and "p1" is no option.
-TEST_F(CommandLine, AnArgumentWithOtherCharactersIsTheDataFile) {
+TEST_F(CommandLineParsing, AnArgumentWithOtherCharactersIsTheDataFile) {
   disk.write("START/clone/P1.ICF", "");
   for (const std::string& arg : {disk.host("START/clone/P1.ICF"), std::string("-XP")}) {
     reset();
     parse({arg});
-    EXPECT_EQ(auto_read, 0) << arg;
-    EXPECT_EQ(port_option, -1) << arg;
+    EXPECT_FALSE(line.auto_read) << arg;
+    EXPECT_EQ(line.port, -1) << arg;
   }
   parse({disk.host("START/clone/P1.ICF")});
-  EXPECT_STREQ(data_file_name, "P1.ICF");
+  EXPECT_STREQ(document().file_name, "P1.ICF");
   EXPECT_EQ(text_of(data_dir), "3:\\START\\CLONE");
   parse({"-XP"});
-  EXPECT_STREQ(data_file_name, "-XP.ICF") << "a file of that name in the start folder";
+  EXPECT_STREQ(document().file_name, "-XP.ICF") << "a file of that name in the start folder";
   EXPECT_EQ(text_of(data_dir), "3:\\START");
 }
 
 // The argument is a host path from the start folder ("/" between names,
 // long names, any case); the editor takes the DOS names the DOS view gives.
-TEST_F(CommandLine, AFileArgumentIsAHostPathTakenByItsDosName) {
+TEST_F(CommandLineParsing, AFileArgumentIsAHostPathTakenByItsDosName) {
   disk.write("START/odd/good.icf", "");
   disk.write("START/odd/Radio Backup.icf", "");
   disk.write("START/sub/verylongname.icf2", "");
@@ -150,16 +153,16 @@ TEST_F(CommandLine, AFileArgumentIsAHostPathTakenByItsDosName) {
   for (const Case& c : cases) {
     reset();
     parse({c.arg});
-    EXPECT_STREQ(data_file_name, c.name) << c.arg;
+    EXPECT_STREQ(document().file_name, c.name) << c.arg;
     EXPECT_EQ(text_of(data_dir), c.dir) << c.arg;
-    EXPECT_EQ(data_file_problem, nullptr) << c.arg;
+    EXPECT_EQ(line.problem_key, nullptr) << c.arg;
     if (c.name[0] != '\0') {
-      EXPECT_EQ(text_of(data_file_dir), c.dir) << c.arg;
+      EXPECT_EQ(text_of(document().file_dir), c.dir) << c.arg;
     }
   }
 }
 
-TEST_F(CommandLine, AFileThatCannotBeNamedInDosIsNotLoaded) {
+TEST_F(CommandLineParsing, AFileThatCannotBeNamedInDosIsNotLoaded) {
   disk.write("START/odd/good.icf", "");
   struct Case {
     const char* arg;
@@ -176,26 +179,26 @@ TEST_F(CommandLine, AFileThatCannotBeNamedInDosIsNotLoaded) {
   for (const Case& c : cases) {
     reset();
     parse({c.arg});
-    EXPECT_STREQ(data_file_name, "") << c.arg;
-    EXPECT_EQ(data_file_problem, c.problem) << c.arg;
+    EXPECT_STREQ(document().file_name, "") << c.arg;
+    EXPECT_EQ(line.problem_key, c.problem) << c.arg;
     EXPECT_EQ(text_of(data_dir), c.dir) << c.arg;
   }
   parse({"odd/good.icf", "nowhere/x.icf"});
-  EXPECT_STREQ(data_file_name, "") << "a later file argument replaces the earlier one";
+  EXPECT_STREQ(document().file_name, "") << "a later file argument replaces the earlier one";
 }
 
-TEST_F(CommandLine, PathsAreFromTheStartFolderWhereverTheProgramIs) {
+TEST_F(CommandLineParsing, PathsAreFromTheStartFolderWhereverTheProgramIs) {
   disk.write("START/odd/good.icf", "");
   ASSERT_TRUE(disk.enter("Z:\\"));   // the program on another drive
   parse({"radio"});
-  EXPECT_STREQ(data_file_name, "RADIO.ICF");
+  EXPECT_STREQ(document().file_name, "RADIO.ICF");
   EXPECT_EQ(text_of(data_dir), "3:\\START");
   parse({"odd/good.icf"});
   EXPECT_EQ(text_of(data_dir), "3:\\START\\ODD");
   EXPECT_EQ(get_drive(), 26) << "the program's drive stays current";
 }
 
-TEST_F(CommandLine, ArgumentsTooLongForAHostPathAreIgnored) {
+TEST_F(CommandLineParsing, ArgumentsTooLongForAHostPathAreIgnored) {
   parse({"radio", std::string(ARGUMENT_MAX, 'B')});
-  EXPECT_STREQ(data_file_name, "RADIO.ICF");
+  EXPECT_STREQ(document().file_name, "RADIO.ICF");
 }

@@ -8,6 +8,7 @@
 #include "app/shared_buffers.h"
 #include "text/directories.h"
 #include "files/settings.h"
+#include "support/settings_edit.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/posix/dos_posix.h"
 #include "screen/main_loop.h"
@@ -63,43 +64,45 @@ class SettingsFile : public ::testing::Test {
 
   void SetUp() override {
     allocate_shared_buffers();
-    handlers_init();
+    handler_stack_reset();
     read_dir(program_dir);
     ASSERT_TRUE(disk.write("PROG/KP5730.OVL", COLOURS));
     open_text_resources();
-    settings = Settings{};
+    settings_reset();
   }
 };
 
 TEST_F(SettingsFile, ColourSectionFillsRemapsAndPalettesOnly) {
-  settings.band_plan = 3;
-  settings.port_choice = 1;
-  settings.colour_scheme = 1;
+  testsupport::edit_settings([&](Settings& s) {
+    s.band_plan = 3;
+    s.port_choice = 1;
+    s.colour_scheme = 1;
+  });
   settings_defaults(0);
-  EXPECT_EQ(settings.band_plan, 3);
-  EXPECT_EQ(settings.port_choice, 1);
-  EXPECT_EQ(settings.colour_scheme, 1) << "the caller sets the scheme";
+  EXPECT_EQ(settings().band_plan, 3);
+  EXPECT_EQ(settings().port_choice, 1);
+  EXPECT_EQ(settings().colour_scheme, 1) << "the caller sets the scheme";
   for (int i = 0; i < 16; ++i) {
-    EXPECT_EQ(settings.fg_remap[i], i);
-    EXPECT_EQ(settings.bg_remap[i], 15 - i);
-    EXPECT_EQ(settings.palette_0.entry[i], i);
-    EXPECT_EQ(settings.palette_1.entry[i], 16 + i);
+    EXPECT_EQ(settings().fg_remap[i], i);
+    EXPECT_EQ(settings().bg_remap[i], 15 - i);
+    EXPECT_EQ(settings().palette_0.entry[i], i);
+    EXPECT_EQ(settings().palette_1.entry[i], 16 + i);
   }
   const uint8_t palette_2[16] = {32, 33, 0, 1};
-  EXPECT_EQ(0, std::memcmp(settings.palette_2.entry, palette_2, 16));
-  EXPECT_EQ(0, std::memcmp(fg_remap, settings.fg_remap, 16)) << "the remaps take effect at once";
-  EXPECT_EQ(0, std::memcmp(bg_remap, settings.bg_remap, 16));
+  EXPECT_EQ(0, std::memcmp(settings().palette_2.entry, palette_2, 16));
+  EXPECT_EQ(0, std::memcmp(screen_fg_remap(), settings().fg_remap, 16)) << "the remaps take effect at once";
+  EXPECT_EQ(0, std::memcmp(screen_bg_remap(), settings().bg_remap, 16));
 }
 
 TEST_F(SettingsFile, ShortLinesLeaveZerosNotTheOldScheme) {
   settings_defaults(0);
   settings_defaults(1);
   const uint8_t bg[16] = {2, 2, 2, 2, 2, 2, 2, 2};
-  EXPECT_EQ(0, std::memcmp(settings.bg_remap, bg, 16));
+  EXPECT_EQ(0, std::memcmp(settings().bg_remap, bg, 16));
   for (int i = 0; i < 16; ++i) {
-    EXPECT_EQ(settings.palette_0.entry[i], 10);
-    EXPECT_EQ(settings.palette_1.entry[i], 0);
-    EXPECT_EQ(settings.palette_2.entry[i], 0);
+    EXPECT_EQ(settings().palette_0.entry[i], 10);
+    EXPECT_EQ(settings().palette_1.entry[i], 0);
+    EXPECT_EQ(settings().palette_2.entry[i], 0);
   }
 }
 
@@ -113,11 +116,13 @@ TEST_F(SettingsFile, FullFileIsReadByteForByte) {
   const Settings s = sample();
   ASSERT_TRUE(disk.write("PROG/KP5730.ENV", bytes_of(s)));
   EXPECT_EQ(read_settings(), 0);
-  EXPECT_EQ(bytes_of(settings), bytes_of(s));
+  EXPECT_EQ(bytes_of(settings()), bytes_of(s));
   // Little-endian words at fixed offsets.
-  settings.band_plan = 0x0201;
-  settings.colour_scheme = 0x0403;
-  settings.palette_2.entry[15] = 0x2A;
+  testsupport::edit_settings([&](Settings& s) {
+    s.band_plan = 0x0201;
+    s.colour_scheme = 0x0403;
+    s.palette_2.entry[15] = 0x2A;
+  });
   ASSERT_TRUE(write_settings_file());
   const std::string file = disk.read("PROG/KP5730.ENV");
   ASSERT_EQ(file.size(), 90u);
@@ -132,11 +137,11 @@ TEST_F(SettingsFile, MissingOrShortFileFails) {
   EXPECT_EQ(read_settings(), 1);
   const Settings s = sample();
   ASSERT_TRUE(disk.write("PROG/KP5730.ENV", bytes_of(s).substr(0, 60)));
-  settings = Settings{};
+  settings_reset();
   EXPECT_EQ(read_settings(), 1);
-  EXPECT_EQ(bytes_of(settings).substr(0, 60), bytes_of(s).substr(0, 60))
+  EXPECT_EQ(bytes_of(settings()).substr(0, 60), bytes_of(s).substr(0, 60))
       << "a short file still fills the start";
-  EXPECT_EQ(bytes_of(settings).substr(60), std::string(30, '\0'));
+  EXPECT_EQ(bytes_of(settings()).substr(60), std::string(30, '\0'));
 }
 
 TEST_F(SettingsFile, FieldsOutOfRangeTakeTheirDefaults) {
@@ -147,20 +152,20 @@ TEST_F(SettingsFile, FieldsOutOfRangeTakeTheirDefaults) {
   s.port_choice = 2;
   ASSERT_TRUE(disk.write("PROG/KP5730.ENV", bytes_of(s)));
   ASSERT_EQ(read_settings(), 0);
-  EXPECT_EQ(settings.band_plan, 0);
-  EXPECT_EQ(settings.spacing_833, 0);
-  EXPECT_EQ(settings.edges_settable, 0);
-  EXPECT_EQ(settings.port_choice, 0);
-  EXPECT_EQ(bytes_of(settings).substr(8), bytes_of(s).substr(8)) << "valid colours stay";
+  EXPECT_EQ(settings().band_plan, 0);
+  EXPECT_EQ(settings().spacing_833, 0);
+  EXPECT_EQ(settings().edges_settable, 0);
+  EXPECT_EQ(settings().port_choice, 0);
+  EXPECT_EQ(bytes_of(settings()).substr(8), bytes_of(s).substr(8)) << "valid colours stay";
 
   // A scheme the resources do not offer: scheme 0 and its colours.
   s = sample();
   s.colour_scheme = 2;
   ASSERT_TRUE(disk.write("PROG/KP5730.ENV", bytes_of(s)));
   ASSERT_EQ(read_settings(), 0);
-  EXPECT_EQ(settings.colour_scheme, 0);
-  EXPECT_EQ(settings.bg_remap[0], 15);
-  EXPECT_EQ(settings.port_choice, 1);
+  EXPECT_EQ(settings().colour_scheme, 0);
+  EXPECT_EQ(settings().bg_remap[0], 15);
+  EXPECT_EQ(settings().port_choice, 1);
 
   // A table entry out of range: the colours of the file's scheme.
   for (auto spoil : {+[](Settings& t) { t.fg_remap[3] = 16; }, +[](Settings& t) { t.bg_remap[15] = 0xFF; },
@@ -169,19 +174,19 @@ TEST_F(SettingsFile, FieldsOutOfRangeTakeTheirDefaults) {
     spoil(s);
     ASSERT_TRUE(disk.write("PROG/KP5730.ENV", bytes_of(s)));
     ASSERT_EQ(read_settings(), 0);
-    EXPECT_EQ(settings.colour_scheme, 1);
-    EXPECT_EQ(settings.fg_remap[3], 1) << "scheme 1";
-    EXPECT_EQ(settings.palette_1.entry[0], 0);
+    EXPECT_EQ(settings().colour_scheme, 1);
+    EXPECT_EQ(settings().fg_remap[3], 1) << "scheme 1";
+    EXPECT_EQ(settings().palette_1.entry[0], 0);
   }
 }
 
 TEST_F(SettingsFile, FailedWriteLeavesTheOldFileWhole) {
   const Settings old = sample();
   ASSERT_TRUE(disk.write("PROG/KP5730.ENV", bytes_of(old)));
-  settings = Settings{};
+  settings_reset();
   platform::dos_inject_fault(platform::DOS_FAULT_WRITE);
   EXPECT_FALSE(write_settings_file());
   EXPECT_EQ(disk.read("PROG/KP5730.ENV"), bytes_of(old));
   write_settings();
-  EXPECT_EQ(disk.read("PROG/KP5730.ENV"), bytes_of(settings));
+  EXPECT_EQ(disk.read("PROG/KP5730.ENV"), bytes_of(settings()));
 }

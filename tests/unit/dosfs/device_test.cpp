@@ -8,17 +8,15 @@
 
 #include "platform/platform.h"
 #include "platform/posix/dos_posix.h"
+#include "support/scoped_env.h"
 #include "support/temp_dos.h"
 #include "unit/dosfs/dos_test_util.h"
 
+using dostest::DeviceErrorCount;
 using dostest::read_all;
 using dostest::write_all;
+using testsupport::ScopedEnv;
 using testsupport::TempDos;
-
-namespace {
-int device_errors = 0;
-void count_device_error() { ++device_errors; }
-}  // namespace
 
 TEST(DosDevices, ExistenceFailsButOpeningWorks) {
   TempDos disk;
@@ -61,29 +59,29 @@ TEST(DosDevices, NulTakesWritesAndHidesAHostFileOfItsName) {
 
 TEST(DosDevices, PrinterOutputGoesToTheSpooler) {
   TempDos disk;
-  platform::set_device_error_handler(count_device_error);
+  DeviceErrorCount count;
+  ScopedEnv env;
   disk.write("bin/lpr", "#!/bin/sh\ncat >> \"$KP_TEST_SPOOL\"\n");
   disk.set_mode("bin/lpr", 0755);
   disk.make_dir("empty");
   const std::string spool = disk.host("spool.out");
-  setenv("KP_TEST_SPOOL", spool.c_str(), 1);
-  setenv("PATH", (disk.host("bin") + ":/usr/bin:/bin").c_str(), 1);
+  env.set("KP_TEST_SPOOL", spool);
+  env.set("PATH", disk.host("bin") + ":/usr/bin:/bin");
   platform::DosFs& fs = disk.fs();
 
   ASSERT_TRUE(write_all(fs, "PRN", "line 1\n", "a"));
   ASSERT_TRUE(write_all(fs, "LPT1.LST", "line 2\n\f", "a"));
   EXPECT_EQ(disk.read("spool.out"), "line 1\r\nline 2\r\n\f");
-  EXPECT_EQ(device_errors, 0);
+  EXPECT_EQ(DeviceErrorCount::errors, 0);
 
   // No spooler: the printer is not ready, which is a device error.
-  setenv("PATH", disk.host("empty").c_str(), 1);
+  env.set("PATH", disk.host("empty"));
   for (const char* name : {"PRN", "LPT1", "LPT2", "COM1"}) {
-    device_errors = 0;
+    DeviceErrorCount::errors = 0;
     EXPECT_EQ(fs.open(name, "a"), nullptr) << name;
     EXPECT_EQ(fs.last_error(), platform::DOS_NOT_READY) << name;
-    EXPECT_EQ(device_errors, 1) << name;
+    EXPECT_EQ(DeviceErrorCount::errors, 1) << name;
   }
-  platform::set_device_error_handler(nullptr);
 }
 
 // The host's current folder is the data folder: a file there named like
@@ -99,17 +97,18 @@ TEST(DosDevices, TheSpoolerIsNotLookedUpInTheCurrentOrARelativeFolder) {
   disk.write("sys/lpr", "#!/bin/sh\nexec /bin/cat >> \"$KP_TEST_SPOOL\"\n");
   disk.set_mode("sys/lpr", 0755);
   disk.make_dir("empty");
-  setenv("KP_TEST_PLANTED", disk.host("planted").c_str(), 1);
-  setenv("KP_TEST_SPOOL", disk.host("spool.out").c_str(), 1);
+  ScopedEnv env;
+  env.set("KP_TEST_PLANTED", disk.host("planted"));
+  env.set("KP_TEST_SPOOL", disk.host("spool.out"));
   char* before = getcwd(nullptr, 0);
   ASSERT_EQ(chdir(disk.host("data").c_str()), 0);
-  platform::set_device_error_handler(count_device_error);
+  DeviceErrorCount count;
   platform::DosFs& fs = disk.fs();
   const std::string empty = disk.host("empty");
   for (const std::string& path : {empty + ":", ":" + empty, empty + "::" + empty, std::string("bin"),
                                   "./bin:" + empty, "." + std::string(), std::string()}) {
     SCOPED_TRACE("PATH=" + path);
-    setenv("PATH", path.c_str(), 1);
+    env.set("PATH", path);
     platform::DosStream* s = fs.open("PRN", "a");
     EXPECT_EQ(s, nullptr);
     if (s != nullptr) fs.close(s);   // waits for the spooler
@@ -117,11 +116,10 @@ TEST(DosDevices, TheSpoolerIsNotLookedUpInTheCurrentOrARelativeFolder) {
     EXPECT_FALSE(disk.exists("planted"));
   }
   // An absolute element after the skipped ones is still searched.
-  setenv("PATH", (":bin:" + disk.host("sys")).c_str(), 1);
+  env.set("PATH", ":bin:" + disk.host("sys"));
   EXPECT_TRUE(write_all(fs, "PRN", "page\n", "a"));
   EXPECT_EQ(disk.read("spool.out"), "page\r\n");
   EXPECT_FALSE(disk.exists("planted"));
-  platform::set_device_error_handler(nullptr);
   if (before != nullptr) {
     EXPECT_EQ(chdir(before), 0);
     std::free(before);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/dosfs.h"
+#include "platform/platform.h"
 
 namespace dostest {
 
@@ -33,5 +34,16 @@ inline int open_error(platform::DosFs& fs, const char* path) {
   fs.close(s);
   return 0;
 }
+
+// Counts the device errors reported while it lives, from 0; the hook that
+// was installed before comes back when it ends.
+struct DeviceErrorCount {
+  DeviceErrorCount() {
+    errors = 0;
+    platform::set_device_error_handler([] { ++errors; });
+  }
+  platform::ServicesGuard guard;   // constructed before the hook is set
+  static inline int errors = 0;
+};
 
 }  // namespace dostest

@@ -11,6 +11,7 @@
 
 #include "platform/posix/dos_posix.h"
 #include "platform/posix/dos_save.h"
+#include "support/scoped_env.h"
 #include "support/temp_dos.h"
 
 namespace {
@@ -20,18 +21,16 @@ using testsupport::TempDos;
 class InPlace : public ::testing::Test {
  protected:
   TempDos disk;
+  testsupport::ScopedEnv env;
   std::string state;
 
   void SetUp() override {
     ASSERT_TRUE(disk.write("D/GOOD.ICF", "old content\r\n"));
     ASSERT_TRUE(disk.make_dir("state"));
     state = disk.host("state");
-    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    env.set("XDG_STATE_HOME", state);
   }
-  void TearDown() override {
-    platform::dos_clear_faults();
-    unsetenv("XDG_STATE_HOME");
-  }
+  void TearDown() override { platform::dos_clear_faults(); }
 
   void link(const char* from, const char* to) {
     ASSERT_EQ(::link(disk.host(from).c_str(), disk.host(to).c_str()), 0);
@@ -146,16 +145,13 @@ TEST(BackupFolder, FollowsXdgStateHomeElseTheHomeFolder) {
       {"", "/home/me", "/home/me/.local/state/kp5730/backups"},
       {nullptr, "/home/me", "/home/me/.local/state/kp5730/backups"},
   };
-  const char* saved_home = std::getenv("HOME");
-  const std::string home_before = saved_home != nullptr ? saved_home : "";
+  testsupport::ScopedEnv env;
   for (const Case& c : cases) {
-    if (c.xdg != nullptr) setenv("XDG_STATE_HOME", c.xdg, 1);
-    else unsetenv("XDG_STATE_HOME");
-    setenv("HOME", c.home, 1);
+    if (c.xdg != nullptr) env.set("XDG_STATE_HOME", c.xdg);
+    else env.unset("XDG_STATE_HOME");
+    env.set("HOME", c.home);
     EXPECT_EQ(platform::backup_folder(), c.expected) << (c.xdg ? c.xdg : "(unset)");
   }
-  unsetenv("XDG_STATE_HOME");
-  if (saved_home != nullptr) setenv("HOME", home_before.c_str(), 1);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // wildcards and packed dates.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "platform/posix/dos_names.h"
+#include "support/scoped_env.h"
 
 using namespace platform::dosnames;
 
@@ -115,11 +118,14 @@ TEST(DosNames, PackedDatesAreClampedAsAWhole) {
 
 TEST(DosNames, HostTimesAreLocalAcrossDaylightSaving) {
   // Central European rules: summer time from the last Sunday of March.
-  setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-  tzset();
-  // 2024-03-31 00:30 UTC is 01:30 CET; 01:30 UTC is 03:30 CEST.
-  const std::time_t before = 1711845000;
-  EXPECT_EQ(pack_host_time(before).time, 1 << 11 | 30 << 5);
-  EXPECT_EQ(pack_host_time(before + 3600).time, 3 << 11 | 30 << 5);
-  EXPECT_EQ(pack_host_time(before + 3600).date, 44 << 9 | 3 << 5 | 31);
+  {
+    testsupport::ScopedEnv tz("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    tzset();
+    // 2024-03-31 00:30 UTC is 01:30 CET; 01:30 UTC is 03:30 CEST.
+    const std::time_t before = 1711845000;
+    EXPECT_EQ(pack_host_time(before).time, 1 << 11 | 30 << 5);
+    EXPECT_EQ(pack_host_time(before + 3600).time, 3 << 11 | 30 << 5);
+    EXPECT_EQ(pack_host_time(before + 3600).date, 44 << 9 | 3 << 5 | 31);
+  }
+  tzset();   // the zone from before
 }

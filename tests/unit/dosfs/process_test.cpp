@@ -9,8 +9,10 @@
 
 #include "platform/fake/fake_platform.h"
 #include "platform/posix/dos_posix.h"
+#include "support/scoped_env.h"
 #include "support/temp_dos.h"
 
+using testsupport::ScopedEnv;
 using testsupport::TempDos;
 
 namespace {
@@ -18,6 +20,7 @@ namespace {
 struct Child {
   platform::FakePlatform fake;   // counts terminal hand-overs
   TempDos disk{"RADIO"};
+  ScopedEnv env;
   std::unique_ptr<platform::Process> process = disk.make_process();
 
   void program(const std::string& relative, const std::string& body, mode_t mode = 0755) {
@@ -55,7 +58,7 @@ TEST(DosProcess, ProgramNamesResolveInTheCurrentFolderOnly) {
   c.program("RADIO/plain", "exit 0\n", 0644);
   c.disk.make_dir("RADIO/SUB");
   c.program("bin/onpath", "exit 0\n");
-  setenv("PATH", (c.disk.host("bin") + ":/usr/bin:/bin").c_str(), 1);
+  c.env.set("PATH", c.disk.host("bin") + ":/usr/bin:/bin");
   struct Case {
     const char* name;
     int status, error;
@@ -81,8 +84,8 @@ TEST(DosProcess, PathSearchAndTheCommandInterpreter) {
   c.program("bin/myshell", "exit 4\n");
   c.program("login-shell", "exit 5\n");
   c.program("RADIO/LOCAL", "exit 0\n");
-  setenv("PATH", c.disk.host("bin").c_str(), 1);
-  setenv("SHELL", c.disk.host("login-shell").c_str(), 1);
+  c.env.set("PATH", c.disk.host("bin"));
+  c.env.set("SHELL", c.disk.host("login-shell"));
   struct Case {
     const char* name;
     int status, error;
@@ -116,9 +119,9 @@ TEST(DosProcess, TheChildGetsDefaultSignalHandlers) {
 
 TEST(DosProcess, EnvironmentMemoryAndOwnPath) {
   Child c;
-  setenv("COMSPEC", "/bin/sh", 1);
+  c.env.set("COMSPEC", "/bin/sh");
   EXPECT_STREQ(c.process->environment("COMSPEC"), "/bin/sh");
-  unsetenv("COMSPEC");
+  c.env.unset("COMSPEC");
   EXPECT_EQ(c.process->environment("COMSPEC"), nullptr);
   EXPECT_GT(c.process->free_memory(), 0u);
 

@@ -15,22 +15,16 @@
 #include "support/temp_dos.h"
 #include "unit/dosfs/dos_test_util.h"
 
+using dostest::DeviceErrorCount;
 using dostest::read_all;
 using dostest::write_all;
 using testsupport::TempDos;
 
 namespace {
 
-int device_errors = 0;
-void count_device_error() { ++device_errors; }
-
 struct HookedDisk {
   TempDos disk;
-  HookedDisk() {
-    device_errors = 0;
-    platform::set_device_error_handler(count_device_error);
-  }
-  ~HookedDisk() { platform::set_device_error_handler(nullptr); }
+  dostest::DeviceErrorCount count;
 };
 
 std::vector<std::string> host_names(const std::string& folder) {
@@ -185,7 +179,7 @@ TEST(DosStream, ReplacingWritesBesideTheOldFileUntilCommitted) {
       {"medium gone", platform::DOS_FAULT_WRITE, EIO, true, 1},
   };
   for (const Failure& f : failures) {
-    device_errors = 0;
+    DeviceErrorCount::errors = 0;
     s = fs.open_replacing("D\\KP5730.ENV", true);
     ASSERT_NE(s, nullptr) << f.what;
     if (f.fault != 0) platform::dos_inject_fault(f.fault, f.host_errno);
@@ -196,7 +190,7 @@ TEST(DosStream, ReplacingWritesBesideTheOldFileUntilCommitted) {
     fs.close(s);
     EXPECT_EQ(disk.read("D/kp5730.env"), "new\n") << f.what;
     EXPECT_EQ(host_names(folder), (std::vector<std::string>{"kp5730.env"})) << f.what;
-    EXPECT_EQ(device_errors, f.device_errors) << f.what;
+    EXPECT_EQ(DeviceErrorCount::errors, f.device_errors) << f.what;
   }
 
   // A new file appears only on commit, in text mode with CR LF.
@@ -294,7 +288,7 @@ TEST(DosStream, DeviceErrorsCallTheHookAndOrdinaryFailuresDoNot) {
       {"directory ENOENT", platform::DOS_FAULT_DIRECTORY, ENOENT, 0},
   };
   for (const Case& c : cases) {
-    device_errors = 0;
+    DeviceErrorCount::errors = 0;
     platform::dos_inject_fault(c.fault, c.host_errno);
     bool failed = false;
     if (c.fault == platform::DOS_FAULT_OPEN) {
@@ -310,19 +304,19 @@ TEST(DosStream, DeviceErrorsCallTheHookAndOrdinaryFailuresDoNot) {
       fs.close(s);
     }
     EXPECT_TRUE(failed) << c.what;
-    EXPECT_EQ(device_errors, c.hook_calls) << c.what;
+    EXPECT_EQ(DeviceErrorCount::errors, c.hook_calls) << c.what;
     if (c.fault == platform::DOS_FAULT_OPEN || c.fault == platform::DOS_FAULT_DIRECTORY) {
       EXPECT_EQ(fs.last_error() == platform::DOS_NOT_READY, c.hook_calls == 1) << c.what;
     }
   }
   // Each injected fault is used up by one call.
-  device_errors = 0;
+  DeviceErrorCount::errors = 0;
   platform::dos_inject_fault(platform::DOS_FAULT_DIRECTORY);
   EXPECT_EQ(fs.current_directory(text, sizeof text), platform::DOS_NOT_READY);
   EXPECT_EQ(fs.current_directory(text, sizeof text), 0);
-  EXPECT_EQ(device_errors, 1);
+  EXPECT_EQ(DeviceErrorCount::errors, 1);
   // A real missing file is no device error.
   EXPECT_EQ(fs.open("MISSING.TXT", "r"), nullptr);
   EXPECT_EQ(fs.last_error(), platform::DOS_FILE_NOT_FOUND);
-  EXPECT_EQ(device_errors, 1);
+  EXPECT_EQ(DeviceErrorCount::errors, 1);
 }

@@ -1,7 +1,7 @@
-// The radio link over the real window engine, sheets, text resources and
-// DOS view: the shipped resource file and initial image in a temporary
-// program folder C:\KP5730, the data folder C:\DATA current, and a fake
-// clone driver played through FakeProcess.
+// The radio link over the real text resources and DOS view: the shipped
+// resource file and initial image in a temporary program folder C:\KP5730,
+// the data folder C:\DATA current, and a fake clone driver played through
+// FakeProcess.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -18,16 +18,12 @@
 #include "app/shared_buffers.h"
 #include "text/directories.h"
 #include "files/settings.h"
-#include "app/startup.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
+#include "image/document.h"
 #include "link/clone_link.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/main_loop.h"
-#include "screen/services.h"
-#include "screen/windows.h"
-#include "sheets/prompts.h"
-#include "sheets/sheet_table.h"
 #include "support/temp_dos.h"
 #include "text/text_resources.h"
 
@@ -80,6 +76,18 @@ struct FakeRadio {
     }
     return out;
   }
+  // A read's answer that lacks the data line of address 0x90.
+  std::string read_answer_with_a_line_missing() const {
+    std::string text = header() + memory_lines();
+    const size_t line = text.find("\r\n009010") + 2;
+    return text.erase(line, text.find("\r\n", line) + 2 - line);
+  }
+  // Every job answered as the radio would again.
+  void answer_normally() {
+    exit_status.clear();
+    report.clear();
+    answer.clear();
+  }
 };
 
 // The data lines of an exchange or clone data file as a memory image.
@@ -102,22 +110,6 @@ inline Memory memory_of(const std::string& text) {
   return m;
 }
 
-// The visible text of a resource line: attribute codes removed, blanks trimmed.
-inline std::string visible(const char* text) {
-  std::string out;
-  for (const char* p = text; *p; ++p) {
-    if (*p == '`' && p[1] != '\0') {
-      if (p[1] == '`') out += '`';
-      ++p;
-      continue;
-    }
-    out += *p;
-  }
-  const size_t first = out.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return out.substr(first, out.find_last_not_of(' ') - first + 1);
-}
-
 class LinkTest : public ::testing::Test {
  protected:
   LinkTest() : disk("DATA") {
@@ -132,30 +124,17 @@ class LinkTest : public ::testing::Test {
     program_dir = DirRecord{3, "\\KP5730"};
     enter_dir(program_dir);
     allocate_shared_buffers();
-    handlers_init();
-    handler_stack.quit_request = 0;
+    handler_stack_reset();
     open_text_resources();
-    std::memset(&settings, 0, sizeof settings);
+    settings_reset();
     settings_defaults(0);
-    clone_memory = std::atoi(text_line("clmem"));
-    screen_init();
-    sheets_define_startup();
-    sheets_reset();
-    current_sheet = root_sheet = sheet_at(SHEET_LEFT_PANE);
-    sheet_set_state(current_sheet, SHEET_ACTIVE);
+    link_reset();
+    link_set_clone_memory(std::atoi(text_line("clmem")));
     load_start_image();
-    std::memcpy(saved_image, main_image, sizeof(CloneImage));
-    current_image = main_image;
-    modified = 0;
+    document_mark_saved();
     enter_dir(data_dir);
 
-    driver_timing = 0;
-    spawn_error = 0;
-    write_confirmed = 0;
-    link_error_code = 0;
-    posted_command = 0;
-    last_message[0] = '\0';
-    std::copy(std::begin(reference_image->radio_memory), std::end(reference_image->radio_memory),
+    std::copy(std::begin(document().reference->radio_memory), std::end(document().reference->radio_memory),
               radio.memory.begin());
     fake.process.on_run = [this](const std::vector<std::string>& argv, bool search, int& error) {
       return play_driver(argv, search, error);
@@ -202,54 +181,6 @@ class LinkTest : public ::testing::Test {
     return all;
   }
 
-  // Runs `work` as a handler of the main loop, as commands run, so that
-  // alerts and messages can take the handler's slot.
-  void in_main_loop(std::function<void()> work) {
-    static std::function<void()> pending;
-    pending = std::move(work);
-    handler_push([] {
-      if (!pending) return;
-      auto w = std::move(pending);
-      pending = nullptr;
-      w();
-    });
-    main_loop_step();
-  }
-
-  // Answers the open alert and the waiting message with a key each, as a user would.
-  void dismiss() {
-    for (int i = 0; i < 20 && (text_box_window() != nullptr || message_waiting()); ++i) {
-      if (fake.keyboard.buffer.empty()) fake.keyboard.press(KEY_ESC);
-      main_loop_step();
-    }
-    fake.keyboard.buffer.clear();
-    ASSERT_EQ(text_box_window(), nullptr);
-    ASSERT_FALSE(message_waiting());
-  }
-
-  // The message line shows the text of `key`.
-  static bool showing(const char* key) {
-    return std::string(last_message) == std::string(text_line(key));
-  }
-  // The open alert is the text box of `key`: its first row shows the section's first line.
-  static bool alert_of(const char* key) {
-    Window* box = text_box_window();
-    if (box == nullptr) return false;
-    std::string row;
-    for (int c = 0; c < box->buf_cols; ++c) row += static_cast<char>(box->chars[c]);
-    return visible(row.c_str()) == visible(text_line_n(key, 0));
-  }
-  // The characters of a row of the open box, blanks around them trimmed.
-  static std::string alert_row(int row) {
-    Window* box = text_box_window();
-    if (box == nullptr) return "";
-    std::string text;
-    for (int c = 0; c < box->buf_cols; ++c)
-      text += static_cast<char>(box->chars[row * box->buf_cols + c]);
-    const size_t first = text.find_first_not_of(" ");
-    const size_t last = text.find_last_not_of(std::string(" \0", 2));
-    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
-  }
   std::vector<std::string> jobs() const {
     std::vector<std::string> out;
     for (const auto& argv : fake.process.runs) {
@@ -262,7 +193,7 @@ class LinkTest : public ::testing::Test {
   }
   static Memory main_memory() {
     Memory m;
-    std::copy(std::begin(main_image->radio_memory), std::end(main_image->radio_memory), m.begin());
+    std::copy(std::begin(document().main->radio_memory), std::end(document().main->radio_memory), m.begin());
     return m;
   }
 

@@ -55,6 +55,7 @@ TEST(MemAllocDeathTest, ScreenInitWithoutMemoryIsFatal) {
       {
         platform::FakePlatform fake;
         stdout_to_stderr();
+        window_engine_reset();   // no blocks from an earlier screen_init
         mem_set_budget(20000);
         screen_init();
       },
@@ -124,7 +125,7 @@ TEST(Drive, SelectingAMissingDriveLeavesTheCurrentOne) {
   FakeDrives drives;
   platform::Services s;
   s.dos = &drives;
-  platform::install(s);
+  const platform::ServicesGuard guard(s);
   EXPECT_EQ(get_drive(), 3);
   set_drive(1);
   EXPECT_EQ(get_drive(), 1);

@@ -92,7 +92,7 @@ TEST(Timing, AKeyPressedDuringAToneSequenceEndsItAndStaysToBeRead) {
   KeyAtTick keyboard(fake.clock, 12, 0x011B);
   platform::Services services;
   services.keyboard = &keyboard;
-  platform::install(services);
+  const platform::ServicesGuard guard(services);
   play_tones("988,10,1319,10,1760,10");
   EXPECT_EQ(fake.speaker.tones(), (Tones{{988, 10}, {1319, 1}}));
   EXPECT_EQ(fake.speaker.events.back().first, 0);

@@ -1,3 +1,4 @@
+#include "support/settings_edit.h"
 #include "sheets_fixture.h"
 
 namespace {
@@ -87,7 +88,7 @@ TEST_F(SheetContents, CursorBarMarksForeignColoursByBit7) {
   const Case cases[] = {{1, 0x1E, 0x71}, {7, 0x7E, 0x0E}, {15, 0xFE, 0x71}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.background));
-    settings.palette_0 = make_palette(c.background, 14);
+    testsupport::edit_settings([&](Settings& s) { s.palette_0 = make_palette(c.background, 14); });
     cell_text_hook = [](Sheet*, int16_t, int16_t, uint16_t) { return std::string("`Kab`Zcd"); };
     Sheet* s = sheet(3);
     sheet_set_state(s, SHEET_SHOWN);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -16,28 +17,57 @@
 #include "app/shared_buffers.h"
 #include "text/directories.h"
 #include "files/settings.h"
+#include "support/settings_edit.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/formatted_text.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
 #include "screen/windows.h"
+#include "sheets/file_selector.h"
+#include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
+#include "sheets/text_entry.h"
 #include "support/screen_grid.h"
 #include "support/temp_dos.h"
 #include "text/text_resources.h"
 
-// The test dispatcher (test_doubles.cpp): every cell_text call is recorded;
-// the hook, when set, gives the cell texts (default: "row.kind").
+// The cell renderer of the sheets tests: every call is recorded; the hook,
+// when set, gives the cell texts (default: "row.kind"). The last text
+// stays in one buffer that the next call overwrites, as a dispatcher's
+// buffer would be.
 struct CellCall {
   int16_t sheet, kind, row;
   uint16_t key;
 };
 using CellTextHook = std::function<std::string(Sheet*, int16_t kind, int16_t row, uint16_t key)>;
-extern CellTextHook cell_text_hook;
-extern std::vector<CellCall> cell_calls;
-extern int version_calls;
-extern int keyhelp_calls;
+inline CellTextHook cell_text_hook;
+inline std::vector<CellCall> cell_calls;
+inline CellText last_cell_text;
+// Passes of the two status panels that a text entry keeps going: the
+// fixture runs these counters as the nested passes.
+inline int version_calls = 0;
+inline int keyhelp_calls = 0;
+inline void count_version_pass() { ++version_calls; }
+inline void count_keyhelp_pass() { ++keyhelp_calls; }
+
+inline CellText record_cell(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
+  cell_calls.push_back({sheet_number(sheet), kind, row, key});
+  if (cell_text_hook) {
+    const std::string s = cell_text_hook(sheet, kind, row, key);
+    std::snprintf(last_cell_text.text, sizeof last_cell_text.text, "%s", s.c_str());
+  } else {
+    std::snprintf(last_cell_text.text, sizeof last_cell_text.text, "%d.%d", row, kind);
+  }
+  return last_cell_text;
+}
+
+// The text of a cell through the registered renderer, left in the
+// renderer's own buffer (valid until the next cell is rendered).
+inline const char* rendered_cell(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
+  render_cell(sheet, kind, row, key);
+  return last_cell_text.text;
+}
 
 inline const char* const kResources =
     "#e_nw\n"
@@ -174,17 +204,24 @@ class SheetsTest : public ::testing::Test {
     disk.write("KP5730/KP5730.OVL", resources);
     program_dir = DirRecord{3, "\\KP5730"};
     allocate_shared_buffers();
-    handlers_init();
-    handler_stack.quit_request = 0;
+    handler_stack_reset();
+    nested_pass_set({count_version_pass, count_keyhelp_pass});
+    sheets_reset_state();
+    prompts_reset();
+    file_selector_reset();
+    text_entry_reset();
     open_text_resources();
-    settings.palette_0 = make_palette(1, 14);
-    settings.palette_1 = make_palette(3, 15);
-    settings.palette_2 = make_palette(7, 0);
+    testsupport::edit_settings([&](Settings& s) {
+      s.palette_0 = make_palette(1, 14);
+      s.palette_1 = make_palette(3, 15);
+      s.palette_2 = make_palette(7, 0);
+    });
     screen_init();
     sheets_define_startup();
     sheets_reset();
     cell_text_hook = nullptr;
     cell_calls.clear();
+    sheets_set_cell_renderer(record_cell);
   }
 
   ~SheetsTest() override { cell_text_hook = nullptr; }
@@ -195,7 +232,7 @@ class SheetsTest : public ::testing::Test {
   static Sheet* open_current(int index, int16_t state = SHEET_ACTIVE) {
     Sheet* s = sheet(index);
     sheet_set_state(s, state);
-    current_sheet = s;
+    sheets_set_current(s);
     return s;
   }
 
@@ -206,13 +243,13 @@ class SheetsTest : public ::testing::Test {
 
   static int open_windows() {
     int n = 0;
-    for (int i = 1; i < WINDOW_POOL_SIZE; ++i) n += window_pool[i].width > 0 ? 1 : 0;
+    for (int i = 1; i < WINDOW_POOL_SIZE; ++i) n += window_pool()[i].width > 0 ? 1 : 0;
     return n;
   }
 
   static bool on_stack(Handler h) {
-    for (int i = 0; i < handler_stack.handler_count; ++i)
-      if (handler_stack.handlers[i] == h) return true;
+    for (int i = 0; i < handler_stack().handler_count; ++i)
+      if (handler_stack().handlers[i] == h) return true;
     return false;
   }
 
@@ -250,6 +287,7 @@ class SheetsTest : public ::testing::Test {
   platform::FakePlatform fake;
   testsupport::TempDos disk;
   ScriptKeyboard script{fake.display};
+  platform::ServicesGuard script_guard;   // the fake keyboard comes back after the test
 };
 
 // The temporary folder of a process that ends through fatal_error, which

@@ -1,6 +1,6 @@
+#include "support/settings_edit.h"
 #include "sheets/text_entry.h"
 
-#include "commands/dispatcher.h"
 #include "text/char_allowed.h"
 #include "sheets_fixture.h"
 
@@ -14,6 +14,7 @@ class TextEntry : public SheetsTest {
  protected:
   explicit TextEntry(const char* resources = kResources) : SheetsTest(80, 25, resources) {
     use_script_keyboard();
+    text_entry_reset();
   }
 
   // Runs one edit and checks that it ended with the script.
@@ -21,7 +22,7 @@ class TextEntry : public SheetsTest {
                    const char* extra, const char* initial, uint16_t first, std::vector<Step> keys) {
     script.seen.clear();
     script.script(std::move(keys));
-    const std::string result = edit_field(s, x, y, max_len, start, cls, extra, initial, first);
+    const std::string result = edit_field(s, x, y, max_len, start, cls, extra, initial, first).text;
     EXPECT_TRUE(script.done()) << "the edit ended before its keys did";
     EXPECT_FALSE(script.ran_out) << "the edit outlived its keys";
     return result;
@@ -33,7 +34,7 @@ struct Session {
   const char* initial;
   uint16_t first_key;
   int16_t start;
-  int16_t insert;
+  bool insert;
   int16_t char_class;
   const char* extra;
   std::vector<Step> keys;
@@ -93,7 +94,7 @@ TEST_F(TextEntry, EditSessions) {
   Sheet* s = open_current(3);  // field at screen column 17, row 2
   for (const Session& session : kSessions) {
     SCOPED_TRACE(session.what);
-    insert_mode = session.insert;
+    text_entry_set_inserts(session.insert);
     const std::string result = edit(s, 0, 0, 8, session.start, session.char_class, session.extra,
                                     session.initial, session.first_key, session.keys);
     EXPECT_EQ(result, session.result);
@@ -110,7 +111,7 @@ TEST_F(TextEntry, FieldShowsInTheBarColourWithControlsVisible) {
   };
   for (const Case c : {Case{1, 0x70}, Case{7, 0x07}}) {
     SCOPED_TRACE(static_cast<int>(c.background));
-    settings.palette_0 = make_palette(c.background, 14);
+    testsupport::edit_settings([&](Settings& s) { s.palette_0 = make_palette(c.background, 14); });
     Sheet* s = open_current(3);
     const std::map<uint8_t, char> legend = {{c.field, 'F'}};
     // A key that is not typed leaves the old text, shown as it is stored.
@@ -126,7 +127,7 @@ TEST_F(TextEntry, FieldShowsInTheBarColourWithControlsVisible) {
 
 TEST_F(TextEntry, CursorShapeFollowsTheMode) {
   Sheet* s = open_current(3);
-  insert_mode = 1;
+  text_entry_set_inserts(true);
   edit(s, 0, 0, 4, 0, CHARS_ALNUM, "", "", 0, {{KEY_INS, 0}, {KEY_INS, 0}, {KEY_ENTER, 0}});
   ASSERT_EQ(script.seen.size(), 3u);
   EXPECT_EQ(script.seen[0].shape, platform::CursorShape::underline);
@@ -147,7 +148,7 @@ class OddCursorShapes : public TextEntry {
 
 TEST_F(OddCursorShapes, DigitsOutsideTheRangeGiveTheNearestShape) {
   Sheet* s = open_current(3);
-  insert_mode = 1;
+  text_entry_set_inserts(true);
   edit(s, 0, 0, 4, 0, CHARS_ALNUM, "", "", 0, {{KEY_INS, 0}, {KEY_ENTER, 0}});
   ASSERT_EQ(script.seen.size(), 2u);
   EXPECT_EQ(script.seen[0].shape, platform::CursorShape::block);      // 9 -> 2
@@ -178,7 +179,7 @@ TEST_F(TextEntry, RowRefreshAndPanelsGoOnButSpareTheEditedRow) {
 }
 
 TEST_F(TextEntry, EditCellTakesItsTextsBeforeRedrawingTheRow) {
-  // The initial text lives in the dispatcher's buffer, which the redraw
+  // The initial text lives in the renderer's buffer, which the redraw
   // of the row overwrites.
   cell_text_hook = [](Sheet*, int16_t kind, int16_t, uint16_t) -> std::string {
     return kind == 2 ? "ABCDE" : "k";
@@ -186,9 +187,9 @@ TEST_F(TextEntry, EditCellTakesItsTextsBeforeRedrawingTheRow) {
   Sheet* pane = open_current(7);
   pane->cur_col = 2;
   pane->cur_row = 4;
-  const char* initial = cell_text(pane, 2, 4, 0);
+  const char* initial = rendered_cell(pane, 2, 4, 0);
   script.script({{KEY_ENTER, 0}});
-  const std::string result = edit_cell(pane, 5, 0, CHARS_ALNUM, "", initial, KEY_ENTER);
+  const std::string result = edit_cell(pane, 5, 0, CHARS_ALNUM, "", initial, KEY_ENTER).text;
   EXPECT_EQ(result, "ABCDE");
   ASSERT_FALSE(script.seen.empty());
   EXPECT_EQ(script.seen.back().col, 7 + 10);  // the name cell of row 4

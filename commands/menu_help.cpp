@@ -1,4 +1,4 @@
-// The fifth menu: one row that closes the menus; letters and digits typed
+// The help menu: one row that closes the menus; letters and digits typed
 // on it are matched against a stored phrase.
 #include <cstring>
 
@@ -9,9 +9,14 @@
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"
 
-char typed_phrase[PHRASE_LENGTH + 1] = {};
-
 namespace {
+
+struct HelpMenuState {
+  // The letters and digits last typed, newest first.
+  char typed_phrase[PHRASE_LENGTH + 1] = {};
+};
+
+HelpMenuState state;
 
 // Kept newest first, as typed_phrase holds the keys.
 constexpr char stored_phrase[PHRASE_LENGTH + 1] = "4202NEPOHCLEUQS";
@@ -25,20 +30,25 @@ bool letter_or_digit(uint16_t key) {
 
 }  // namespace
 
-void fifth_menu_cell(CellContext& c) {
-  menu_row_text(c, keys::fifth_menu);
+const char* help_menu_typed_phrase() { return state.typed_phrase; }
+
+void help_menu_reset() { state = HelpMenuState{}; }
+
+void help_menu_cell(CellContext& c) {
+  menu_row_text(c, keys::help_menu);
   if (c.key == 0) return;
   const uint16_t key = menu_key(c.key);
   c.key = key;
   if (key == KEY_ENTER) {
-    sheet_post(root_sheet, POST_ROOT, 0);
+    sheet_post(root_sheet(), POST_ROOT, 0);
   } else if (letter_or_digit(key)) {
-    std::memmove(typed_phrase + 1, typed_phrase, PHRASE_LENGTH - 1);
-    typed_phrase[0] = static_cast<char>(key);
-    typed_phrase[PHRASE_LENGTH] = '\0';
-    if (std::memcmp(typed_phrase, stored_phrase, PHRASE_LENGTH) == 0) {
+    char* typed = state.typed_phrase;
+    std::memmove(typed + 1, typed, PHRASE_LENGTH - 1);
+    typed[0] = static_cast<char>(key);
+    typed[PHRASE_LENGTH] = '\0';
+    if (std::memcmp(typed, stored_phrase, PHRASE_LENGTH) == 0) {
       show_message(stored_text);
-      typed_phrase[0] = '\0';
+      typed[0] = '\0';
     }
   }
   menu_neighbour(key);

@@ -1,6 +1,7 @@
 // The clone driver's command lines, the timing probe, the result codes and
 // the UART FIFOs.
-#include "link_fixture.h"
+#include "radio_fixture.h"
+#include "support/settings_edit.h"
 
 using namespace link_test;
 using Args = std::vector<std::string>;
@@ -17,31 +18,31 @@ Args transfer_args(const char* port, const char* job, const char* timing, bool w
 
 }  // namespace
 
-class DriverArgs : public LinkTest {};
+class DriverArgs : public RadioTest {};
 
 TEST_F(DriverArgs, FirstReadProbesIdentifiesAndReadsFromTheProgramFolder) {
   radio.probe_answer = "1234";
-  EXPECT_EQ(read_radio(), 0);
+  EXPECT_TRUE(read_radio());
   ASSERT_EQ(fake.process.runs.size(), 3u);
   EXPECT_EQ(fake.process.runs[0], PROBE);
   EXPECT_EQ(fake.process.runs[1], transfer_args("/P1,9600", "/JI2078,0000", "/T1234"));
   EXPECT_EQ(fake.process.runs[2], transfer_args("/P1,9600", "/JR2078,0001,,,,0", "/T1234"));
   EXPECT_FALSE(path_searched);
   for (const std::string& dir : run_dirs) EXPECT_EQ(dir, "C:\\KP5730");
-  EXPECT_EQ(driver_timing, 1234);
+  EXPECT_EQ(link_state().driver_timing, 1234);
 
   // The timing value is kept: the next transfer runs the driver twice.
   fake.process.runs.clear();
-  EXPECT_EQ(read_radio(), 0);
+  EXPECT_TRUE(read_radio());
   EXPECT_EQ(jobs(), (std::vector<std::string>{"JI", "JR"}));
 }
 
 TEST_F(DriverArgs, WriteOnComTwoPassesThePortDigitAndTheWriteOption) {
-  settings.port_choice = 1;
-  driver_timing = -7;
+  testsupport::edit_settings([&](Settings& s) { s.port_choice = 1; });
+  link_take_timing(-7);
   int16_t confirmed = 0;
   CloneInfo info{};
-  EXPECT_EQ(clone_transfer(TRANSFER_WRITE, confirmed, info), TRANSFER_OK);
+  EXPECT_EQ(clone_transfer(TransferType::write, confirmed, info), TransferResult::ok);
   ASSERT_EQ(fake.process.runs.size(), 2u);
   EXPECT_EQ(fake.process.runs[0], transfer_args("/P2,9600", "/JI2078,0000", "/T-7"));
   EXPECT_EQ(fake.process.runs[1], transfer_args("/P2,9600", "/JW2078,0000,,,,0", "/T-7", true));
@@ -54,15 +55,15 @@ TEST_F(DriverArgs, AComsetLineWithoutItsPortDigitRunsNoTransfer) {
   ovl.replace(at, 17, "#comset\r\n/P");
   disk.write("KP5730/KP5730.OVL", ovl);
   open_text_resources();
-  driver_timing = 1000;
+  link_take_timing(1000);
   int16_t none = 0;
   CloneInfo info{};
-  EXPECT_EQ(clone_transfer(TRANSFER_IDENTIFY, none, info), TRANSFER_FAILED);
+  EXPECT_EQ(clone_transfer(TransferType::identify, none, info), TransferResult::failed);
   EXPECT_TRUE(fake.process.runs.empty());
   EXPECT_TRUE(showing("Rcerr"));
 }
 
-class Probe : public LinkTest {};
+class Probe : public RadioTest {};
 
 TEST_F(Probe, AnswersTakeTheLeadingDecimalNumberOfTheFirstLine) {
   const struct {
@@ -76,12 +77,12 @@ TEST_F(Probe, AnswersTakeTheLeadingDecimalNumberOfTheFirstLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     radio.answer["JT"] = c.answer;
-    in_main_loop([&] { EXPECT_EQ(driver_probe(), c.timing); });
+    in_main_loop([&] { EXPECT_EQ(driver_probe(radio_report()), c.timing); });
     // No number is a failed link, said at once.
     if (c.timing == 0)
-      EXPECT_TRUE(showing("Rcerr")) << last_message;
+      EXPECT_TRUE(showing("Rcerr")) << last_message();
     else
-      EXPECT_EQ(last_message[0], '\0');
+      EXPECT_EQ(last_message()[0], '\0');
     dismiss();
   }
 }
@@ -89,13 +90,13 @@ TEST_F(Probe, AnswersTakeTheLeadingDecimalNumberOfTheFirstLine) {
 TEST_F(Probe, AnEarlierRunsAnswerIsNotTakenForTheProbes) {
   set_exchange("20780001\r\n");
   radio.exit_status["JT"] = 3;   // writes nothing
-  EXPECT_EQ(driver_probe(), 0);
+  EXPECT_EQ(driver_probe(radio_report()), 0);
 }
 
 TEST_F(Probe, ADriverThatFailsIsNotAskedForItsAnswer) {
   radio.during_run = [&](const std::string&) { set_exchange("1000\r\n"); };
   radio.exit_status["JT"] = 1;
-  in_main_loop([] { EXPECT_EQ(driver_probe(), 0); });
+  in_main_loop([] { EXPECT_EQ(driver_probe(radio_report()), 0); });
   EXPECT_TRUE(showing("Rcerr"));
 }
 
@@ -103,9 +104,9 @@ TEST_F(Probe, ANonNumericAnswerStopsTheTransferAfterTheProbe) {
   radio.probe_answer = "busy";
   int16_t none = 0;
   CloneInfo info{};
-  EXPECT_EQ(clone_transfer(TRANSFER_READ, none, info), TRANSFER_FAILED);
+  EXPECT_EQ(clone_transfer(TransferType::read, none, info), TransferResult::failed);
   EXPECT_EQ(jobs(), (std::vector<std::string>{"JT"}));
-  EXPECT_EQ(driver_timing, 0);
+  EXPECT_EQ(link_state().driver_timing, 0);
   EXPECT_TRUE(showing("Rcerr")) << "a failure, not a wait";
 }
 
@@ -130,7 +131,7 @@ TEST_F(Probe, FailuresToStartAlertAndShowTheLinkFailed) {
       return c.dos_error != 0 ? -1 : 0;
     };
     int32_t timing = -1;
-    in_main_loop([&] { timing = driver_probe(); });
+    in_main_loop([&] { timing = driver_probe(radio_report()); });
     EXPECT_EQ(timing, 0);
     EXPECT_EQ(fake.process.runs.size(), c.runs);
     EXPECT_TRUE(alert_of(c.alert));
@@ -141,7 +142,7 @@ TEST_F(Probe, FailuresToStartAlertAndShowTheLinkFailed) {
 
 // Each row: the code, the message line key (or none), the alert key (or
 // none), whether the timing value is dropped.
-class ResultCodes : public LinkTest {};
+class ResultCodes : public RadioTest {};
 
 TEST_F(ResultCodes, EachCodeShowsItsMessagesAndDropsTheTimingWhenTheTableSays) {
   const struct {
@@ -161,17 +162,17 @@ TEST_F(ResultCodes, EachCodeShowsItsMessagesAndDropsTheTimingWhenTheTableSays) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     dismiss();
-    driver_timing = 500;
-    in_main_loop([&] { driver_error_message(c.code); });
+    link_take_timing(500);
+    in_main_loop([&] { driver_error_message(static_cast<DriverResult>(c.code)); });
     if (c.message)
-      EXPECT_TRUE(showing(c.message)) << last_message;
+      EXPECT_TRUE(showing(c.message)) << last_message();
     else
-      EXPECT_EQ(last_message[0], '\0');
+      EXPECT_EQ(last_message()[0], '\0');
     if (c.alert)
       EXPECT_TRUE(alert_of(c.alert));
     else
       EXPECT_EQ(text_box_window(), nullptr);
-    EXPECT_EQ(driver_timing, c.resets ? 0 : 500);
+    EXPECT_EQ(link_state().driver_timing, c.resets ? 0 : 500);
   }
 }
 
@@ -179,14 +180,14 @@ TEST_F(ResultCodes, AShownMessageAndAnOpenBoxAreLeftAsTheyAre) {
   in_main_loop([] {
     show_message("earlier");
     show_text_box("Acerr83");
-    driver_error_message(181);
+    driver_error_message(DriverResult::no_answer);
   });
-  EXPECT_STREQ(last_message, "earlier");
+  EXPECT_STREQ(last_message(), "earlier");
   EXPECT_TRUE(alert_of("Acerr83"));
-  EXPECT_EQ(driver_timing, 0);
+  EXPECT_EQ(link_state().driver_timing, 0);
 }
 
-class UartFifo : public LinkTest {};
+class UartFifo : public RadioTest {};
 
 TEST_F(UartFifo, TurnsTheFifosOffOnlyWhenBothFifoBitsAreSet) {
   const struct {
@@ -221,12 +222,12 @@ TEST_F(UartFifo, APortTheBiosDoesNotListIsLeftAlone) {
 }
 
 TEST_F(UartFifo, EveryTransferTurnsTheChosenPortsFifosOffBeforeTheDriverRuns) {
-  settings.port_choice = 1;
+  testsupport::edit_settings([&](Settings& s) { s.port_choice = 1; });
   fake.ports.bases[1] = 0x2F8;
   fake.ports.registers[0x2FA] = 0xC1;
   std::vector<size_t> writes_at_run;
   radio.during_run = [&](const std::string&) { writes_at_run.push_back(fake.ports.writes.size()); };
-  EXPECT_EQ(read_radio(), 0);
+  EXPECT_TRUE(read_radio());
   // Not before the probe; before the identify and before the read.
   EXPECT_EQ(writes_at_run, (std::vector<size_t>{0, 1, 2}));
 }

@@ -2,7 +2,9 @@
 // Clone menu, and what the user is shown when they fail.
 #include "platform/posix/dos_posix.h"
 
-#include "link_fixture.h"
+#include "radio_fixture.h"
+#include "support/settings_edit.h"
+#include "image/document.h"
 
 using namespace link_test;
 using Jobs = std::vector<std::string>;
@@ -20,19 +22,19 @@ bool freq_at(const uint8_t* memory, int at, const uint8_t (&f)[3]) {
 
 }  // namespace
 
-class Transfer : public LinkTest {};
+class Transfer : public RadioTest {};
 
 TEST_F(Transfer, IdentityBytesGoIntoTheSettings) {
   radio.identity_11 = 0x35;
   radio.identity_12 = 0x30;
-  settings.edges_settable = 1;
+  testsupport::edit_settings([&](Settings& s) { s.edges_settable = 1; });
   int16_t none = 0;
   CloneInfo info{};
-  EXPECT_EQ(clone_transfer(TRANSFER_READ, none, info), TRANSFER_OK);
-  EXPECT_EQ(settings.band_plan, 1);
-  EXPECT_EQ(settings.spacing_833, 1);
-  EXPECT_EQ(settings.edges_settable, 0);
-  EXPECT_EQ(last_message[0], '\0');
+  EXPECT_EQ(clone_transfer(TransferType::read, none, info), TransferResult::ok);
+  EXPECT_EQ(settings().band_plan, 1);
+  EXPECT_EQ(settings().spacing_833, 1);
+  EXPECT_EQ(settings().edges_settable, 0);
+  EXPECT_EQ(last_message()[0], '\0');
 }
 
 TEST_F(Transfer, EachTransferEmptiesTheExchangeFileAndShowsItsWaitWindow) {
@@ -41,7 +43,7 @@ TEST_F(Transfer, EachTransferEmptiesTheExchangeFileAndShowsItsWaitWindow) {
   set_exchange("*83\r\n");
   int16_t none = 0;
   CloneInfo info{};
-  EXPECT_EQ(clone_transfer(TRANSFER_READ, none, info), TRANSFER_OK);
+  EXPECT_EQ(clone_transfer(TransferType::read, none, info), TransferResult::ok);
   // The probe and the identify find it empty; the read finds the identity.
   ASSERT_EQ(found.size(), 3u);
   EXPECT_EQ(found[0], "");
@@ -57,13 +59,13 @@ TEST_F(Transfer, EachTransferEmptiesTheExchangeFileAndShowsItsWaitWindow) {
 
 TEST_F(Transfer, AnExchangeFileThatCannotBeMadeStopsBeforeTheDriver) {
   ASSERT_TRUE(disk.make_dir("KP5730/KP5730.ICT"));
-  int16_t result = -1;
+  TransferResult result = TransferResult::ok;
   in_main_loop([&] {
     int16_t none = 0;
     CloneInfo info{};
-    result = clone_transfer(TRANSFER_READ, none, info);
+    result = clone_transfer(TransferType::read, none, info);
   });
-  EXPECT_EQ(result, TRANSFER_FAILED);
+  EXPECT_EQ(result, TransferResult::failed);
   EXPECT_TRUE(fake.process.runs.empty());
   EXPECT_TRUE(alert_of("Ecotf"));
   EXPECT_TRUE(showing("Rcerr"));
@@ -72,19 +74,19 @@ TEST_F(Transfer, AnExchangeFileThatCannotBeMadeStopsBeforeTheDriver) {
 TEST_F(Transfer, AnIdentityFailureStopsAReadAndOnlySomeStopAWrite) {
   const struct {
     const char* what;
-    int16_t type;
+    TransferType type;
     const char* report;     // identify's error report, or nullptr
     const char* revision;
-    int16_t result;
+    TransferResult result;
     Jobs jobs;
   } cases[] = {
-      {"write, report 80", TRANSFER_WRITE, "80", "0001", TRANSFER_OK, {"JI", "JW"}},
-      {"write, report below 100", TRANSFER_WRITE, "-5", "0001", TRANSFER_OK, {"JI", "JW"}},
-      {"write, other revision", TRANSFER_WRITE, nullptr, "0002", TRANSFER_OK, {"JI", "JW"}},
-      {"write, report 81", TRANSFER_WRITE, "81", "0001", TRANSFER_FAILED, {"JI"}},
-      {"write, report 1", TRANSFER_WRITE, "1", "0001", TRANSFER_FAILED, {"JI"}},
-      {"read, report 80", TRANSFER_READ, "80", "0001", TRANSFER_FAILED, {"JI"}},
-      {"read, other revision", TRANSFER_READ, nullptr, "0002", TRANSFER_FAILED, {"JI"}},
+      {"write, report 80", TransferType::write, "80", "0001", TransferResult::ok, {"JI", "JW"}},
+      {"write, report below 100", TransferType::write, "-5", "0001", TransferResult::ok, {"JI", "JW"}},
+      {"write, other revision", TransferType::write, nullptr, "0002", TransferResult::ok, {"JI", "JW"}},
+      {"write, report 81", TransferType::write, "81", "0001", TransferResult::failed, {"JI"}},
+      {"write, report 1", TransferType::write, "1", "0001", TransferResult::failed, {"JI"}},
+      {"read, report 80", TransferType::read, "80", "0001", TransferResult::failed, {"JI"}},
+      {"read, other revision", TransferType::read, nullptr, "0002", TransferResult::failed, {"JI"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,13 +95,13 @@ TEST_F(Transfer, AnIdentityFailureStopsAReadAndOnlySomeStopAWrite) {
     if (c.report) radio.report["JI"] = c.report;
     radio.revision = c.revision;
     radio.identity_11 = 0x30;   // no 8.33 kHz
-    settings.spacing_833 = 1;
-    driver_timing = 1000;
+    testsupport::edit_settings([&](Settings& s) { s.spacing_833 = 1; });
+    link_take_timing(1000);
     int16_t confirmed = 0;
     CloneInfo info{};
     EXPECT_EQ(clone_transfer(c.type, confirmed, info), c.result);
     EXPECT_EQ(jobs(), c.jobs);
-    EXPECT_EQ(settings.spacing_833, 1);   // the identity did not reach the settings
+    EXPECT_EQ(settings().spacing_833, 1);   // the identity did not reach the settings
     dismiss();
   }
 }
@@ -110,45 +112,45 @@ TEST_F(Transfer, IdentifyReportingNoAnswerAlertsAndDropsTheTiming) {
   EXPECT_EQ(jobs(), (Jobs{"JT", "JI"}));
   EXPECT_TRUE(alert_of("Acerr81"));
   EXPECT_TRUE(showing("Rcerr81"));
-  EXPECT_EQ(driver_timing, 0);
+  EXPECT_EQ(link_state().driver_timing, 0);
 }
 
 TEST_F(Transfer, AnotherRevisionIsReportedByTheIdentityCheck) {
   radio.revision = "0002";
-  EXPECT_EQ(read_radio(), 1);
+  EXPECT_FALSE(read_radio());
   EXPECT_TRUE(showing("Runmodel"));
 }
 
 TEST_F(Transfer, AWriteThatGoesAheadDespiteItsIdentityRoundsByTheSettings) {
-  std::memcpy(main_image->radio_memory + CHANNEL_2, OFF_RASTER, 3);
+  std::memcpy(document().main->radio_memory + CHANNEL_2, OFF_RASTER, 3);
   radio.revision = "0002";   // the identity's bytes are never looked at
   radio.identity_11 = 0x30;
-  driver_timing = 1000;
-  settings.spacing_833 = 1;
+  link_take_timing(1000);
+  testsupport::edit_settings([&](Settings& s) { s.spacing_833 = 1; });
   int16_t confirmed = 0;
   CloneInfo info{};   // identity fields 0: no 8.33 kHz
-  EXPECT_EQ(clone_transfer(TRANSFER_WRITE, confirmed, info), TRANSFER_OK);
+  EXPECT_EQ(clone_transfer(TransferType::write, confirmed, info), TransferResult::ok);
   EXPECT_TRUE(freq_at(radio.memory.data(), CHANNEL_2, OFF_RASTER));
 
-  settings.spacing_833 = 0;
+  testsupport::edit_settings([&](Settings& s) { s.spacing_833 = 0; });
   confirmed = 0;
   info.spacing_833 = 1;
-  EXPECT_EQ(clone_transfer(TRANSFER_WRITE, confirmed, info), TRANSFER_NEEDS_ROUNDING);
+  EXPECT_EQ(clone_transfer(TransferType::write, confirmed, info), TransferResult::needs_rounding);
 }
 
 TEST_F(Transfer, OffRasterChannelsForARadioWithout833NeedTheUsersAgreement) {
-  std::memcpy(main_image->radio_memory + CHANNEL_2, OFF_RASTER, 3);
+  std::memcpy(document().main->radio_memory + CHANNEL_2, OFF_RASTER, 3);
   radio.identity_11 = 0x30;
   int16_t confirmed = 0;
   CloneInfo info{};
-  EXPECT_EQ(clone_transfer(TRANSFER_WRITE, confirmed, info), TRANSFER_NEEDS_ROUNDING);
+  EXPECT_EQ(clone_transfer(TransferType::write, confirmed, info), TransferResult::needs_rounding);
   EXPECT_EQ(jobs(), (Jobs{"JT", "JI"}));
   EXPECT_EQ(confirmed, 0);
-  EXPECT_TRUE(freq_at(main_image->radio_memory, CHANNEL_2, OFF_RASTER));
+  EXPECT_TRUE(freq_at(document().main->radio_memory, CHANNEL_2, OFF_RASTER));
 
   confirmed = WRITE_ROUNDING_AGREED;
-  EXPECT_EQ(clone_transfer(TRANSFER_WRITE, confirmed, info), TRANSFER_OK);
-  EXPECT_TRUE(freq_at(main_image->radio_memory, CHANNEL_2, ROUNDED));
+  EXPECT_EQ(clone_transfer(TransferType::write, confirmed, info), TransferResult::ok);
+  EXPECT_TRUE(freq_at(document().main->radio_memory, CHANNEL_2, ROUNDED));
   EXPECT_TRUE(freq_at(radio.memory.data(), CHANNEL_2, ROUNDED));
   EXPECT_EQ(radio.written.substr(0, 10), "20780000\r\n");
 }
@@ -156,7 +158,7 @@ TEST_F(Transfer, OffRasterChannelsForARadioWithout833NeedTheUsersAgreement) {
 TEST_F(Transfer, NothingToRoundConfirmsTheWriteItself) {
   int16_t confirmed = 0;
   CloneInfo info{};
-  EXPECT_EQ(clone_transfer(TRANSFER_WRITE, confirmed, info), TRANSFER_OK);
+  EXPECT_EQ(clone_transfer(TransferType::write, confirmed, info), TransferResult::ok);
   EXPECT_EQ(confirmed, WRITE_ROUNDING_AGREED);
 }
 
@@ -172,17 +174,17 @@ TEST_F(Transfer, AnImageThatCannotBeHandedOverIsNeverWritten) {
 }
 
 TEST_F(Transfer, ADriverThatDoesNotStartForWantOfMemoryIsNamed) {
-  driver_timing = 1000;
+  link_take_timing(1000);
   fake.process.on_run = [](const std::vector<std::string>&, bool, int& error) {
     error = 8;
     return -1;
   };
-  EXPECT_EQ(read_radio(), 1);
-  EXPECT_EQ(spawn_error, 8);
+  EXPECT_FALSE(read_radio());
+  EXPECT_EQ(link_state().spawn_error, 8);
   EXPECT_TRUE(showing("Rnomem"));
 }
 
-class ReadRadio : public LinkTest {};
+class ReadRadio : public RadioTest {};
 
 TEST_F(ReadRadio, TheRadiosMemoryBecomesTheImageAndCountsAsModified) {
   radio.memory[CHANNEL_2] = 0x36;   // 120.000 MHz
@@ -191,16 +193,14 @@ TEST_F(ReadRadio, TheRadiosMemoryBecomesTheImageAndCountsAsModified) {
   radio.memory[ADDR_FLAGS + 1] = 0;   // in use
   in_main_loop([] { read_radio_command(); });
   EXPECT_EQ(main_memory(), radio.memory);
-  EXPECT_EQ(modified, 1);
+  EXPECT_TRUE(document().modified);
   EXPECT_TRUE(showing("Rclok"));
-  EXPECT_EQ(posted_command, POST_ROOT);
+  EXPECT_EQ(sheet_request().mode, POST_ROOT);
   EXPECT_EQ(fake.speaker.tones().front().first, 988);
 }
 
 TEST_F(ReadRadio, AFailedReadLeavesTheImageAsItWas) {
-  std::string missing = radio.header() + radio.memory_lines();
-  const size_t line = missing.find("\r\n009010") + 2;
-  missing.erase(line, missing.find("\r\n", line) + 2 - line);
+  const std::string missing = radio.read_answer_with_a_line_missing();
   radio.memory[CHANNEL_2] = 0x36;
   const struct {
     const char* what;
@@ -214,16 +214,14 @@ TEST_F(ReadRadio, AFailedReadLeavesTheImageAsItWas) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    radio.exit_status.clear();
-    radio.report.clear();
-    radio.answer.clear();
+    radio.answer_normally();
     c.arrange();
     const Memory before = main_memory();
-    modified = 0;
+    document_set_modified(false);
     in_main_loop([] { read_radio_command(); });
     EXPECT_EQ(main_memory(), before);
-    EXPECT_EQ(modified, 0);
-    EXPECT_TRUE(showing(c.message)) << last_message;
+    EXPECT_FALSE(document().modified);
+    EXPECT_TRUE(showing(c.message)) << last_message();
     if (c.alert) {
       EXPECT_TRUE(alert_of(c.alert));
     }
@@ -233,24 +231,24 @@ TEST_F(ReadRadio, AFailedReadLeavesTheImageAsItWas) {
   }
 }
 
-class WriteRadio : public LinkTest {};
+class WriteRadio : public RadioTest {};
 
 TEST_F(WriteRadio, WhatIsWrittenReadsBackTheSame) {
-  std::memcpy(main_image->radio_memory + CHANNEL_2, OFF_RASTER, 3);
-  main_image->radio_memory[ADDR_FLAGS + 1] = 0;
-  std::memcpy(main_image->radio_memory + ADDR_COMMENT, "ROUND TRIP      ", COMMENT_SIZE);
+  std::memcpy(document().main->radio_memory + CHANNEL_2, OFF_RASTER, 3);
+  document().main->radio_memory[ADDR_FLAGS + 1] = 0;
+  std::memcpy(document().main->radio_memory + ADDR_COMMENT, "ROUND TRIP      ", COMMENT_SIZE);
   in_main_loop([] { write_radio_command(); });
   EXPECT_TRUE(showing("Rclok"));
   EXPECT_TRUE(alert_of("Acerr83"));
   EXPECT_EQ(radio.memory, main_memory());
-  EXPECT_EQ(std::memcmp(saved_image, main_image, sizeof(CloneImage)), 0);
+  EXPECT_EQ(std::memcmp(document().saved, document().main, sizeof(CloneImage)), 0);
   EXPECT_EQ(fake.speaker.tones().front().first, 988);
   dismiss();
 
-  std::memcpy(main_image, reference_image, sizeof(CloneImage));
-  EXPECT_EQ(read_radio(), 0);
+  std::memcpy(document().main, document().reference, sizeof(CloneImage));
+  EXPECT_TRUE(read_radio());
   EXPECT_EQ(main_memory(), radio.memory);
-  EXPECT_TRUE(freq_at(main_image->radio_memory, CHANNEL_2, OFF_RASTER));
+  EXPECT_TRUE(freq_at(document().main->radio_memory, CHANNEL_2, OFF_RASTER));
 }
 
 TEST_F(WriteRadio, AWriteTheDriverDoesNotConfirmHasFailed) {
@@ -262,25 +260,25 @@ TEST_F(WriteRadio, AWriteTheDriverDoesNotConfirmHasFailed) {
 }
 
 TEST_F(WriteRadio, TheQuestionAboutRoundingWritesOnYes) {
-  std::memcpy(main_image->radio_memory + CHANNEL_2, OFF_RASTER, 3);
+  std::memcpy(document().main->radio_memory + CHANNEL_2, OFF_RASTER, 3);
   radio.identity_11 = 0x30;
-  write_confirmed = WRITE_ROUNDING_AGREED;   // left from an earlier write
+  radio_commands_reset({WRITE_ROUNDING_AGREED});   // left from an earlier write
   in_main_loop([] { write_radio_command(); });
   EXPECT_EQ(jobs(), (Jobs{"JT", "JI"}));
-  EXPECT_EQ(posted_target, sheet_at(SHEET_QUESTION));
-  EXPECT_EQ(yes_action, &write_radio);
-  EXPECT_EQ(write_confirmed & WRITE_ROUNDING_AGREED, WRITE_ROUNDING_AGREED);
+  EXPECT_EQ(sheet_request().target, sheet_at(SHEET_QUESTION));
+  EXPECT_EQ(question_action(true), &write_radio);
+  EXPECT_EQ(radio_commands_state().write_confirmed & WRITE_ROUNDING_AGREED, WRITE_ROUNDING_AGREED);
   EXPECT_TRUE(fake.speaker.tones().empty());
 
-  posted_command = 0;
-  yes_action();
+  sheet_request_clear();
+  question_action(true)();
   EXPECT_EQ(jobs(), (Jobs{"JT", "JI", "JI", "JW"}));
   EXPECT_TRUE(freq_at(radio.memory.data(), CHANNEL_2, ROUNDED));
-  EXPECT_TRUE(freq_at(main_image->radio_memory, CHANNEL_2, ROUNDED));
-  EXPECT_EQ(std::memcmp(saved_image, main_image, sizeof(CloneImage)), 0);
+  EXPECT_TRUE(freq_at(document().main->radio_memory, CHANNEL_2, ROUNDED));
+  EXPECT_EQ(std::memcmp(document().saved, document().main, sizeof(CloneImage)), 0);
 }
 
-class RadioInfo : public LinkTest {};
+class RadioInfo : public RadioTest {};
 
 TEST_F(RadioInfo, ShowsTheRadiosCommentAsItStands) {
   radio.comment = "GATE `B 7 \x01      ";
@@ -313,7 +311,7 @@ TEST_F(RadioInfo, FailuresReportThroughTheLink) {
     else
       EXPECT_FALSE(alert_of("info"));
     if (c.message) {
-      EXPECT_TRUE(showing(c.message)) << last_message;
+      EXPECT_TRUE(showing(c.message)) << last_message();
     }
     EXPECT_EQ(fake.speaker.tones().front().first, 440);
     dismiss();

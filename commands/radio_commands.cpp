@@ -1,0 +1,214 @@
+#include "commands/radio_commands.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "commands/load_save.h"
+#include "commands/image_events.h"
+#include "commands/screen_handler.h"
+#include "image/clone_image.h"
+#include "image/document.h"
+#include "screen/main_loop.h"
+#include "screen/windows.h"
+#include "sheets/prompts.h"
+#include "sheets/sheet_table.h"
+#include "text/directories.h"
+#include "text/resource_keys.h"
+#include "text/text_fields.h"
+#include "text/text_resources.h"
+#include "text/text_utils.h"
+
+namespace {
+
+RadioCommandsState state;
+// The wait window of the read or write under way.
+Window* wait_box = nullptr;
+
+void show(const char* key) { show_message(text_line(key)); }
+
+void clear_message() { show_message(""); }
+
+void alert(const char* key) {
+  if (text_box_window() == nullptr) show_text_box(key);
+}
+
+void no_answer() {}
+
+// The format with its first "%s" replaced by the text and "%%" by "%";
+// anything else is copied as it stands (the format is resource text).
+void format_with_text(char* out, size_t size, const char* format, const char* text) {
+  if (size == 0) return;
+  size_t n = 0;
+  bool used = false;
+  auto put = [&](char c) {
+    if (n + 1 < size) out[n++] = c;
+  };
+  for (const char* p = format; *p != '\0'; ++p) {
+    if (p[0] == '%' && p[1] == '%') {
+      put('%');
+      ++p;
+    } else if (p[0] == '%' && p[1] == 's' && !used) {
+      for (const char* t = text; *t != '\0'; ++t) put(*t);
+      used = true;
+      ++p;
+    } else {
+      put(*p);
+    }
+  }
+  out[n] = '\0';
+}
+
+void tones(const char* key) {
+  char line[TEXT_RESULT_SIZE];
+  copy_limited(line, sizeof line, text_line(key), TEXT_RESULT_SIZE - 1);
+  play_tones(line);
+}
+
+void wait_begin(TransferType type) {
+  show(keys::link_wait);
+  if (type == TransferType::read) wait_box = text_box_open(keys::window_reading, 0);
+  if (type == TransferType::write) wait_box = text_box_open(keys::window_writing, 0);
+}
+
+void wait_end(TransferType type, TransferResult result) {
+  // A failure never stays looking like a wait: the caller says what failed.
+  if (result == TransferResult::ok || std::strcmp(last_message(), text_line(keys::link_wait)) == 0)
+    clear_message();
+  if (type == TransferType::identify) return;   // the read's or write's window stays
+  if (wait_box != nullptr) window_close(wait_box);
+  wait_box = nullptr;
+}
+
+void refresh() {
+  sheet_refresh_now();
+  screen_refresh();
+}
+
+constexpr LinkReport REPORT_TO_USER = {show,        clear_message, alert,   driver_error_message,
+                                       identity_error_message, wait_begin, wait_end, refresh};
+
+// The driver may have written to the display: all of it is drawn again
+// before the tones.
+void repaint_with_tones(const char* tone_key) {
+  repaint_screen();
+  flush_hold_at_least(3);
+  tones(tone_key);
+}
+
+}  // namespace
+
+const RadioCommandsState& radio_commands_state() { return state; }
+
+void radio_commands_reset(const RadioCommandsState& start) {
+  state = start;
+  wait_box = nullptr;
+}
+
+const LinkReport& radio_report() { return REPORT_TO_USER; }
+
+TransferResult clone_transfer(TransferType type, int16_t& confirmed, CloneInfo& info) {
+  return run_transfer(type, confirmed, info, *document().main, REPORT_TO_USER);
+}
+
+void driver_error_message(DriverResult result) {
+  const DriverMessage m = driver_message(result);
+  if (m.drops_timing) link_forget_timing();
+  if (m.line_key != nullptr && message_line_empty()) show(m.line_key);
+  if (m.alert_key != nullptr) alert(m.alert_key);
+}
+
+bool read_radio() {
+  CloneInfo info{};
+  const ReadOutcome read = link_read(*document().main, info, REPORT_TO_USER);
+  after_image_replaced();
+  if (read.result == TransferResult::ok) {
+    document_set_modified(true);   // the image is in no file yet
+    show(keys::link_done);
+    return true;
+  }
+  if (read.file_bits == 0) {
+    // The transfer failed; whatever it showed stands.
+    if (message_line_empty()) {
+      if (read.driver != DriverResult::none) driver_error_message(read.driver);
+      if (message_line_empty()) show(keys::link_read_failed);
+    }
+  } else if (read.file_bits & ICF_ERROR_REPORT_LOW) {
+    driver_error_message(read.driver);
+  } else {
+    load_error_message(read.file_bits);
+  }
+  return false;
+}
+
+void read_radio_command() {
+  const bool read = read_radio();
+  if (read) sheets_rebuild_tables();
+  back_to_channel_list();
+  sheet_refresh_now();
+  repaint_with_tones(read ? keys::tones_ok : keys::tones_failed);
+  sheets_queue_all();
+}
+
+void write_radio() {
+  CloneInfo info{};
+  const TransferResult r = clone_transfer(TransferType::write, state.write_confirmed, info);
+  after_image_replaced();
+  document_remember_saved();
+  const char* tone_key = nullptr;
+  if (r == TransferResult::ok) {
+    show(keys::link_done);
+    tone_key = keys::tones_ok;
+  } else if (r == TransferResult::needs_rounding) {
+    if ((state.write_confirmed & WRITE_ROUNDING_AGREED) == 0) {
+      state.write_confirmed |= WRITE_ROUNDING_AGREED;
+      ask_question(keys::ask_round_down, write_radio, no_answer);
+    }
+  } else {
+    if (message_line_empty()) show(keys::link_write_failed);
+    tone_key = keys::tones_failed;
+  }
+  if (sheet_request().mode == 0) {
+    sheets_queue_all();
+    sheet_fill_gutter(root_sheet(), 1);
+    back_to_channel_list();
+  }
+  if (tone_key != nullptr) repaint_with_tones(tone_key);
+}
+
+void write_radio_command() {
+  state.write_confirmed = 0;
+  write_radio();
+}
+
+void radio_info_command() {
+  int16_t none = 0;
+  CloneInfo info{};
+  bool ok = false;
+  if (clone_transfer(TransferType::identify, none, info) != TransferResult::ok) {
+    // An identify job leaves no driver report to show: the transfer said what failed.
+    if (message_line_empty()) show(keys::link_failed);
+  } else {
+    const int16_t s = icf_header(EXCHANGE_FILE, info, ICF_MODE_EXCHANGE);
+    if (s & HEADER_ERROR_REPORT)
+      driver_error_message(static_cast<DriverResult>(info.report_code));
+    else if (s != 0)
+      identity_error_message(s);
+    ok = s == 0;
+  }
+  // Only into a box of its own: show_text_box hands back one already open.
+  if (ok && text_box_window() == nullptr) {
+    Window* box = show_text_box(keys::radio_info);
+    if (box != nullptr) {
+      window_print(box, "`Z");
+      char comment[COMMENT_SIZE + 1];
+      copy_limited(comment, sizeof comment, info.comment, COMMENT_SIZE);
+      char shown[2 * COMMENT_SIZE + 1];
+      escape_backquotes(shown, sizeof shown, comment);
+      char line[TEXT_RESULT_SIZE];
+      format_with_text(line, sizeof line, text_line_n(keys::radio_info, 2), shown);
+      window_put_at(box, 0, 2, line);
+    }
+  }
+  repaint_screen();
+  tones(ok ? keys::tones_ok : keys::tones_failed);
+}

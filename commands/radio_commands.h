@@ -1,0 +1,33 @@
+// The Clone menu's commands: reading and writing the radio and its
+// identity, with what the user sees of the link (wait windows, messages,
+// alerts, tones) and the channel list shown again afterwards.
+#pragma once
+#include <cstdint>
+
+#include "link/clone_link.h"
+
+struct RadioCommandsState {
+  // A write's confirmation bits (WRITE_ROUNDING_AGREED), kept while the
+  // rounding question is asked.
+  int16_t write_confirmed = 0;
+};
+const RadioCommandsState& radio_commands_state();
+// Back to `start`: the fresh state unless a test needs one left by an earlier command.
+void radio_commands_reset(const RadioCommandsState& start = {});
+
+// How the link shows its requests to the user.
+const LinkReport& radio_report();
+
+// One transfer of main_image with the link's wait window shown.
+TransferResult clone_transfer(TransferType type, int16_t& confirmed, CloneInfo& info);
+// The message line text and the alert of a driver result; drops the link's
+// timing value when the result says so.
+void driver_error_message(DriverResult result);
+// Reads the radio into main_image; false when it failed (the failure has
+// been shown).
+bool read_radio();
+void read_radio_command();
+void write_radio();
+void write_radio_command();
+// The Clone menu's radio information: the radio's identity and comment in a box.
+void radio_info_command();
