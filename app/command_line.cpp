@@ -7,11 +7,10 @@
 #include "text/text_utils.h"
 #include "platform/platform.h"
 #include "text/resource_keys.h"
+#include "image/document.h"
 
-namespace {
-
-// An option group only when everything after its "/" or "-" is option
-// letters and digits ("/CP2", "-p1", "/P3"): an absolute host path such as
+// Only when everything after its "/" or "-" is option letters and digits
+// ("/CP2", "-p1", "/P3"): an absolute host path such as
 // "/home/me/radio/NEW.ICF" is the data file, not the options C and P.
 bool is_option_group(const char* arg) {
   if ((arg[0] != '/' && arg[0] != '-') || arg[1] == '\0') return false;
@@ -21,6 +20,8 @@ bool is_option_group(const char* arg) {
   }
   return true;
 }
+
+namespace {
 
 void option_group(CommandLine& line, const char* arg) {
   for (size_t i = 1; arg[i] != '\0'; ++i) {
@@ -98,6 +99,5 @@ CommandLine parse_command_line(int argc, char** argv) {
 
 void apply_command_line(const CommandLine& line) {
   data_dir = line.data_dir;
-  copy_text_fitting(data_file_name, sizeof data_file_name, line.file_name);
-  data_file_dir = line.file_dir;
+  document_set_file(line.file_name, &line.file_dir);
 }

@@ -27,6 +27,9 @@ struct CommandLine {
   const char* problem_key = nullptr;
 };
 
+// Whether the argument is an option group of the editor (/C, /P1, -cp2).
+bool is_option_group(const char* arg);
+
 // The arguments after the program name, read against the DOS view; the
 // data folder starts as data_dir.
 CommandLine parse_command_line(int argc, char** argv);

@@ -1,6 +1,6 @@
 #include "app/shared_buffers.h"
 
-#include "image/clone_image.h"
+#include "image/document.h"
 #include "screen/services.h"
 #include "text/text_resources.h"
 

@@ -10,10 +10,15 @@
 #include "files/settings.h"
 #include "app/shared_buffers.h"
 #include "commands/dispatcher.h"
+#include "commands/file_line.h"
+#include "commands/menus.h"
 #include "commands/panels.h"
 #include "text/text_utils.h"
 #include "commands/rescue.h"
 #include "commands/screen_handler.h"
+#include "commands/image_events.h"
+#include "sheets/file_selector.h"
+#include "sheets/prompts.h"
 #include "sheets/screen_order.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
@@ -86,15 +91,6 @@ bool program_directory_text() {
   return true;
 }
 
-// Steps 5 and 6. A program path that gives no directory leaves the start
-// directory as the program's.
-void enter_program_dir() {
-  if (!program_directory_text() || !dir_from_path(program_dir, scratch_text)) program_dir = start_dir;
-  set_drive(program_dir.drive);
-  read_dir(program_drive_dir);
-  enter_dir(program_dir);
-  read_dir(program_dir);
-}
 
 // Step 14: one digit; anything else is taken as the nearest digit.
 uint16_t refresh_delay_digit() {
@@ -106,6 +102,16 @@ uint16_t refresh_delay_digit() {
 
 }  // namespace
 
+// Steps 5 and 6. A program path that gives no directory leaves the start
+// directory as the program's.
+void enter_program_dir() {
+  if (!program_directory_text() || !dir_from_path(program_dir, scratch_text)) program_dir = start_dir;
+  set_drive(program_dir.drive);
+  read_dir(program_drive_dir);
+  enter_dir(program_dir);
+  read_dir(program_dir);
+}
+
 // Step 22: "columns,rows"; without a comma only the columns count, and
 // any number of rows will do.
 DisplaySize display_minimum() {
@@ -116,7 +122,7 @@ DisplaySize display_minimum() {
 
 bool display_below_minimum() {
   const DisplaySize minimum = display_minimum();
-  return minimum.cols > screen_cols || minimum.rows > screen_rows;
+  return minimum.cols > display_cols() || minimum.rows > display_rows();
 }
 
 namespace {
@@ -125,8 +131,8 @@ namespace {
 void display_size_notice() {
   if (!find_section(keys::display_size)) return;
   const DisplaySize minimum = display_minimum();
-  const int32_t sizes[] = {minimum.cols, minimum.rows > 0 ? minimum.rows : screen_rows,
-                           screen_cols, screen_rows};
+  const int32_t sizes[] = {minimum.cols, minimum.rows > 0 ? minimum.rows : display_rows(),
+                           display_cols(), display_rows()};
   char text[TEXT_RESULT_SIZE];
   format_numbers(text, sizeof text, text_line(keys::display_size), sizes, 4);
   put_text(text);
@@ -160,22 +166,25 @@ void root_handler() {
   switch (app.root_phase) {
     case RootPhase::first_screen: {
       Sheet* first = nth_table(0);
-      current_sheet = root_sheet = first;
+      sheets_set_current(first);
+      sheets_set_root(first);
       if (first) first->cur_col = 0;
-      posted_command = 0;
+      sheet_request_clear();
       app.root_phase = RootPhase::start_handlers;
       break;
     }
     case RootPhase::start_handlers:
-      flush_hold = START_FLUSH_HOLD;
+      flush_hold_set(START_FLUSH_HOLD);
       handler_push(keyhelp_handler);
       handler_push(version_handler);
+      // Text entries keep both panels going while they read keys.
+      nested_pass_set({version_handler, keyhelp_handler});
       // The channel list screen takes this slot for good.
       handler_suspend(screen_handler);
       app.root_phase = RootPhase::finished;
       break;
     case RootPhase::finished:
-      handler_stack.quit_request = 1;
+      request_quit();
       break;
   }
 }
@@ -197,26 +206,29 @@ int kp5730_main(int argc, char** argv) {
   app.command_line = parse_command_line(argc, argv);
   apply_command_line(app.command_line);
   // 8
-  handlers_init();
+  handler_stack_reset();
+  sheets_reset_state();
+  prompts_reset();
+  file_selector_reset();
   // 9
   open_text_resources();
   // 10, 11
   settings_load_at_start(app.command_line.port);
   options_load();
-  std::memcpy(fg_remap, settings().fg_remap, sizeof fg_remap);
-  std::memcpy(bg_remap, settings().bg_remap, sizeof bg_remap);
+  screen_set_remap(settings().fg_remap, settings().bg_remap);
   // 12
   link_set_clone_memory(leading_number(text_line(keys::clone_memory)));
   // 13
   screen_init();
   // 14
-  refresh_delay = refresh_delay_digit();
+  screen_set_refresh_delay(refresh_delay_digit());
   // 15: sheets 0 to 12, sheet 8 linked right of sheet 7.
   sheets_define_startup();
   sheets_set_cell_renderer(cell_text);
-  // 16, 17: the model code and revision; the initial image into
-  // reference_image, copied into main_image and normalised.
+  // 16, 17: the model code and revision; the initial image into the
+  // reference image, copied into the main image and normalised.
   load_start_image();
+  after_image_replaced();
   // An end from outside from here on rescues unsaved changes.
   platform::set_abrupt_end_handler(rescue_unsaved_image);
   // 18
@@ -232,6 +244,9 @@ int kp5730_main(int argc, char** argv) {
   screen_handler_start(app.command_line.auto_read, app.command_line.problem_key);
   text_entry_reset();
   panels_reset();
+  file_line_reset();
+  help_menu_reset();
+  rescue_reset();
   handler_push(root_handler);
   // 22, 23
   if (display_below_minimum()) {
@@ -239,7 +254,7 @@ int kp5730_main(int argc, char** argv) {
     put_text("*Err: Display mode is too small.");
     display_size_notice();
   } else {
-    while (handler_stack.handler_count > 0) main_loop_step();
+    while (handler_count() > 0) main_loop_step();
     repaint_screen();
     clear_display();
   }

@@ -9,6 +9,9 @@
 
 // Runs the editor: start-up, the main loop, shutdown. Returns the exit code.
 int kp5730_main(int argc, char** argv);
+// Start-up steps 5 and 6: the program's directory found from its path and
+// made current (start_dir must be read first).
+void enter_program_dir();
 // The first handler of the handler stack.
 void root_handler();
 // Back to its first pass, before it is pushed.

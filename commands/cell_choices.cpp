@@ -1,4 +1,10 @@
 #include "commands/cell_choices.h"
 
-int16_t choice_bit = 0;
-int16_t choice_mode = 0;
+#include "image/document.h"
+
+void flag_choice_apply(const ChoiceRequest& request, int16_t chosen) {
+  if (request.channel_kind == CHANNEL_KIND_NONE) return;
+  if (request.flag != ChannelFlag::tskip && request.flag != ChannelFlag::tinh) return;
+  channel_set_flag(*document().main, request.channel_index, request.flag,
+                   static_cast<uint8_t>(chosen & 0xFF));
+}

@@ -21,11 +21,9 @@ struct CellContext {
   uint16_t address;   // the column kind's value: radio memory address
   int16_t ch_kind;    // the row's channel, CHANNEL_KIND_NONE for none
   int16_t ch_index;
-  int16_t changed;    // set: the dispatcher writes current_view back
+  ChannelView view;   // that channel, unpacked
+  bool changed;       // set: the dispatcher writes the view back
 };
-
-// The channel of the row being handled, unpacked.
-extern ChannelView current_view;
 
 // Channel and mode table cells.
 void blank_channel_rule(CellContext& c);

@@ -1,13 +1,16 @@
 // The four cells of a channel row: frequency, name and the two flags.
 #include <cstring>
 
+#include "files/options.h"
 #include "files/settings.h"
 #include "commands/cell_choices.h"
 #include "commands/cell_context.h"
 #include "commands/cells.h"
 #include "commands/channel_commands.h"
+#include "image/designator.h"
 #include "image/freq_codec.h"
 #include "image/name_codec.h"
+#include "image/document.h"
 #include "text/text_fields.h"
 #include "screen/main_loop.h"
 #include "text/char_allowed.h"
@@ -25,6 +28,20 @@ constexpr int16_t FREQ_FIELD_WIDTH = 9;
 int16_t flag_833() { return settings().spacing_833 != 0 ? 1 : 0; }
 
 }  // namespace
+
+namespace {
+
+struct ChannelCellsState {
+  bool for_printout = false;
+};
+
+ChannelCellsState state;
+
+}  // namespace
+
+void cells_set_for_printout(bool on) { state.for_printout = on; }
+
+bool designators_shown() { return options().show_designators && !state.for_printout; }
 
 bool typed_frequency_taken(const char* typed) {
   if (freq_typed_valid(typed, flag_833())) return true;
@@ -54,17 +71,24 @@ void blank_channel_rule(CellContext& c) {
 
 void frequency_cell(CellContext& c) {
   c.text[0] = '\0';
-  if (current_view.blank == 0) freq_field(current_view.freq, c.text, c.size, flag_833());
+  if (c.view.blank == 0) {
+    if (designators_shown())  // shorter than a frequency: blanks cover what was there
+      pad_text(designator_format(c.view.freq, c.text, c.size, flag_833()), c.size, ' ',
+               FREQ_FIELD_WIDTH);
+    else
+      freq_field(c.view.freq, c.text, c.size, flag_833());
+  }
   uint16_t key = c.key;
   if (key == KEY_SPACE || key == KEY_BACKSPACE) {
-    if (channel_in_use(c.ch_kind, c.ch_index) != 0 && is_first_channel(c.ch_kind, c.ch_index) == 0) {
+    if (channel_in_use(*document().main, c.ch_index) != 0 &&
+        is_first_channel(c.ch_kind, c.ch_index) == 0) {
       ask_make_blank();
       key = 0;
     }
   }
   if (key != KEY_ENTER && char_allowed(key, CHARS_DECIMAL, " ") == 0) return;
 
-  const bool was_blank = current_view.blank != 0;
+  const bool was_blank = c.view.blank != 0;
   int16_t start = 0;
   if (key == '.') {
     if (was_blank) {
@@ -83,53 +107,61 @@ void frequency_cell(CellContext& c) {
   copy_limited(typed, sizeof typed,
                edit_cell(c.sheet, FREQ_FIELD_WIDTH, start, CHARS_DECIMAL, " ", c.text, key).text,
                EDIT_MAX_LEN);
-  channel_get(c.ch_kind, c.ch_index, current_view);
+  channel_get(*document().main, c.ch_index, c.view);
   copy_limited(c.text, c.size, typed, EDIT_MAX_LEN);
   if (typed[0] == EDIT_CANCELLED) return;
   if (strip_blanks(typed)[0] == '\0') return;
+  if (designators_shown() && designator_entry(typed, sizeof typed) == TypedForm::not_designator) {
+    show_message(text_line(keys::msg_designator_rule));
+    return;
+  }
   if (!typed_frequency_taken(typed)) return;
   uint8_t fresh[FREQ_BYTES];
-  std::memcpy(fresh, current_view.freq, FREQ_BYTES);
+  std::memcpy(fresh, c.view.freq, FREQ_BYTES);
   if (freq_field(fresh, typed, sizeof typed, flag_833())[0] == '\0') return;
-  if (was_blank) channel_from_reference(c.ch_kind, c.ch_index, current_view);
-  std::memcpy(current_view.freq, fresh, FREQ_BYTES);
-  current_view.blank = 0;
-  c.changed = 1;
+  if (was_blank)
+    channel_from_reference(*document().main, *document().reference, c.ch_kind, c.ch_index, c.view);
+  std::memcpy(c.view.freq, fresh, FREQ_BYTES);
+  c.view.blank = 0;
+  c.changed = true;
 }
 
 void name_cell(CellContext& c) {
-  uint8_t* name = current_view.name_at;
+  uint8_t* name = c.view.name_at;
   if (!name) return;
-  int16_t has_name = name[0] != 0 ? 1 : 0;
-  int16_t changed = 0;
+  bool has_name = name[0] != 0;
+  bool changed = false;
   name_field(c.sheet, c.text, c.size, name, has_name, changed, c.key);
   // The name went straight into the image: the view's copy is stale.
-  c.changed = 0;
-  if (has_name == 0) std::memset(name, 0, NAME_BYTES);
+  c.changed = false;
+  if (!has_name) std::memset(name, 0, NAME_BYTES);
   pad_text(c.text, c.size, ' ', NAME_BYTES);
 }
 
 void flag_kind_cell(CellContext& c) {
   if (c.kind == 3)
-    current_view.tinh = flag_cell(c.text, c.size, keys::choices_tinh, c.ch_kind, c.ch_index, 1,
-                                  current_view.tinh, 2, c.changed, c.key);
+    c.view.tinh = flag_cell(c.text, c.size, keys::choices_tinh, c.ch_kind, c.ch_index, 1,
+                                  c.view.tinh, 2, c.changed, c.key);
   else
-    current_view.tskip = flag_cell(c.text, c.size, keys::choices_tskip, c.ch_kind, c.ch_index, 0,
-                                   current_view.tskip, 2, c.changed, c.key);
+    c.view.tskip = flag_cell(c.text, c.size, keys::choices_tskip, c.ch_kind, c.ch_index, 0,
+                                   c.view.tskip, 2, c.changed, c.key);
 }
 
 uint8_t flag_cell(char* text, size_t size, const char* section, int16_t kind, int16_t index,
-                  int16_t mode, uint8_t value, int16_t count, int16_t& changed, uint16_t key) {
+                  int16_t mode, uint8_t value, int16_t count, bool& changed, uint16_t key) {
   text_field(text_line(section), value, text, size, FIELD_SEPARATOR);
   if (count <= 0) return value;
   const int d = key == KEY_SPACE ? 1 : key == KEY_BACKSPACE ? -1 : 0;
   if (d != 0) {
-    changed = 1;
+    changed = true;
     return static_cast<uint8_t>((value + count + d) % count);
   }
   if (key == KEY_ENTER) {
-    popup_choice(text_line_n(section, 1), value, -1, -1, kind, index, nullptr, flag_choice_apply);
-    choice_mode = mode;
+    popup_choice(text_line_n(section, 1), value, -1, -1,
+                 {.apply = flag_choice_apply,
+                  .channel_kind = kind,
+                  .channel_index = index,
+                  .flag = static_cast<ChannelFlag>(mode)});
   }
   return value;
 }

@@ -1,6 +1,7 @@
 #include "commands/channel_commands.h"
 
 #include "image/channel_ops.h"
+#include "image/document.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"
@@ -9,18 +10,22 @@
 namespace {
 
 // The position a question was asked for; the answer acts on it.
-int16_t asked_pane = 0;
-int16_t asked_row = 0;
+struct ChannelCommandsState {
+  int16_t asked_pane = 0;
+  int16_t asked_row = 0;
+};
+
+ChannelCommandsState state;
 
 void insert_here() {
-  channel_insert(asked_pane, asked_row);
+  channel_insert(*document().main, state.asked_pane, state.asked_row);
   sheets_queue_all();
   show_message(" Insert CH");
-  sheet_queue_refresh(sheet_at(asked_pane));
+  sheet_queue_refresh(sheet_at(state.asked_pane));
 }
 
 void delete_here() {
-  channel_delete(asked_pane, asked_row);
+  channel_delete(*document().main, state.asked_pane, state.asked_row);
   sheets_queue_all();
   show_message(" Delete CH");
 }
@@ -31,7 +36,7 @@ void nothing() {}
 void make_blank_here() {
   const Sheet* pane = sheet_at(SHEET_QUESTION)->parent;
   if (!pane) return;
-  channel_make_blank(sheet_number(pane), pane->cur_row);
+  channel_make_blank(*document().main, sheet_number(pane), pane->cur_row);
 }
 
 }  // namespace
@@ -39,9 +44,8 @@ void make_blank_here() {
 void insert_command(int16_t pane, int16_t row) {
   int16_t kind, index;
   channel_of_row(pane, row, kind, index);
-  asked_pane = pane;
-  asked_row = row;
-  if (channel_in_use(kind, CHANNEL_COUNT - 1) != 0)
+  state = ChannelCommandsState{pane, row};
+  if (channel_in_use(*document().main, CHANNEL_COUNT - 1) != 0)
     ask_question(keys::ask_insert, insert_here, nothing);
   else
     insert_here();
@@ -50,9 +54,8 @@ void insert_command(int16_t pane, int16_t row) {
 void delete_command(int16_t pane, int16_t row) {
   int16_t kind, index;
   channel_of_row(pane, row, kind, index);
-  asked_pane = pane;
-  asked_row = row;
-  if (channel_in_use(kind, index) != 0)
+  state = ChannelCommandsState{pane, row};
+  if (channel_in_use(*document().main, index) != 0)
     ask_question(keys::ask_delete, delete_here, nothing);
   else
     delete_here();

@@ -5,7 +5,6 @@
 
 #include "commands/cell_context.h"
 #include "commands/channel_commands.h"
-#include "commands/dispatcher_cache.h"
 #include "commands/file_line.h"
 #include "screen/main_loop.h"
 #include "sheets/prompts.h"
@@ -13,18 +12,22 @@
 #include "sheets/sheet_table.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
-
-ChannelView current_view = {};
+#include "image/document.h"
 
 namespace {
 
 // The file name line: 78 columns, every character possibly a doubled backquote.
 static_assert(CELL_TEXT_SIZE >= 2 * 78 + 1);
-char cell_buffer[CELL_TEXT_SIZE];
-// The outer call's view while a nested call (a command rendering rows)
-// uses current_view for its own row.
-ChannelView saved_view = {};
-int16_t depth = 0;
+
+// The channel last rendered, unpacked, so that rendering a row reads the
+// image only when the row changes; kind -1 means stale (read it again).
+struct DispatcherState {
+  int16_t cached_kind = -1;
+  int16_t cached_index = 0;
+  ChannelView cached_view = {};
+};
+
+DispatcherState state;
 
 constexpr int16_t KIND_CHANNEL_FREQ = 1;
 constexpr int16_t KIND_CHANNEL_LAST = 4;
@@ -112,7 +115,7 @@ void dispatch(CellContext& c) {
 
 // Help on the cell: menus and choice lists ask the cell they were opened from.
 void help(CellContext& c) {
-  if (c.key != KEY_F1 || posted_command != 0) return;
+  if (c.key != KEY_F1 || sheet_request().mode != 0) return;
   if ((c.kind >= KIND_MENU_FIRST && c.kind <= KIND_MENU_LAST) || c.kind == COLUMN_KIND_POPUP) {
     Sheet* parent = c.sheet ? c.sheet->parent : nullptr;
     if (parent && parent->columns) {
@@ -125,7 +128,7 @@ void help(CellContext& c) {
   char key[8];
   std::snprintf(key, sizeof key, "%03d", c.kind);
   show_text_box(key);
-  posted_command = POST_HELP;
+  sheet_request_help();
 }
 
 }  // namespace
@@ -146,9 +149,8 @@ uint16_t alt_to_char(uint16_t key) {
 }
 
 CellText cell_text(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
-  if (depth != 0) saved_view = current_view;
-  ++depth;
-  if (key != 0) cached_kind = -1;
+  // A key's command may change the image, before and after rows render.
+  if (key != 0) dispatcher_forget_channel();
   if (kind == 6) kind = static_cast<int16_t>(6 + row);
   const int16_t number = sheet_number(sheet);
 
@@ -166,33 +168,41 @@ CellText cell_text(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
       delete_command(number, row);
   }
 
-  std::memset(cell_buffer, 0, sizeof cell_buffer);
+  // Each call has a context of its own: a call made while another runs (a
+  // command that renders rows) leaves the outer one's text and view alone.
+  CellText text{};
   const ColumnKind& column = column_kind(kind);
-  CellContext c{sheet,  number, kind, row,       key,         cell_buffer, sizeof cell_buffer,
-                column.flags, column.value, CHANNEL_KIND_NONE, 0, 0};
+  CellContext c{};
+  c.sheet = sheet;
+  c.sheet_no = number;
+  c.kind = kind;
+  c.row = row;
+  c.key = key;
+  c.text = text.text;
+  c.size = sizeof text.text;
+  c.bit = column.flags;
+  c.address = column.value;
+  c.ch_kind = CHANNEL_KIND_NONE;
 
   channel_of_row(number, row, c.ch_kind, c.ch_index);
   if (c.ch_kind != CHANNEL_KIND_NONE) {
-    if (c.ch_kind != cached_kind || c.ch_index != cached_index) {
-      channel_get(c.ch_kind, c.ch_index, current_view);
-      cached_kind = key == 0 ? c.ch_kind : static_cast<int16_t>(-1);
-      cached_index = c.ch_index;
+    if (key == 0 && c.ch_kind == state.cached_kind && c.ch_index == state.cached_index) {
+      c.view = state.cached_view;
+    } else {
+      channel_get(*document().main, c.ch_index, c.view);
+      state.cached_kind = key == 0 ? c.ch_kind : static_cast<int16_t>(-1);
+      state.cached_index = c.ch_index;
+      if (key == 0) state.cached_view = c.view;
     }
-    if (c.kind != 0 && current_view.blank != 0) blank_channel_rule(c);
+    if (c.kind != 0 && c.view.blank != 0) blank_channel_rule(c);
   }
   if (c.kind >= COLUMN_KIND_POPUP) c.kind = COLUMN_KIND_POPUP;
   dispatch(c);
 
-  if (c.changed != 0) {
-    channel_put(c.ch_kind, c.ch_index, current_view);
-    channel_get(c.ch_kind, c.ch_index, current_view);
-  } else if (depth > 1) {
-    current_view = saved_view;
-    cached_kind = -1;
-  }
+  if (c.changed) channel_put(*document().main, c.ch_kind, c.ch_index, c.view);
   help(c);
-  --depth;
-  CellText text;
-  std::memcpy(text.text, cell_buffer, sizeof text.text);
+  if (key != 0) dispatcher_forget_channel();
   return text;
 }
+
+void dispatcher_forget_channel() { state.cached_kind = -1; }

@@ -13,3 +13,6 @@ struct Sheet;
 CellText cell_text(Sheet* sheet, int16_t kind, int16_t row, uint16_t key);
 // Alt+letter becomes its upper-case letter, Alt+digit its digit.
 uint16_t alt_to_char(uint16_t key);
+// The channel the dispatcher keeps unpacked is read again at its next
+// call: the image was replaced or changed behind its back.
+void dispatcher_forget_channel();

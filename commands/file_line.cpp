@@ -14,7 +14,6 @@
 #include "screen/main_loop.h"
 #include "screen/windows.h"
 #include "text/char_allowed.h"
-#include "sheets/choices.h"
 #include "sheets/file_selector.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
@@ -22,10 +21,7 @@
 #include "sheets/text_entry.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
-
-char file_pattern[16] = "*.ICF";
-char file_entry[FILE_ENTRY_SIZE] = "*.ICF";
-int16_t auto_confirm = 0;
+#include "image/document.h"
 
 namespace {
 
@@ -44,19 +40,41 @@ constexpr int RESULT_DIR_ERROR = 3;
 
 void nothing() {}
 
-// The typed text the name line keeps after "File not found." or "Cannot
-// change to that folder.", so that it can be mended rather than typed again.
-char kept_typed[TYPED_SIZE] = "";
+struct FileLineState {
+  // The File menu's command the name line and the list carry out.
+  FileCommand command = FileCommand::none;
+  // The text the name line starts from: a pattern, a name or a full path.
+  char file_entry[FILE_ENTRY_SIZE] = "*.ICF";
+  // Set by the delete command: the name line confirms itself once.
+  bool auto_confirm = false;
+  // The 8.3 name the command acts on, relative to data_dir.
+  char target[FILE_NAME_SIZE] = "";
+  // The typed text the name line keeps after "File not found." or "Cannot
+  // change to that folder.", so that it can be mended rather than typed again.
+  char kept_typed[TYPED_SIZE] = "";
+};
+
+FileLineState state;
+
+void run_file_command() {
+  switch (state.command) {
+    case FileCommand::load: load_command(); break;
+    case FileCommand::save: save_command(); break;
+    case FileCommand::erase: file_delete_command(); break;
+    case FileCommand::none: break;
+  }
+}
 
 // What the name line shows and starts editing from: the kept typed text,
 // or the entry in data_dir (an entry that is a full path as it is).
 void name_line_text(char* out, size_t size) {
-  if (kept_typed[0] != '\0')
-    copy_text_fitting(out, size, kept_typed);
-  else if (file_entry[0] != '\0' && file_entry[1] == ':')
-    copy_text_fitting(out, size, file_entry);
+  const char* entry = state.file_entry;
+  if (state.kept_typed[0] != '\0')
+    copy_text_fitting(out, size, state.kept_typed);
+  else if (entry[0] != '\0' && entry[1] == ':')
+    copy_text_fitting(out, size, entry);
   else
-    full_path(data_dir, file_entry, out, size);
+    full_path(data_dir, entry, out, size);
 }
 
 // The typed text names a folder of the current directory (one that could
@@ -106,7 +124,7 @@ void open_file_list() {
   enter_dir(data_dir);
   read_dir(data_dir);
   if (list->window == nullptr) return;
-  list->rows = file_list_fill(list->window, data_dir, file_entry);
+  list->rows = file_list_fill(list->window, data_dir, state.file_entry);
   const int16_t width = static_cast<int16_t>(std::min<int>(list->window->buf_cols, 255));
   for (int16_t row = 0; row < std::min<int16_t>(list->rows, LIST_ROWS); ++row) {
     char text[256];
@@ -140,7 +158,7 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
                 size_t cell_size) {
   int result = RESULT_NOT_FOUND;
   disk_error_flag = 0;
-  kept_typed[0] = '\0';
+  state.kept_typed[0] = '\0';
   char typed[TYPED_SIZE];
   copy_text_fitting(typed, sizeof typed, cell);
   if (key != KEY_ENTER) {
@@ -160,10 +178,10 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
   const DirRecord kept = data_dir;
   DirRecord here{};
   read_dir(here);
-  const bool saving = pending_action == save_command;
+  const bool saving = state.command == FileCommand::save;
   bool folder_shut = false;
   if (!saving && enter_typed_directory(typed)) {
-    copy_limited(file_entry, sizeof file_entry, file_pattern, sizeof file_pattern - 1);
+    copy_text_fitting(state.file_entry, sizeof state.file_entry, FILE_PATTERN);
     result = RESULT_DIRECTORY;
   }
 
@@ -171,14 +189,14 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
   // A folder that exists but cannot be entered is no file name.
   if (!saving && result != RESULT_DIRECTORY) folder_shut = names_folder(typed);
   DirRecord dir{};
-  if (!split_path(typed, dir, target_file_name, sizeof target_file_name) || enter_dir(dir) != 0) {
+  if (!split_path(typed, dir, state.target, sizeof state.target) || enter_dir(dir) != 0) {
     if (result != RESULT_DIRECTORY) result = RESULT_DIR_ERROR;
   } else {
-    if (target_file_name[0] == '\0')
-      copy_limited(target_file_name, sizeof target_file_name, file_pattern, FILE_NAME_SIZE - 1);
-    if (std::strchr(target_file_name, '.') == nullptr)
-      append(target_file_name, sizeof target_file_name, ".ICF");
-    if (has_wildcard(target_file_name) || file_missing(target_file_name) == 0 || saving) {
+    if (state.target[0] == '\0')
+      copy_text_fitting(state.target, sizeof state.target, FILE_PATTERN);
+    if (std::strchr(state.target, '.') == nullptr)
+      append(state.target, sizeof state.target, ".ICF");
+    if (has_wildcard(state.target) || file_missing(state.target) == 0 || saving) {
       result = RESULT_FILE;
       read_dir(data_dir);
     }
@@ -186,9 +204,9 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
   if (folder_shut && result == RESULT_NOT_FOUND) result = RESULT_DIR_ERROR;
   if (disk_error_flag != 0) result = RESULT_DIR_ERROR;
 
-  if (result == RESULT_FILE && !has_wildcard(target_file_name)) {
-    copy_limited(file_entry, sizeof file_entry, target_file_name, FILE_NAME_SIZE - 1);
-    if (pending_action != nullptr) pending_action();
+  if (result == RESULT_FILE && !has_wildcard(state.target)) {
+    copy_limited(state.file_entry, sizeof state.file_entry, state.target, FILE_NAME_SIZE - 1);
+    run_file_command();
     return;
   }
   if (result == RESULT_NOT_FOUND || result == RESULT_DIR_ERROR) {
@@ -198,11 +216,11 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
     data_dir = kept;
     enter_dir(data_dir);
     read_dir(data_dir);
-    copy_text_fitting(kept_typed, sizeof kept_typed, typed);
+    copy_text_fitting(state.kept_typed, sizeof state.kept_typed, typed);
     sheet_render_rows(sheet, 0, sheet->rows);
   } else {
     if (result == RESULT_FILE)
-      copy_limited(file_entry, sizeof file_entry, target_file_name, FILE_NAME_SIZE - 1);
+      copy_limited(state.file_entry, sizeof state.file_entry, state.target, FILE_NAME_SIZE - 1);
     open_file_list();
   }
   copy_text_fitting(cell, cell_size, typed);
@@ -212,9 +230,9 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
 
 void file_name_cell(Sheet* sheet, int16_t, uint16_t key, char* text, size_t size) {
   if (key == KEY_ENTER) {
-    auto_confirm = 0;
-  } else if (auto_confirm == 1) {
-    pushed_key = KEY_ENTER;
+    state.auto_confirm = false;
+  } else if (state.auto_confirm) {
+    keyboard_push_key(KEY_ENTER);
     key = 0;
   }
   char cell[TYPED_SIZE];
@@ -240,7 +258,7 @@ void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t 
   char extra[128];
   file_chars(extra, sizeof extra);
   if (char_allowed(key, CHARS_ALNUM, extra) != 0) {
-    pushed_key = key;
+    keyboard_push_key(key);
     sheet_post(nullptr, POST_BACK, 0);
     return;
   }
@@ -251,12 +269,12 @@ void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t 
   window_read_text(list, 0, row, NAME_FIELD, name);
   strip_blanks(name);
   if (name[0] == '\0') return;
-  copy_limited(target_file_name, sizeof target_file_name, name, FILE_NAME_SIZE - 1);
+  copy_limited(state.target, sizeof state.target, name, FILE_NAME_SIZE - 1);
 
   const DirRecord kept = data_dir;
   char path[2 + DIR_TEXT_SIZE + 1 + NAME_FIELD + 1];
   DirRecord entered = data_dir;
-  if (!full_path(data_dir, target_file_name, path, sizeof path) ||
+  if (!full_path(data_dir, state.target, path, sizeof path) ||
       !copy_text_fitting(entered.dir, sizeof entered.dir, path + 2)) {
     show_message(text_line(keys::folder_error));
     return;
@@ -273,7 +291,7 @@ void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t 
   }
   if (!is_dir) {
     disk_error_flag = 0;
-    if (pending_action != nullptr) pending_action();
+    run_file_command();
     if (disk_error_flag != 0) {
       read_dir(data_dir);
       sheet_post(nullptr, POST_BACK, 0);
@@ -282,7 +300,7 @@ void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t 
   }
 
   window_clear(list);
-  sheet->rows = file_list_fill(list, data_dir, file_entry);
+  sheet->rows = file_list_fill(list, data_dir, state.file_entry);
   int16_t cursor = 0;
   if (std::strcmp(name, "..") == 0) {
     // Back on the directory just left.
@@ -307,15 +325,15 @@ void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t 
 }
 
 void file_delete() {
-  if (file_missing(target_file_name) != 0 ||
-      platform::dos().remove_file(target_file_name) != 0) {
+  if (file_missing(state.target) != 0 ||
+      platform::dos().remove_file(state.target) != 0) {
     show_message(text_line(keys::file_undeletable));
     return;
   }
   Sheet* list = sheet_at(SHEET_FILE_LIST);
   if (list->window == nullptr) return;
   window_clear(list->window);
-  const int16_t n = file_list_fill(list->window, data_dir, file_pattern);
+  const int16_t n = file_list_fill(list->window, data_dir, FILE_PATTERN);
   list->rows = std::max<int16_t>(list->rows, std::min<int16_t>(list->window->buf_rows - 1, n));
   sheet_move_cursor(list, list->cur_col,
                     std::max<int16_t>(0, std::min<int16_t>(list->cur_row, n - 1)));
@@ -323,34 +341,50 @@ void file_delete() {
 }
 
 void file_delete_command() {
-  if (file_missing(target_file_name) != 0) {
+  if (file_missing(state.target) != 0) {
     show_message(text_line(keys::file_not_found));
     return;
   }
   char path[DOS_PATH_SIZE + FILE_NAME_SIZE];
-  full_path(data_dir, target_file_name, path, sizeof path);
+  full_path(data_dir, state.target, path, sizeof path);
   ask_question_about(keys::ask_delete_file, path, file_delete, nothing);
 }
 
-void open_file_selector(int16_t command) {
-  kept_typed[0] = '\0';
+const char* file_entry() { return state.file_entry; }
+
+const char* file_target() { return state.target; }
+
+void file_set_target(const char* name) {
+  copy_limited(state.target, sizeof state.target, name, FILE_NAME_SIZE - 1);
+}
+
+FileCommand file_command() { return state.command; }
+
+bool file_line_auto_confirm() { return state.auto_confirm; }
+
+void file_line_set_auto_confirm(bool on) { state.auto_confirm = on; }
+
+void file_line_reset() { state = FileLineState{}; }
+
+void open_file_selector(FileCommand command) {
+  state.kept_typed[0] = '\0';
+  state.command = command;
   sheet_post(sheet_at(SHEET_FILE_LINE), POST_CHILD, 3);
-  copy_limited(file_pattern, sizeof file_pattern, "*.ICF", sizeof file_pattern - 1);
+  char* entry = state.file_entry;
   switch (command) {
-    case FILE_COMMAND_SAVE:
+    case FileCommand::save: {
       // The current file where it is, whichever folder was browsed since.
-      if (data_file_dir.drive <= 0 || !full_path(data_file_dir, data_file_name, file_entry, sizeof file_entry))
-        copy_limited(file_entry, sizeof file_entry, data_file_name, FILE_NAME_SIZE - 1);
-      pending_action = save_command;
+      const Document& doc = document();
+      if (doc.file_dir.drive <= 0 || !full_path(doc.file_dir, doc.file_name, entry, sizeof state.file_entry))
+        copy_limited(entry, sizeof state.file_entry, doc.file_name, FILE_NAME_SIZE - 1);
       break;
-    case FILE_COMMAND_DELETE:
-      auto_confirm = 1;
-      copy_limited(file_entry, sizeof file_entry, file_pattern, sizeof file_pattern - 1);
-      pending_action = file_delete_command;
+    }
+    case FileCommand::erase:
+      state.auto_confirm = true;
+      copy_text_fitting(entry, sizeof state.file_entry, FILE_PATTERN);
       break;
     default:
-      copy_limited(file_entry, sizeof file_entry, file_pattern, sizeof file_pattern - 1);
-      pending_action = load_command;
+      copy_text_fitting(entry, sizeof state.file_entry, FILE_PATTERN);
       break;
   }
 }

@@ -3,10 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "commands/file_line.h"
+#include "commands/image_events.h"
+#include "commands/screen_handler.h"
 #include "text/directories.h"
 #include "text/dos_path.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
+#include "image/document.h"
 #include "text/text_fields.h"
 #include "platform/platform.h"
 #include "screen/main_loop.h"
@@ -16,8 +20,6 @@
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
 #include "text/text_utils.h"
-
-char target_file_name[FILE_NAME_SIZE];
 
 namespace {
 
@@ -29,31 +31,24 @@ void show_key(const char* key) { show_message(text_line(key)); }
 // show as they are.
 void show_completed(const char* format) {
   char name[2 * FILE_NAME_SIZE];
-  escape_backquotes(name, sizeof name, target_file_name);
+  escape_backquotes(name, sizeof name, file_target());
   char text[MESSAGE_MAX + 1];
   std::snprintf(text, sizeof text, format, name);
   show_message(text);
 }
 
-// The tables are shown again and the menus close: the channel list is
-// current once more.
-void back_to_root() {
-  sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-  sheet_post(root_sheet, POST_ROOT, 0);
-  sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
-}
-
 // The file just loaded or saved is the current file; its folder is the
 // current directory, where it was read or written.
 void take_file_name() {
-  copy_limited(data_file_name, sizeof data_file_name, target_file_name, FILE_NAME_SIZE - 1);
-  read_dir(data_file_dir);
+  DirRecord dir{};
+  read_dir(dir);
+  document_set_file(file_target(), &dir);
 }
 
 }  // namespace
 
 void load_command() {
-  if (modified == 1)
+  if (document().modified)
     ask_question(keys::ask_load_file, load_file, nothing);
   else
     load_file();
@@ -63,21 +58,20 @@ void load_file() {
   show_key(keys::file_wait);
   repaint_screen();
   enter_dir(data_dir);
-  link_error_code = 0;
-  // The reader keeps its backup of main_image in saved_image; the baseline
-  // of `modified` must survive a load that fails.
-  CloneImage baseline;
-  std::memcpy(&baseline, saved_image, sizeof baseline);
-  const int16_t result = icf_read(target_file_name, main_image, ICF_MODE_CLONE);
+  // The reader keeps its backup of the main image in the saved image; the
+  // baseline of `modified` must survive a load that fails.
+  const Document& doc = document();
+  const CloneImage baseline = *doc.saved;
+  const int16_t result = icf_read(file_target(), *doc.main, ICF_MODE_CLONE, nullptr);
+  after_image_replaced();
   enter_dir(data_dir);
   if (result != 0) {
-    std::memcpy(saved_image, &baseline, sizeof baseline);
+    *doc.saved = baseline;
     load_error_message(result);
   } else {
-    modified = 0;
-    std::memcpy(saved_image, main_image, sizeof(CloneImage));
+    document_mark_saved();
     sheets_rebuild_tables();
-    back_to_root();
+    back_to_channel_list();
     take_file_name();
     show_completed(" Loading completed: %s");
   }
@@ -85,9 +79,9 @@ void load_file() {
 }
 
 void save_command() {
-  if (file_missing(target_file_name) == 0) {
+  if (file_missing(file_target()) == 0) {
     char path[DOS_PATH_SIZE + FILE_NAME_SIZE];
-    full_path(data_dir, target_file_name, path, sizeof path);
+    full_path(data_dir, file_target(), path, sizeof path);
     ask_question_about(keys::ask_save_file, path, save_file, nothing);
   } else {
     save_file();
@@ -95,24 +89,25 @@ void save_command() {
 }
 
 void save_file() {
-  if (file_missing(target_file_name) != 0) {
+  if (file_missing(file_target()) != 0) {
     // Not a file, but something that opens: a device such as the printer.
-    if (platform::DosStream* device = platform::dos().open(target_file_name, "rb")) {
+    if (platform::DosStream* device = platform::dos().open(file_target(), "rb")) {
       platform::dos().close(device);
       show_key(keys::file_is_device);
       flush_keys();
       return;
     }
   }
-  if (icf_write(target_file_name, main_image, ICF_MODE_CLONE, 1, 0) != 0) {
+  const int16_t written = icf_write(file_target(), *document().main, ICF_MODE_CLONE, 1, 0);
+  after_image_replaced();
+  if (written != 0) {
     show_key(keys::file_unwritable);
   } else {
-    modified = 0;
-    std::memcpy(saved_image, main_image, sizeof(CloneImage));
-    back_to_root();
+    document_mark_saved();
+    back_to_channel_list();
     take_file_name();
     show_completed(" Saving completed: %s");
-    sheet_fill_gutter(root_sheet, 1);
+    sheet_fill_gutter(root_sheet(), 1);
   }
   flush_keys();
 }
@@ -154,7 +149,7 @@ void identity_error_message(int16_t result) {
 }
 
 void load_command_line_file() {
-  copy_limited(target_file_name, sizeof target_file_name, data_file_name, FILE_NAME_SIZE - 1);
+  file_set_target(document().file_name);
   if (enter_dir(data_dir) != 0) {
     data_dir = start_dir;
     show_key(keys::folder_error);

@@ -3,6 +3,7 @@
 #include "commands/menus.h"
 #include "commands/radio_commands.h"
 #include "image/clone_image.h"
+#include "image/document.h"
 #include "sheets/prompts.h"
 #include "text/resource_keys.h"
 
@@ -18,7 +19,7 @@ void clone_menu_cell(CellContext& c) {
   const int16_t row = c.key != 0 ? menu_selected_row(c, keys::clone_shortcuts) : -1;
   switch (row) {
     case 0:
-      if (modified == 1)
+      if (document().modified)
         ask_question(keys::ask_read, read_radio_command, nothing);
       else
         read_radio_command();

@@ -6,6 +6,7 @@
 #include "commands/menus.h"
 #include "commands/rescue.h"
 #include "image/clone_image.h"
+#include "image/document.h"
 #include "screen/main_loop.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_table.h"
@@ -17,7 +18,7 @@ namespace {
 void stay() {
   sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
   sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-  sheet_post(root_sheet, POST_ROOT, 0);
+  sheet_post(root_sheet(), POST_ROOT, 0);
 }
 
 }  // namespace
@@ -30,15 +31,15 @@ void file_menu_cell(CellContext& c) {
   switch (row) {
     case 0:
       offer_rescue_folder();
-      open_file_selector(FILE_COMMAND_LOAD);
+      open_file_selector(FileCommand::load);
       break;
-    case 1: open_file_selector(FILE_COMMAND_SAVE); break;
-    case 2: open_file_selector(FILE_COMMAND_DELETE); break;
+    case 1: open_file_selector(FileCommand::save); break;
+    case 2: open_file_selector(FileCommand::erase); break;
     case 3:
       dos_shell();
       break;
     case 4:
-      if (modified == 1)
+      if (document().modified)
         ask_question(keys::ask_exit, quit_program, stay);
       else
         quit_program();

@@ -18,28 +18,29 @@ void print_job(int16_t row) {
   repaint_screen();
   window_close(notice);  // its picture stays until the next refresh
 
-  int16_t error = 0;
+  // Each step opens the output and closes it again.
+  PrintJob job;
+  bool ok = true;
   if (row == 0) {
-    Sheet* first = root_sheet;
+    Sheet* first = root_sheet();
     for (int guard = 0; first && first->left_link && guard < SHEET_COUNT; ++guard)
       first = first->left_link;
-    error |= print_heading();
-    if (first) error |= print_sheets(first);
-    error |= print_sheets(nullptr);
+    ok = print_heading(job) && ok;
+    if (first) ok = print_sheets(job, first) && ok;
+    ok = print_sheets(job, nullptr) && ok;
   } else {
     const int16_t tables = table_count();
     for (int16_t i = 0; i < tables; ++i) {
-      error |= print_heading();
-      error |= print_sheets(nth_table(i));
-      error |= print_sheets(nullptr);
+      ok = print_heading(job) && ok;
+      ok = print_sheets(job, nth_table(i)) && ok;
+      ok = print_sheets(job, nullptr) && ok;
     }
   }
 
-  sheet_post(root_sheet, POST_ROOT, 0);
+  sheet_post(root_sheet(), POST_ROOT, 0);
   sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-  for (int i = 1; i < WINDOW_POOL_SIZE; ++i)
-    if (window_pool[i].width > 0) window_pool[i].dirty = 1;
-  if (error != 0) show_message(text_line(keys::print_failed));
+  windows_mark_all_dirty();
+  if (!ok) show_message(text_line(keys::print_failed));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The Setup menu: colour scheme and serial port.
+// The Setup menu: colour scheme, serial port and designator display.
+#include "files/options.h"
 #include "files/settings.h"
 #include "commands/cell_context.h"
 #include "commands/menus.h"
@@ -14,11 +15,15 @@ void setup_menu_cell(CellContext& c) {
   switch (row) {
     case 0:
       popup_choice(text_line(keys::scheme_names), static_cast<int16_t>(settings().colour_scheme), -1,
-                   -1, 0, 0, nullptr, colour_apply);
+                   -1, {.apply = colour_apply});
       break;
     case 1:
       popup_choice(text_line(keys::port_names), static_cast<int16_t>(settings().port_choice), -1, -1,
-                   0, 0, nullptr, port_apply);
+                   {.apply = port_apply});
+      break;
+    case 2:
+      popup_choice(text_line_n(keys::choices_off_on, 1), options().show_designators ? 1 : 0, -1,
+                   -1, {.apply = designators_apply});
       break;
     default:
       break;

@@ -1,5 +1,5 @@
 // The rows of the mode table: the comment, the on/off settings and the
-// band edges, read and written in main_image at their addresses.
+// band edges, read and written in the main image at their addresses.
 #include <cstdio>
 #include <cstring>
 
@@ -8,10 +8,10 @@
 #include "commands/cell_context.h"
 #include "commands/cells.h"
 #include "image/freq_codec.h"
+#include "image/document.h"
 #include "text/text_fields.h"
 #include "screen/main_loop.h"
 #include "text/char_allowed.h"
-#include "sheets/choices.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/text_entry.h"
@@ -27,7 +27,7 @@ constexpr int16_t KIND_BAND_FIRST = 12;
 int16_t flag_833() { return settings().spacing_833 != 0 ? 1 : 0; }
 
 uint8_t* memory_at(uint16_t address) {
-  return &main_image->radio_memory[address % RADIO_MEMORY_SIZE];
+  return &document().main->radio_memory[address % RADIO_MEMORY_SIZE];
 }
 
 const char* onoff_section(int16_t kind) {
@@ -77,20 +77,19 @@ void onoff_cell(const char* section, int16_t bit, uint8_t& byte, char* text, siz
       byte = static_cast<uint8_t>(byte ^ (1u << bit));
       break;
     case KEY_ENTER:
-      popup_choice(text_line_n(section, 1), static_cast<int16_t>((byte >> bit) & 1), -1, -1, 0, 0,
-                   &byte, bit_choice_apply);
-      choice_bit = bit;
+      popup_choice(text_line_n(section, 1), static_cast<int16_t>((byte >> bit) & 1), -1, -1,
+                   {.apply = bit_choice_apply, .setting = &byte, .bit = bit});
       break;
     default:
       break;
   }
 }
 
-void bit_choice_apply() {
-  if (!choice_target) return;
-  const int bit = choice_bit & 7;
-  *choice_target = static_cast<uint8_t>((*choice_target & ~(1u << bit)) |
-                                        ((static_cast<unsigned>(choice_value) & 1u) << bit));
+void bit_choice_apply(const ChoiceRequest& request, int16_t chosen) {
+  if (!request.setting) return;
+  const int bit = request.bit & 7;
+  *request.setting = static_cast<uint8_t>((*request.setting & ~(1u << bit)) |
+                                          ((static_cast<unsigned>(chosen) & 1u) << bit));
 }
 
 void onoff_kind_cell(CellContext& c) {

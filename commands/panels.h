@@ -2,12 +2,15 @@
 #pragma once
 #include <cstdint>
 
-extern int16_t opening_shown;
-extern int16_t selector_shown;
+// The opening box is up.
+bool opening_shown();
+// The screen selector shows the Screen menu while Shift is held.
+bool selector_shown();
 
 void opening_handler();
 void version_handler();
 void keyhelp_handler();
 void selector_handler();
-// Back to the state before the first pass (start-up runs once per main loop).
+// Back to the state before the first pass (start-up runs once per main
+// loop); the windows are forgotten, not closed.
 void panels_reset();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "commands/cells.h"
 #include "image/document.h"
 #include "image/clone_image.h"
 #include "text/text_fields.h"
@@ -23,32 +24,30 @@ const char print_map_to[PRINT_MAP_SIZE + 1] = "|++++++|+++++++++-++++++++-++++++
 static_assert(sizeof print_map_from == PRINT_MAP_SIZE + 1);
 static_assert(sizeof print_map_to == PRINT_MAP_SIZE + 1);
 
-platform::DosStream* print_stream = nullptr;
-
 namespace {
 
 constexpr char FORM_FEED = 12;
 
-// Opens the output named by "Dprn" unless it is open; `opened` tells the
-// caller to close it again.
-bool print_open(bool& opened) {
+// Opens the output named by "Dprn" unless the job has a stream; `opened`
+// tells the caller to close it again.
+bool print_open(PrintJob& job, bool& opened) {
   opened = false;
-  if (print_stream) return true;
+  if (job.stream) return true;
   char name[TEXT_RESULT_SIZE];
   copy_limited(name, sizeof name, text_line(keys::printer), TEXT_RESULT_SIZE - 1);
   trim_text(name);
   if (name[0] == '\0') return false;
-  print_stream = platform::dos().open(name, "a");
-  opened = print_stream != nullptr;
+  job.stream = platform::dos().open(name, "a");
+  opened = job.stream != nullptr;
   return opened;
 }
 
 // A spooler that fails, or data that cannot be flushed, shows only here.
-int16_t print_close(bool opened) {
-  if (!opened || !print_stream) return 0;
-  const bool ok = platform::dos().close(print_stream);
-  print_stream = nullptr;
-  return ok ? 0 : 1;
+bool print_close(PrintJob& job, bool opened) {
+  if (!opened || !job.stream) return true;
+  const bool ok = platform::dos().close(job.stream);
+  job.stream = nullptr;
+  return ok;
 }
 
 bool print_text(platform::DosStream* stream, const char* text) {
@@ -67,8 +66,8 @@ bool print_screen_row(platform::DosStream* stream, const PrintRect& rect, int y)
   for (int x = 0; x < w; ++x) {
     const int col = rect.left + x;
     char c = ' ';
-    if (y >= 0 && y < plane_rows && col >= 0 && col < plane_cols)
-      c = static_cast<char>(planes.screen_chars[y * plane_cols + col]);
+    if (y >= 0 && y < plane_rows() && col >= 0 && col < plane_cols())
+      c = static_cast<char>(screen_planes().screen_chars[y * plane_cols() + col]);
     line[x] = c == '\0' ? ' ' : c;
   }
   line[w] = '\0';
@@ -94,50 +93,53 @@ void print_translate(char* text) {
   }
 }
 
-int16_t print_heading() {
+bool print_heading(PrintJob& job) {
   bool opened = false;
-  if (!print_open(opened)) return 1;
+  if (!print_open(job, opened)) return false;
   char comment[COMMENT_SIZE + 1];
   for (int i = 0; i < COMMENT_SIZE; ++i) {
-    const uint8_t c = current_image ? current_image->radio_memory[ADDR_COMMENT + i] : ' ';
+    const uint8_t c = document().main ? document().main->radio_memory[ADDR_COMMENT + i] : ' ';
     comment[i] = c >= 0x20 && c <= 0x7F ? static_cast<char>(c) : ' ';
   }
   comment[COMMENT_SIZE] = '\0';
   char line[FILE_NAME_SIZE + COMMENT_SIZE + 8];
-  const void* end = std::memchr(data_file_name, '\0', FILE_NAME_SIZE);
+  const char* const file_name = document().file_name;
+  const void* end = std::memchr(file_name, '\0', FILE_NAME_SIZE);
   const int name_length =
-      end ? static_cast<int>(static_cast<const char*>(end) - data_file_name) : FILE_NAME_SIZE;
-  std::snprintf(line, sizeof line, "%.*s / %s\n\n", name_length, data_file_name, comment);
-  int16_t result = print_text(print_stream, line) ? 0 : 1;
-  result |= print_close(opened);
-  return result;
+      end ? static_cast<int>(static_cast<const char*>(end) - file_name) : FILE_NAME_SIZE;
+  std::snprintf(line, sizeof line, "%.*s / %s\n\n", name_length, file_name, comment);
+  bool ok = print_text(job.stream, line);
+  ok = print_close(job, opened) && ok;
+  return ok;
 }
 
-int16_t print_sheets(Sheet* sheet) {
+bool print_sheets(PrintJob& job, Sheet* sheet) {
   bool opened = false;
-  if (!print_open(opened)) return 1;
-  int16_t result = 0;
+  if (!print_open(job, opened)) return false;
+  bool ok = true;
   if (!sheet) {
     const char page_end[] = {FORM_FEED, '\0'};
-    result = print_text(print_stream, page_end) ? 0 : 1;
+    ok = print_text(job.stream, page_end);
   } else {
     // The scrolling below must not reach the display.
-    flush_hold = std::max<int16_t>(flush_hold, 10);
+    flush_hold_at_least(10);
     sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
+    cells_set_for_printout(true);  // the tables are closed and built anew after it
     Sheet* s = sheet;
     for (int guard = 0; s && guard < SHEET_COUNT; ++guard, s = s->right_link) {
       // A sheet beside its left neighbour was printed with it.
       if (s->left_link && s->left_link->screen_y == s->screen_y) continue;
-      result |= print_group(print_stream, s);
+      ok = print_group(job.stream, s) && ok;
     }
     sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
+    cells_set_for_printout(false);
   }
-  result |= print_close(opened);
-  return result;
+  ok = print_close(job, opened) && ok;
+  return ok;
 }
 
-int16_t print_group(platform::DosStream* stream, Sheet* first) {
-  if (!stream || !first) return 1;
+bool print_group(platform::DosStream* stream, Sheet* first) {
+  if (!stream || !first) return false;
   Sheet* group[SHEET_COUNT];
   int count = 0;
   for (Sheet* s = first; s && count < SHEET_COUNT; s = s->right_link) {
@@ -145,8 +147,8 @@ int16_t print_group(platform::DosStream* stream, Sheet* first) {
     group[count++] = s;
   }
 
-  // 1, 2: every sheet freshly built and rendered, the picture composed.
-  PrintRect rect{plane_cols, plane_rows, 0, 0};
+  // Every sheet freshly built and rendered: the picture of the group.
+  PrintRect rect{plane_cols(), plane_rows(), 0, 0};
   for (int i = 0; i < count; ++i) {
     Sheet* s = group[i];
     sheet_set_state(s, SHEET_CLOSED);
@@ -162,17 +164,18 @@ int16_t print_group(platform::DosStream* stream, Sheet* first) {
   }
   rect.left = std::max(rect.left, 0);
   rect.top = std::max(rect.top, 0);
-  rect.right = std::min<int>(rect.right, plane_cols - 1);
-  rect.bottom = std::min<int>(rect.bottom, plane_rows - 1);
-  if (rect.right < rect.left || rect.bottom < rect.top) return 0;
+  rect.right = std::min<int>(rect.right, plane_cols() - 1);
+  rect.bottom = std::min<int>(rect.bottom, plane_rows() - 1);
+  if (rect.right < rect.left || rect.bottom < rect.top) return true;
   redraw_rect(rect);
 
-  // 3, 4
+  // From the top, at the horizontal scroll position the screen has.
   Window* main = first->window;
   window_scroll_to(main, main->origin_col, 0);
+  // A boxed or ruled list prints its bottom frame too.
   const int lines = first->layout == 3 || first->layout == 5 ? first->rows : first->rows + 1;
 
-  // 5: row by row, each scrolled into view where it stands on the screen.
+  // Row by row, each scrolled into view where it stands on the screen.
   int16_t last_origin = main->origin_row;
   bool heading_done = false;
   for (int i = 0; i < lines; ++i) {
@@ -198,17 +201,17 @@ int16_t print_group(platform::DosStream* stream, Sheet* first) {
       redraw_rect(rect);
       const int k = first->heading_lines > 0 ? first->heading_lines + 2 : 1;
       for (int j = k; j >= 1; --j)
-        if (!print_screen_row(stream, rect, y - j)) return 1;
+        if (!print_screen_row(stream, rect, y - j)) return false;
     }
-    if (!print_screen_row(stream, rect, y)) return 1;
+    if (!print_screen_row(stream, rect, y)) return false;
   }
 
-  // 6
+  // The cursors and the scroll positions as they were.
   for (int g = 0; g < count; ++g) {
     Sheet* s = group[g];
     if (!s->window) continue;
     sheet_move_cursor(s, s->cur_col, s->cur_row);
     window_scroll_to(s->window, s->origin_x, s->origin_y);
   }
-  return 0;
+  return true;
 }

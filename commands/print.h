@@ -12,12 +12,18 @@ constexpr int PRINT_MAP_SIZE = 43;
 extern const char print_map_from[PRINT_MAP_SIZE + 1];
 extern const char print_map_to[PRINT_MAP_SIZE + 1];
 
-// The output while a print operation runs; nullptr otherwise.
-extern platform::DosStream* print_stream;
+// Where a print job writes. Without a stream, each step opens the output
+// that "Dprn" names and closes it again when done; a stream the caller
+// opened is used as it is and left open.
+struct PrintJob {
+  platform::DosStream* stream = nullptr;
+};
 
-// Each returns 0, or 1 when the output cannot be opened or written.
-int16_t print_heading();
-// nullptr: the page end (a form feed).
-int16_t print_sheets(Sheet* sheet);
-int16_t print_group(platform::DosStream* stream, Sheet* first);
+// Each returns false when the output cannot be opened or written.
+// The file name and the comment, then a blank line.
+bool print_heading(PrintJob& job);
+// The screen whose first sheet is `sheet`; nullptr: the page end (a form feed).
+bool print_sheets(PrintJob& job, Sheet* sheet);
+// The sheets linked right of `first` that stand beside it, row by row.
+bool print_group(platform::DosStream* stream, Sheet* first);
 void print_translate(char* text);

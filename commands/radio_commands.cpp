@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "commands/load_save.h"
+#include "commands/image_events.h"
+#include "commands/screen_handler.h"
 #include "image/clone_image.h"
 #include "image/document.h"
 #include "screen/main_loop.h"
@@ -23,8 +25,6 @@ RadioCommandsState state;
 void show(const char* key) { show_message(text_line(key)); }
 
 void clear_message() { show_message(""); }
-
-bool message_line_empty() { return last_message[0] == '\0'; }
 
 void alert(const char* key) {
   if (text_box_window() == nullptr) show_text_box(key);
@@ -70,7 +70,7 @@ void wait_begin(TransferType type) {
 
 void wait_end(TransferType type, TransferResult result) {
   // A failure never stays looking like a wait: the caller says what failed.
-  if (result == TransferResult::ok || std::strcmp(last_message, text_line(keys::link_wait)) == 0)
+  if (result == TransferResult::ok || std::strcmp(last_message(), text_line(keys::link_wait)) == 0)
     clear_message();
   if (type == TransferType::identify) return;   // the read's or write's window stays
   if (state.wait_box != nullptr) window_close(state.wait_box);
@@ -90,7 +90,7 @@ constexpr LinkReport REPORT_TO_USER = {
 // before the tones.
 void repaint_with_tones(const char* tone_key) {
   repaint_screen();
-  flush_hold = std::max<int16_t>(flush_hold, 3);
+  flush_hold_at_least(3);
   tones(tone_key);
 }
 
@@ -103,7 +103,7 @@ void radio_commands_reset(const RadioCommandsState& start) { state = start; }
 const LinkReport& radio_report() { return REPORT_TO_USER; }
 
 TransferResult clone_transfer(TransferType type, int16_t& confirmed, CloneInfo& info) {
-  return run_transfer(type, confirmed, info, *main_image, REPORT_TO_USER);
+  return run_transfer(type, confirmed, info, *document().main, REPORT_TO_USER);
 }
 
 void driver_error_message(DriverResult result) {
@@ -113,13 +113,14 @@ void driver_error_message(DriverResult result) {
   if (m.alert_key != nullptr) alert(m.alert_key);
 }
 
-int16_t read_radio() {
+bool read_radio() {
   CloneInfo info{};
-  const ReadOutcome read = link_read(*main_image, info, REPORT_TO_USER);
+  const ReadOutcome read = link_read(*document().main, info, REPORT_TO_USER);
+  after_image_replaced();
   if (read.result == TransferResult::ok) {
-    modified = 1;   // the image is in no file yet
+    document_set_modified(true);   // the image is in no file yet
     show(keys::link_done);
-    return 0;
+    return true;
   }
   if (read.file_bits == 0) {
     // The transfer failed; whatever it showed stands.
@@ -132,24 +133,23 @@ int16_t read_radio() {
   } else {
     load_error_message(read.file_bits);
   }
-  return 1;
+  return false;
 }
 
 void read_radio_command() {
-  const int16_t r = read_radio();
-  sheet_post(root_sheet, POST_ROOT, 0);
-  if (r == 0) sheets_rebuild_tables();
-  sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-  sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
+  const bool read = read_radio();
+  if (read) sheets_rebuild_tables();
+  back_to_channel_list();
   sheet_refresh_now();
-  repaint_with_tones(r == 0 ? keys::tones_ok : keys::tones_failed);
+  repaint_with_tones(read ? keys::tones_ok : keys::tones_failed);
   sheets_queue_all();
 }
 
 void write_radio() {
   CloneInfo info{};
   const TransferResult r = clone_transfer(TransferType::write, state.write_confirmed, info);
-  std::memcpy(saved_image, main_image, sizeof(CloneImage));
+  after_image_replaced();
+  document_remember_saved();
   const char* tone_key = nullptr;
   if (r == TransferResult::ok) {
     show(keys::link_done);
@@ -163,12 +163,10 @@ void write_radio() {
     if (message_line_empty()) show(keys::link_write_failed);
     tone_key = keys::tones_failed;
   }
-  if (posted_command == 0) {
-    sheet_post(root_sheet, POST_ROOT, 0);
+  if (sheet_request().mode == 0) {
     sheets_queue_all();
-    sheet_fill_gutter(root_sheet, 1);
-    sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-    sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
+    sheet_fill_gutter(root_sheet(), 1);
+    back_to_channel_list();
   }
   if (tone_key != nullptr) repaint_with_tones(tone_key);
 }
@@ -179,7 +177,6 @@ void write_radio_command() {
 }
 
 void radio_info_command() {
-  link_error_code = 0;
   int16_t none = 0;
   CloneInfo info{};
   bool ok = false;
@@ -189,7 +186,7 @@ void radio_info_command() {
   } else {
     const int16_t s = icf_header(EXCHANGE_FILE, info, ICF_MODE_EXCHANGE);
     if (s & HEADER_ERROR_REPORT)
-      driver_error_message(static_cast<DriverResult>(link_error_code));
+      driver_error_message(static_cast<DriverResult>(info.report_code));
     else if (s != 0)
       identity_error_message(s);
     ok = s == 0;

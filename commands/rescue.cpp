@@ -13,13 +13,19 @@ namespace {
 
 constexpr char UNNAMED_FILE[] = "NONAME.ICF";
 
-bool offer_pending = false;
-char rescue_dir_text[DOS_PATH_SIZE + 1] = "";
+// What the start found in the rescue folder, until the load list opens.
+struct RescueState {
+  bool offer_pending = false;
+  char folder[DOS_PATH_SIZE + 1] = "";   // with its last backslash
+};
+
+RescueState state;
 
 bool has_unsaved_changes() {
-  if (main_image == nullptr || saved_image == nullptr) return false;
-  return modified != 0 ||
-         std::memcmp(main_image->radio_memory, saved_image->radio_memory, RADIO_MEMORY_SIZE) != 0;
+  const Document& doc = document();
+  if (doc.main == nullptr || doc.saved == nullptr) return false;
+  return doc.modified ||
+         std::memcmp(doc.main->radio_memory, doc.saved->radio_memory, RADIO_MEMORY_SIZE) != 0;
 }
 
 }  // namespace
@@ -27,9 +33,9 @@ bool has_unsaved_changes() {
 void rescue_unsaved_image() {
   if (!has_unsaved_changes()) return;
   char path[DOS_PATH_SIZE + 1];
-  const char* name = data_file_name[0] != '\0' ? data_file_name : UNNAMED_FILE;
+  const char* name = document().file_name[0] != '\0' ? document().file_name : UNNAMED_FILE;
   if (!platform::dos().new_rescue_file(name, path, sizeof path)) return;
-  icf_write(path, main_image, ICF_MODE_CLONE, 1, 0);
+  icf_write(path, *document().main, ICF_MODE_CLONE, 1, 0);
 }
 
 bool rescue_files_waiting() {
@@ -40,16 +46,18 @@ bool rescue_files_waiting() {
   const size_t n = std::strlen(pattern);
   if (n == 0 || n + 7 > sizeof pattern) return false;
   if (pattern[n - 1] != '\\') std::strcat(pattern, "\\");
-  std::strcpy(rescue_dir_text, pattern);
+  std::strcpy(state.folder, pattern);
   std::strcat(pattern, "*.ICF");
   platform::FindEntry entry{};
-  offer_pending = platform::dos().find_first(pattern, 0, entry) == 0;
-  return offer_pending;
+  state.offer_pending = platform::dos().find_first(pattern, 0, entry) == 0;
+  return state.offer_pending;
 }
 
 void offer_rescue_folder() {
-  if (!offer_pending) return;
-  offer_pending = false;
+  if (!state.offer_pending) return;
+  state.offer_pending = false;
   DirRecord dir{};
-  if (dir_from_path(dir, rescue_dir_text)) data_dir = dir;
+  if (dir_from_path(dir, state.folder)) data_dir = dir;
 }
+
+void rescue_reset() { state = RescueState{}; }

@@ -3,7 +3,7 @@
 // out at the next start.
 #pragma once
 
-// The abrupt-end hook: writes main_image to a new rescue file when it holds
+// The abrupt-end hook: writes the main image to a new rescue file when it holds
 // unsaved changes. Never on a normal end, never over an existing file.
 void rescue_unsaved_image();
 
@@ -14,3 +14,5 @@ bool rescue_files_waiting();
 // Before the load list opens: the rescue folder becomes the data folder
 // the first time after a start that found rescue files.
 void offer_rescue_folder();
+// Forgets what the last start found.
+void rescue_reset();

@@ -6,11 +6,15 @@
 #include "commands/panels.h"
 #include "text/text_utils.h"
 #include "commands/dispatcher.h"
+#include "commands/key_moves.h"
 #include "commands/menus.h"
 #include "sheets/screen_order.h"
 #include "commands/start_phases.h"
+#include "commands/image_events.h"
 #include "image/channel_ops.h"
 #include "image/clone_image.h"
+#include "image/document.h"
+#include "files/settings.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
 #include "screen/windows.h"
@@ -21,9 +25,6 @@
 #include "text/text_resources.h"
 
 namespace {
-
-constexpr int16_t PAGE_ROWS = 10;
-constexpr int16_t SCREEN_STEP = 1000;
 
 struct ScreenHandlerState {
   ScreenPhase phase = ScreenPhase::start_screen;
@@ -44,21 +45,21 @@ ScreenHandlerState state;
 bool is_table(const Sheet* s) { return s != nullptr && s->kind == KIND_TABLE; }
 
 Window* lowest_window() {
-  return desktop && desktop->above != desktop ? desktop->above : desktop;
+  return desktop() && desktop()->above != desktop() ? desktop()->above : desktop();
 }
 
-bool topmost(const Window* w) { return w != nullptr && desktop && desktop->below == w; }
+bool topmost(const Window* w) { return w != nullptr && desktop() && desktop()->below == w; }
 
 void nothing() {}
 
 void start_screen() {
   show_message("");
-  current_image = main_image;
-  image_normalise();
-  std::memcpy(saved_image, main_image, sizeof(CloneImage));
-  sheet_set_state(current_sheet, SHEET_ACTIVE);
+  image_normalise(*document().main, *document().reference, band_rules_from(settings()));
+  after_image_replaced();
+  document_remember_saved();
+  sheet_set_state(current_sheet(), SHEET_ACTIVE);
   flush_keys();
-  sheet_post(current_sheet, POST_REPLACE, 3);
+  sheet_post(current_sheet(), POST_REPLACE, 3);
   handler_push(opening_handler);
 }
 
@@ -74,140 +75,166 @@ uint16_t upcase_key(uint16_t key) {
   return key < 256 ? static_cast<uint8_t>(upcase_char(static_cast<char>(key))) : key;
 }
 
-void key_loop() {
-  Sheet* cur = current_sheet;
-  if (!cur) return;
+// The key of this pass, with the state that goes with the keyboard's
+// state: the Alt that opened the menu bar and the Shift repeat end when
+// they are let go; while the screen selector shows only PgUp and PgDn count.
+uint16_t read_pass_key(Sheet* cur, const Sheet* bar) {
   if (cur->window) set_text_attr(cur->window->attr);
-  uint16_t key = read_key();
-  Sheet* bar = sheet_at(SHEET_MENU_BAR);
-  if (!alt_latch || cur != bar) state.bar_opened_by_alt = false;
-  if (!shift_down) state.repeat_h = state.repeat_v = 0;
-  if (selector_shown && key != KEY_PGDN && key != KEY_PGUP) key = 0;
+  const uint16_t key = read_key();
+  if (!keyboard_state().alt_latch || cur != bar) state.bar_opened_by_alt = false;
+  if (!keyboard_state().shift_down) state.repeat_h = state.repeat_v = 0;
+  if (selector_shown() && key != KEY_PGDN && key != KEY_PGUP) return 0;
+  return key;
+}
 
-  // The cell's command sees the key first.
+// The cell's command sees the key first; a request it posts uses the key
+// and the modifiers up. True when the cell may have changed.
+bool key_to_cell(Sheet* cur, uint16_t& key) {
   bool redraw = false;
-  if ((key != 0 || alt_pressed || alt_latch) && !selector_shown) {
+  if ((key != 0 || keyboard_state().alt_pressed || keyboard_state().alt_latch) && !selector_shown()) {
     cell_text(cur, column_code(cur, cur->cur_col), cur->cur_row, key);
     redraw = true;
   }
-  if (posted_command != 0) {
+  if (sheet_request().mode != 0) {
     key = 0;
-    alt_pressed = 0;
-    shift_down = 0;
-    shift_held = 0;
+    keyboard_consume_alt_press();
+    keyboard_forget_shift();
   }
+  return redraw;
+}
+
+// F8 copies the channel of the row, F9 pastes onto it. True when the
+// paste changed the row.
+bool clipboard_key(const Sheet* cur, int16_t row, uint16_t key) {
+  if ((key != KEY_F8 && key != KEY_F9) || !on_channel(cur, row)) return false;
+  if (key == KEY_F8) {
+    clip_copy(*document().main, sheet_number(cur), row);
+    show_message(text_line(keys::msg_copy));
+    return false;
+  }
+  if (clip_paste(*document().main, sheet_number(cur), row) != 0) {
+    show_message(text_line(keys::msg_clip_empty));
+    return false;
+  }
+  show_message(text_line(keys::msg_paste));
+  return true;
+}
+
+// Alt+F4, and Alt+X as Alt+F4, which window managers often take: the end
+// of the run, asked first when there are unsaved changes.
+void quit_key(const Sheet* cur, const Sheet* bar, uint16_t key) {
+  if (key != KEY_ALT_F4 && key != KEY_ALT_X) return;
+  if (cur == bar && state.bar_opened_by_alt) {
+    // The Alt of Alt+F4 went down first and opened the menu bar: the
+    // key belongs to the screen it came from, and is read there.
+    sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
+    sheet_post(nullptr, POST_BACK, 0);
+    keyboard_push_key(key);
+  } else if (sheet_number(cur) != SHEET_QUESTION) {
+    if (document().modified)
+      ask_question(keys::ask_exit, quit_program, nothing);
+    else
+      quit_program();
+  }
+}
+
+// Held Shift repeats the last single step once per clock tick.
+void repeat_while_shift(KeyMove& move) {
+  if (move.h == 1 || move.h == -1) {
+    state.repeat_h = static_cast<int16_t>(move.h);
+    state.repeat_v = 0;
+  } else if (move.v == 1 || move.v == -1) {
+    state.repeat_h = 0;
+    state.repeat_v = static_cast<int16_t>(move.v);
+  }
+  if (!keyboard_state().shift_held || is_screen_step(move)) return;
+  const uint32_t tick = bios_ticks();
+  if (tick != state.last_tick) {
+    state.last_tick = tick;
+    move.h = state.repeat_h;
+    move.v += state.repeat_v;
+  }
+  if (state.repeat_h != 0 || state.repeat_v != 0) pass_wake_next_tick();
+}
+
+// An Alt pressed on the menu bar closes it when it is let go: the release
+// counts as the press.
+void track_menu_alt(const Sheet* cur, const Sheet* bar) {
+  if (cur != bar) state.menu_alt = false;
+  if (keyboard_state().alt_pressed && cur == bar) {
+    state.menu_alt = true;
+    keyboard_consume_alt_press();
+  }
+  if (state.menu_alt && !keyboard_state().alt_pressed && !keyboard_state().alt_latch) {
+    state.menu_alt = false;
+    keyboard_raise_alt_press();
+  }
+}
+
+// Esc or Alt on a screen opens the menu bar over it, dimmed; on a menu
+// they go back to where it came from.
+void open_or_leave_menu_bar(Sheet* cur, Sheet* bar, uint16_t key) {
+  if (sheet_request().mode != 0 || selector_shown() || (key != KEY_ESC && !keyboard_state().alt_pressed)) return;
+  if (!cur->parent) {
+    if (cur != bar) {
+      sheet_post(bar, POST_CHILD, 1);
+      sheets_set_kind_state(KIND_TABLE, SHEET_DIMMED);
+      state.bar_opened_by_alt = keyboard_state().alt_pressed != 0;
+    }
+  } else {
+    if (is_table(cur->parent)) sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
+    sheet_post(nullptr, POST_BACK, 0);
+  }
+}
+
+// The row that the key may have changed is drawn again; the image counts
+// as modified once it differs from the one last saved.
+void note_change(Sheet* cur) {
+  if (!cur->window) return;
+  sheet_render_rows(cur, cur->cur_row, 1);
+  const Document& doc = document();
+  if (!doc.modified &&
+      std::memcmp(doc.main->radio_memory, doc.saved->radio_memory, RADIO_MEMORY_SIZE) != 0)
+    document_set_modified(true);
+}
+
+// A screen step on a table goes to the next or previous screen of the
+// screen order (round), with the screen selector shown; it moves no cursor.
+void switch_screen(const Sheet* cur, KeyMove& move) {
+  if (sheet_request().mode != 0 || !is_screen_step(move)) return;
+  const int step = move.v / SCREEN_STEP;
+  move.v = 0;
+  if (!is_table(cur)) return;
+  const int n = table_count();
+  const int i = table_index(cur, screen_order());
+  if (i == -1 || n <= 0) return;
+  sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
+  sheet_post(nth_table(static_cast<int16_t>((i + n + step) % n)), POST_ROOT, 0);
+  if (!sheet_at(SHEET_SCREEN_MENU)->window) handler_push(selector_handler);
+}
+
+void key_loop() {
+  Sheet* cur = current_sheet();
+  if (!cur) return;
+  Sheet* bar = sheet_at(SHEET_MENU_BAR);
+  uint16_t key = read_pass_key(cur, bar);
+  bool redraw = key_to_cell(cur, key);
   const int16_t col = cur->cur_col;
   const int16_t row = cur->cur_row;
   key = upcase_key(key);
 
-  int h = 0, v = 0;
-  switch (key) {
-    case KEY_F8:
-      if (on_channel(cur, row)) {
-        clip_copy(sheet_number(cur), row);
-        show_message(text_line(keys::msg_copy));
-      }
-      break;
-    case KEY_F9:
-      if (on_channel(cur, row)) {
-        if (clip_paste(sheet_number(cur), row) != 0) {
-          show_message(text_line(keys::msg_clip_empty));
-        } else {
-          show_message(text_line(keys::msg_paste));
-          redraw = true;
-        }
-      }
-      break;
-    case KEY_UP: v = -1; break;
-    case KEY_PGUP: v = shift_down ? -SCREEN_STEP : -std::min<int>(row, PAGE_ROWS); break;
-    case KEY_LEFT: h = -1; break;
-    case KEY_RIGHT: h = 1; break;
-    case KEY_DOWN: v = 1; break;
-    case KEY_PGDN:
-      v = shift_down ? SCREEN_STEP : std::max(0, std::min<int>(cur->rows - row - 1, PAGE_ROWS));
-      break;
-    case KEY_ALT_F4:
-    case KEY_ALT_X:   // as Alt+F4, which window managers often take
-      if (cur == bar && state.bar_opened_by_alt) {
-        // The Alt of Alt+F4 went down first and opened the menu bar: the
-        // key belongs to the screen it came from, and is read there.
-        sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-        sheet_post(nullptr, POST_BACK, 0);
-        pushed_key = key;
-      } else if (sheet_number(cur) != SHEET_QUESTION) {
-        if (modified == 1)
-          ask_question(keys::ask_exit, quit_program, nothing);
-        else
-          quit_program();
-      }
-      break;
-    default: break;
-  }
+  if (clipboard_key(cur, row, key)) redraw = true;
+  KeyMove move = key_move(key, row, cur->rows, keyboard_state().shift_down != 0);
+  quit_key(cur, bar, key);
+  repeat_while_shift(move);
+  track_menu_alt(cur, bar);
+  open_or_leave_menu_bar(cur, bar, key);
+  if (redraw && move.h == 0 && move.v == 0) note_change(cur);
+  switch_screen(cur, move);
 
-  // Held Shift repeats the last single step once per clock tick.
-  if (h == 1 || h == -1) {
-    state.repeat_h = static_cast<int16_t>(h);
-    state.repeat_v = 0;
-  } else if (v == 1 || v == -1) {
-    state.repeat_h = 0;
-    state.repeat_v = static_cast<int16_t>(v);
-  }
-  if (shift_held && v != SCREEN_STEP && v != -SCREEN_STEP) {
-    const uint32_t tick = bios_ticks();
-    if (tick != state.last_tick) {
-      state.last_tick = tick;
-      h = state.repeat_h;
-      v += state.repeat_v;
-    }
-    if (state.repeat_h != 0 || state.repeat_v != 0) pass_wake_next_tick();
-  }
-
-  // An Alt pressed on the menu bar closes it when it is let go.
-  if (cur != bar) state.menu_alt = false;
-  if (alt_pressed && cur == bar) {
-    state.menu_alt = true;
-    alt_pressed = 0;
-  }
-  if (state.menu_alt && !alt_pressed && !alt_latch) {
-    state.menu_alt = false;
-    alt_pressed = 1;
-  }
-  if (posted_command == 0 && !selector_shown && (key == KEY_ESC || alt_pressed)) {
-    if (!cur->parent) {
-      if (cur != bar) {
-        sheet_post(bar, POST_CHILD, 1);
-        sheets_set_kind_state(KIND_TABLE, SHEET_DIMMED);
-        state.bar_opened_by_alt = alt_pressed != 0;
-      }
-    } else {
-      if (is_table(cur->parent)) sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-      sheet_post(nullptr, POST_BACK, 0);
-    }
-  }
-
-  if (redraw && h == 0 && v == 0 && cur->window) {
-    sheet_render_rows(cur, cur->cur_row, 1);
-    if (modified == 0 && std::memcmp(main_image->radio_memory, saved_image->radio_memory,
-                                     RADIO_MEMORY_SIZE) != 0)
-      modified = 1;
-  }
-
-  if (posted_command == 0 && (v == SCREEN_STEP || v == -SCREEN_STEP)) {
-    const int step = v / SCREEN_STEP;
-    if (is_table(cur)) {
-      const int n = table_count();
-      const int i = table_index(cur, screen_order);
-      if (i != -1 && n > 0) {
-        sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
-        sheet_post(nth_table(static_cast<int16_t>((i + n + step) % n)), POST_ROOT, 0);
-        if (!sheet_at(SHEET_SCREEN_MENU)->window) handler_push(selector_handler);
-      }
-    }
-    v = 0;
-  }
-
-  if (cur->state == SHEET_ACTIVE && (redraw || posted_command != 0 || key != 0 || h != 0 || v != 0))
-    sheet_move_cursor(cur, static_cast<int16_t>(col + h), static_cast<int16_t>(row + v));
+  if (cur->state == SHEET_ACTIVE &&
+      (redraw || sheet_request().mode != 0 || key != 0 || move.h != 0 || move.v != 0))
+    sheet_move_cursor(cur, static_cast<int16_t>(col + move.h), static_cast<int16_t>(row + move.v));
 }
 
 // The target of a request, or the pane of its screen that last had the cursor.
@@ -229,16 +256,17 @@ void leave_sheet(Sheet* sheet, Sheet* target, int16_t state) {
     sheet_set_state(sheet, state);
     return;
   }
-  screen_set_state(sheet, same_screen(sheet, root_sheet) ? SHEET_DIMMED : SHEET_CLOSED);
+  screen_set_state(sheet, same_screen(sheet, root_sheet()) ? SHEET_DIMMED : SHEET_CLOSED);
 }
 
 void carry_out_request() {
-  if (posted_command == 0 || posted_command == POST_HELP) return;
+  if (sheet_request().mode == 0 || sheet_request().mode == POST_HELP) return;
   state.repeat_h = state.repeat_v = 0;
-  Sheet* target = posted_target;
-  if (sheet_number(target) == SHEET_FILE_LIST) flush_hold = std::max<int16_t>(flush_hold, 2);
-  if (current_sheet && current_sheet != target) leave_sheet(current_sheet, target, posted_value);
-  switch (posted_command) {
+  Sheet* target = sheet_request().target;
+  if (sheet_number(target) == SHEET_FILE_LIST) flush_hold_at_least(2);
+  Sheet* leaving = current_sheet();
+  if (leaving && leaving != target) leave_sheet(leaving, target, sheet_request().leave_as);
+  switch (sheet_request().mode) {
     case POST_HOME:
       if (target) target->focus = 0;
       [[fallthrough]];
@@ -248,22 +276,24 @@ void carry_out_request() {
     case POST_POPUP:
     case POST_BACK:
       if (!target) return;
-      current_sheet = follow_focus(target);
+      sheets_set_current(follow_focus(target));
       break;
     default:
       fatal_error("unknown control command.", 1);
   }
-  Sheet* cur = current_sheet;
-  if (is_table(cur) && table_index(cur, screen_order) == -1) {
+  Sheet* cur = current_sheet();
+  if (is_table(cur) && table_index(cur, screen_order()) == -1) {
     sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
     sheet_set_state(cur, SHEET_CLOSED);
-    root_sheet = current_sheet = cur = nth_table(0);
+    cur = nth_table(0);
+    sheets_set_root(cur);
+    sheets_set_current(cur);
     if (!cur) return;
   }
   // A new root screen leaves nothing else open but the menu bar (and the
   // screen selector while it shows).
-  if (posted_command == POST_ROOT)
-    sheets_close_outside(cur, selector_shown ? sheet_at(SHEET_SCREEN_MENU) : nullptr);
+  if (sheet_request().mode == POST_ROOT)
+    sheets_close_outside(cur, selector_shown() ? sheet_at(SHEET_SCREEN_MENU) : nullptr);
   cur->focus = 0;
   int guard = 0;
   for (Sheet* s = cur->right_link; s && s != cur && guard < SHEET_COUNT; s = s->right_link, ++guard) {
@@ -277,11 +307,11 @@ void carry_out_request() {
   }
   sheet_set_state(cur, SHEET_ACTIVE);
   if (!cur->window) return;
-  if (posted_command == POST_POPUP) sheet_place_beside(cur, cur->parent);
+  if (sheet_request().mode == POST_POPUP) sheet_place_beside(cur, cur->parent);
   sheet_render_rows(cur, cur->cur_row, 1);
   sheet_move_cursor(cur, cur->cur_col, cur->cur_row);
   // The whole screen on top, its panes together, over whatever it covers.
-  screen_group_raise(cur, desktop);
+  screen_group_raise(cur, desktop());
 }
 
 }  // namespace
@@ -296,8 +326,14 @@ void screen_handler_start(bool auto_read, const char* problem_key) {
 
 bool screen_auto_read_pending() { return state.start.auto_read; }
 
+void back_to_channel_list() {
+  sheet_post(root_sheet(), POST_ROOT, 0);
+  sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
+  sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
+}
+
 void screen_handler() {
-  Sheet* cur = current_sheet;
+  Sheet* cur = current_sheet();
   if (state.phase != ScreenPhase::start_screen && cur && cur->state != SHEET_ACTIVE) {
     if (cur->window) sheet_move_cursor(cur, cur->cur_col, cur->cur_row);
     sheet_set_state(cur, SHEET_ACTIVE);
@@ -315,18 +351,18 @@ void screen_handler() {
 
   // The menu bar stays visible, dimmed, beneath the tables.
   Sheet* bar = sheet_at(SHEET_MENU_BAR);
-  cur = current_sheet;
+  cur = current_sheet();
   if (bar->state != SHEET_DIMMED && is_table(cur)) {
     sheet_set_state(bar, SHEET_DIMMED);
     if (bar->window) window_raise(bar->window, lowest_window());
   }
   // No cursor bar on a menu while Alt is held.
-  if ((alt_latch || alt_pressed) && cur && !is_table(cur) && sheet_number(cur) != SHEET_POPUP)
+  if ((keyboard_state().alt_latch || keyboard_state().alt_pressed) && cur && !is_table(cur) && sheet_number(cur) != SHEET_POPUP)
     sheet_set_state(cur, SHEET_SHOWN);
-  posted_command = 0;
+  sheet_request_clear();
   // The screen selector stays above the table it shows. Only the selector:
   // a screen chosen in the Screen menu would go under the dimmed old one.
-  if (selector_shown && is_table(cur) && sheet_at(SHEET_SCREEN_MENU)->window &&
+  if (selector_shown() && is_table(cur) && sheet_at(SHEET_SCREEN_MENU)->window &&
       topmost(cur->window))
     screen_group_raise(cur, lowest_window());
   // The start phases follow each other; the automatic read waits for the

@@ -21,8 +21,8 @@ constexpr char UNNAMED_FILE[] = "NONAME.ICF";
 namespace {
 
 void load_start_file(StartRequest& start) {
-  if (data_file_name[0] == '\0') {
-    copy_limited(data_file_name, sizeof data_file_name, UNNAMED_FILE, sizeof UNNAMED_FILE);
+  if (document().file_name[0] == '\0') {
+    document_set_file(UNNAMED_FILE, nullptr);
     if (start.problem_key == nullptr) return;
     // A file was named but cannot be loaded: say why.
     show_message(text_line(start.problem_key));
@@ -40,7 +40,7 @@ void load_start_file(StartRequest& start) {
 void command_line_file(StartRequest& start) {
   load_start_file(start);
   // Rescued changes of an earlier run, unless the start had more to say.
-  if (rescue_files_waiting() && last_message[0] == '\0') show_message(text_line(keys::rescued));
+  if (rescue_files_waiting() && message_line_empty()) show_message(text_line(keys::rescued));
 }
 
 bool automatic_read(StartRequest& start) {
@@ -49,7 +49,7 @@ bool automatic_read(StartRequest& start) {
     repaint_screen();
     if (link_probe_if_needed(radio_report()) == 0) start.auto_read = false;   // the probe has said why
   }
-  if (opening_shown != 0) return true;
+  if (opening_shown()) return true;
   if (start.auto_read) read_radio_command();
   return false;
 }

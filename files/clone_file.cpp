@@ -3,18 +3,26 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/settings.h"
 #include "text/directories.h"
-#include "image/document.h"
 #include "text/text_fields.h"
 #include "platform/platform.h"
 #include "screen/services.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
 
-uint8_t reference_map[REFERENCE_MAP_SIZE] = {};
-int16_t link_error_code = 0;
-
 namespace {
+
+// The reference map of the initial image file, and the reference image and
+// map as last read, kept for when a later read of the initial image file
+// fails.
+struct CloneFiles {
+  ReferenceMap reference_map = {};
+  bool reference_loaded = false;
+  CloneImage kept_reference = {};
+  ReferenceMap kept_map = {};
+};
+CloneFiles state;
 
 struct AddressRange {
   int16_t first;
@@ -37,20 +45,14 @@ constexpr int FIRST_LINE_SIZE = 255;                 // at most 254 characters
 constexpr int DATA_LINE_SIZE = 2 * 255 + 7 + 1 + 1;  // the longest valid line, a spare, NUL
 constexpr int16_t CODE_MAX = 32767;
 
-// The reference image and map as last read, kept for when a later read of
-// the initial image file fails.
-bool reference_loaded = false;
-CloneImage kept_reference;
-uint8_t kept_map[REFERENCE_MAP_SIZE];
-
 bool is_hex(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// link_error_code for the report "*n": n + 100, kept within 1..32767. Reads
-// no further than `end`.
-int16_t report_code(const char* p, const char* end) {
+// The code of the report "*n": n + 100, kept within 1..32767. Reads no
+// further than `end`.
+int16_t code_of_report(const char* p, const char* end) {
   while (p < end && is_space(*p)) ++p;
   bool negative = false;
   if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
@@ -79,29 +81,28 @@ void set_header_field(char* field, const char* text) {
   copy_limited(field, 8, text, 4);
 }
 
-void normalise(CloneImage* image) {
-  CloneImage* const was = current_image;
-  current_image = image;
-  image_normalise();
-  current_image = was;
+void normalise(CloneImage& image) {
+  image_normalise(image, *document().reference, band_rules_from(settings()));
 }
 
-// Steps 6 to 9 of a read: the lines of an open file into `target`.
-int16_t read_lines(platform::DosStream* stream, CloneImage* target, uint8_t* seen) {
+// The lines of an open file into `target`; the addresses given are marked
+// in `seen`.
+int16_t read_lines(platform::DosStream* stream, CloneImage& target, uint8_t* seen,
+                   int16_t* report_code) {
   char line[DATA_LINE_SIZE];
   if (stream->read_line(line, FIRST_LINE_SIZE) == nullptr) line[0] = '\0';
   const size_t first_len = std::strlen(line);
   if (line[0] == '*') {
-    link_error_code = report_code(line + 1, line + first_len);
+    if (report_code != nullptr) *report_code = code_of_report(line + 1, line + first_len);
     return ICF_ERROR_REPORT;
   }
   line[8 < first_len ? 8 : first_len] = '\0';
   for (char* p = line; *p != '\0'; ++p) {
     if (*p == '\r' || *p == '\n') *p = '\0';
   }
-  set_header_field(target->model, line);
+  set_header_field(target.model, line);
   const size_t cut_len = std::strlen(line);
-  set_header_field(target->revision, line + (cut_len < 4 ? cut_len : 4));
+  set_header_field(target.revision, line + (cut_len < 4 ? cut_len : 4));
 
   stream->read_line(line, sizeof line);   // the comment line, not looked at
 
@@ -117,7 +118,7 @@ int16_t read_lines(platform::DosStream* stream, CloneImage* target, uint8_t* see
     if (len != static_cast<size_t>(2 * c + 7)) return ICF_BAD_FORMAT;
     for (int16_t i = 0; i < c; ++i) {
       if (a < 0 || a >= RADIO_MEMORY_SIZE) return ICF_OUTSIDE_MAP;
-      target->radio_memory[a] = static_cast<uint8_t>(hex_of(line + 6 + 2 * i, 2));
+      target.radio_memory[a] = static_cast<uint8_t>(hex_of(line + 6 + 2 * i, 2));
       mark(seen, a);
       ++a;
     }
@@ -149,57 +150,63 @@ int16_t hex_value(const char* text) {
   return static_cast<int16_t>(value);
 }
 
-const char* hex_text(uint16_t value, int16_t n) {
-  static char text[5];
+HexText hex_text(uint16_t value, int16_t n) {
+  HexText hex{};
   if (n < 1) n = 1;
   if (n > 4) n = 4;
   for (int16_t i = n - 1; i >= 0; --i) {
-    text[i] = "0123456789ABCDEF"[value & 0x0F];
+    hex.text[i] = "0123456789ABCDEF"[value & 0x0F];
     value = static_cast<uint16_t>(value >> 4);
   }
-  text[n] = '\0';
-  return text;
+  hex.text[n] = '\0';
+  return hex;
 }
 
-int16_t icf_read(const char* name, CloneImage* target, int16_t mode) {
+const ReferenceMap& reference_map() { return state.reference_map; }
+
+void clone_files_reset() { state = CloneFiles{}; }
+
+int16_t icf_read(const char* name, CloneImage& target, int16_t mode, int16_t* report_code) {
+  const Document& doc = document();
   uint8_t seen[REFERENCE_MAP_SIZE] = {};
-  const bool is_reference = target == reference_image;
+  const bool is_reference = &target == doc.reference;
   platform::DosStream* stream = nullptr;
   int16_t result = 0;
 
   if (is_reference) {
     enter_dir(program_dir);
   } else {
-    std::memcpy(saved_image, main_image, sizeof(CloneImage));
-    std::memset(main_image->radio_memory, 0, RADIO_MEMORY_SIZE);
+    std::memcpy(doc.saved, doc.main, sizeof(CloneImage));
+    std::memset(doc.main->radio_memory, 0, RADIO_MEMORY_SIZE);
   }
 
   if (file_missing(name) != 0) {
     result = ICF_MISSING;
   } else if (CloneInfo info{}; mode == ICF_MODE_CLONE && !is_reference &&
                                 icf_header(name, info, ICF_MODE_CLONE) != 0) {
+    if (report_code != nullptr && info.report_code != 0) *report_code = info.report_code;
     result = ICF_BAD_FORMAT;
   } else if ((stream = platform::dos().open(name, "rt")) == nullptr) {
     result = ICF_CANNOT_OPEN;
   } else {
-    result = read_lines(stream, target, seen);
+    result = read_lines(stream, target, seen, report_code);
     platform::dos().close(stream);
     stream = nullptr;
     if (result == 0) {
       if (is_reference) {
-        std::memcpy(reference_map, seen, sizeof reference_map);
+        std::memcpy(state.reference_map, seen, sizeof state.reference_map);
       } else {
         read_initial_image();
-        if (std::strcmp(target->model, model_code) != 0) {
+        if (std::strcmp(target.model, doc.model_code) != 0) {
           result = ICF_OTHER_MODEL;
-        } else if (std::memcmp(&target->radio_memory[ADDR_FORMAT_TAG], FORMAT_TAG,
+        } else if (std::memcmp(&target.radio_memory[ADDR_FORMAT_TAG], FORMAT_TAG,
                                FORMAT_TAG_SIZE) != 0) {
           result = ICF_BAD_TAG;
         } else {
           bool extra = false, differs = false;
           for (int i = 0; i < REFERENCE_MAP_SIZE; ++i) {
-            extra = extra || (seen[i] & ~reference_map[i]) != 0;
-            differs = differs || seen[i] != reference_map[i];
+            extra = extra || (seen[i] & ~state.reference_map[i]) != 0;
+            differs = differs || seen[i] != state.reference_map[i];
           }
           if (extra) result = ICF_OUTSIDE_MAP;
           else if (differs) result = ICF_MAP_MISSING;
@@ -211,13 +218,13 @@ int16_t icf_read(const char* name, CloneImage* target, int16_t mode) {
 
   if (stream != nullptr) platform::dos().close(stream);
   if (result != 0 && !is_reference) {
-    std::memcpy(main_image, saved_image, sizeof(CloneImage));
+    std::memcpy(doc.main, doc.saved, sizeof(CloneImage));
     read_initial_image();
   }
   return result;
 }
 
-int16_t icf_write(const char* name, const CloneImage* source, int16_t mode, int16_t revision,
+int16_t icf_write(const char* name, CloneImage& source, int16_t mode, int16_t revision,
                   int16_t zero_revision) {
   disk_error_flag = 0;
   platform::DosStream* stream = platform::dos().open_replacing(name, true);
@@ -227,20 +234,21 @@ int16_t icf_write(const char* name, const CloneImage* source, int16_t mode, int1
   char line[2 * BYTES_PER_LINE + 8];
   static_assert(sizeof line >= 4 + 2 + 2 * BYTES_PER_LINE + 1 + 1, "a data line and its terminator");
   if (ok) {
-    std::snprintf(line, sizeof line, "%.4s%04d\n", model_code, zero_revision != 0 ? 0 : revision);
+    std::snprintf(line, sizeof line, "%.4s%04d\n", document().model_code,
+                  zero_revision != 0 ? 0 : revision);
     ok = write_text(stream, line);
   }
   if (ok) {
     line[0] = '#';
     for (int i = 0; i < COMMENT_SIZE; ++i) {
-      const uint8_t c = current_image->radio_memory[ADDR_COMMENT + i];
+      const uint8_t c = source.radio_memory[ADDR_COMMENT + i];
       line[1 + i] = c >= 0x20 && c <= 0x7F ? static_cast<char>(c) : ' ';
     }
     line[1 + COMMENT_SIZE] = '\n';
     line[2 + COMMENT_SIZE] = '\0';
     ok = write_text(stream, line);
   }
-  if (ok) image_normalise();
+  if (ok) normalise(source);
 
   const AddressRange* range = mode != 0 ? clone_file_ranges : exchange_file_ranges;
   for (; ok && range->first >= 0; ++range) {
@@ -252,9 +260,9 @@ int16_t icf_write(const char* name, const CloneImage* source, int16_t mode, int1
         std::memcpy(line + len, text, n);
         len += n;
       };
-      append(hex_text(static_cast<uint16_t>(a), 4));
-      append(hex_text(static_cast<uint16_t>(count), 2));
-      for (int i = 0; i < count; ++i) append(hex_text(source->radio_memory[a + i], 2));
+      append(hex_text(static_cast<uint16_t>(a), 4).text);
+      append(hex_text(static_cast<uint16_t>(count), 2).text);
+      for (int i = 0; i < count; ++i) append(hex_text(source.radio_memory[a + i], 2).text);
       append("\n");
       line[len] = '\0';
       ok = write_text(stream, line);
@@ -270,6 +278,7 @@ int16_t icf_write(const char* name, const CloneImage* source, int16_t mode, int1
 
 int16_t icf_header(const char* name, CloneInfo& info, int16_t mode) {
   platform::DosStream* stream = platform::dos().open(name, "rb");
+  info.report_code = 0;
   if (stream == nullptr) return HEADER_CANNOT_OPEN;
   info.revision_number = 1;
   const size_t comment_at = mode == ICF_MODE_EXCHANGE ? 13 : 11;
@@ -279,7 +288,7 @@ int16_t icf_header(const char* name, CloneInfo& info, int16_t mode) {
   platform::dos().close(stream);
 
   if (bytes[0] == '*') {
-    link_error_code = report_code(bytes + 1, bytes + (got < total ? got : total));
+    info.report_code = code_of_report(bytes + 1, bytes + (got < total ? got : total));
     return HEADER_ERROR_REPORT;
   }
   if (mode != ICF_MODE_EXCHANGE && got < total) return HEADER_BAD_FORMAT;
@@ -294,7 +303,7 @@ int16_t icf_header(const char* name, CloneInfo& info, int16_t mode) {
     revision = static_cast<uint16_t>(revision * 10 + (bytes[i] - '0'));
   }
   info.revision_number = revision;
-  if (std::strncmp(info.model, model_code, 4) != 0) return HEADER_OTHER_MODEL;
+  if (std::strncmp(info.model, document().model_code, 4) != 0) return HEADER_OTHER_MODEL;
   if (info.revision_number != 1) return HEADER_REVISION;
   for (int i = 0; i < COMMENT_SIZE; ++i) {
     const uint8_t c = static_cast<uint8_t>(bytes[comment_at + i]);
@@ -311,29 +320,29 @@ int16_t icf_header(const char* name, CloneInfo& info, int16_t mode) {
 }
 
 int16_t read_initial_image() {
-  if (reference_loaded) {
-    std::memcpy(&kept_reference, reference_image, sizeof(CloneImage));
-    std::memcpy(kept_map, reference_map, sizeof kept_map);
+  CloneImage& reference = *document().reference;
+  if (state.reference_loaded) {
+    state.kept_reference = reference;
+    std::memcpy(state.kept_map, state.reference_map, sizeof state.kept_map);
   }
-  std::memset(reference_image, 0, sizeof(CloneImage));
+  std::memset(&reference, 0, sizeof(CloneImage));
   char name[INITIAL_NAME_MAX + 1];
   copy_limited(name, sizeof name, text_line(keys::initial_image), INITIAL_NAME_MAX);
   trim_text(name);
-  const int16_t result = icf_read(name, reference_image, ICF_MODE_CLONE);
+  const int16_t result = icf_read(name, reference, ICF_MODE_CLONE, nullptr);
   if (result == 0) {
-    reference_loaded = true;
+    state.reference_loaded = true;
     return 0;
   }
-  if (!reference_loaded) fatal_error("Cannot read initialize file.", 1);
-  std::memcpy(reference_image, &kept_reference, sizeof(CloneImage));
-  std::memcpy(reference_map, kept_map, sizeof reference_map);
+  if (!state.reference_loaded) fatal_error("Cannot read initialize file.", 1);
+  reference = state.kept_reference;
+  std::memcpy(state.reference_map, state.kept_map, sizeof state.reference_map);
   return result;
 }
 
 void load_start_image() {
-  copy_limited(model_code, sizeof model_code, "2078", 4);
-  copy_limited(model_revision, sizeof model_revision, "0001", 4);
+  document_set_model("2078", "0001");
   read_initial_image();
-  std::memcpy(main_image, reference_image, sizeof(CloneImage));
-  normalise(main_image);
+  std::memcpy(document().main, document().reference, sizeof(CloneImage));
+  normalise(*document().main);
 }

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "image/clone_image.h"
+#include "image/document.h"
 
 constexpr int16_t ICF_MODE_EXCHANGE = 0;   // the clone driver's exchange file
 constexpr int16_t ICF_MODE_CLONE = 1;      // clone data files and the initial image file
@@ -33,9 +33,10 @@ constexpr int INITIAL_NAME_MAX = 31;
 
 // The addresses the initial image file defines: bit 7 of byte 0 is
 // address 0x00, then downwards within each byte.
-extern uint8_t reference_map[REFERENCE_MAP_SIZE];
-// n + 100 from a file that begins with the error report "*n", at least 1.
-extern int16_t link_error_code;
+using ReferenceMap = uint8_t[REFERENCE_MAP_SIZE];
+const ReferenceMap& reference_map();
+// Forgets the reference map and the initial image kept from earlier reads.
+void clone_files_reset();
 
 struct CloneInfo {
   char model[5];
@@ -45,30 +46,41 @@ struct CloneInfo {
   uint8_t spacing_833;
   uint8_t edges_settable;
   uint16_t revision_number;  // decimal value of the revision; 1 before it is read
+  // n + 100 (kept within 1..32767) when the file begins with the error
+  // report "*n", else 0.
+  int16_t report_code;
 };
 
-// Reads a clone data file (mode 1) or exchange file (mode 0) into
-// main_image, or the initial image file into reference_image. Returns the
-// result bits, 0 for success; any failure leaves main_image as it was.
-int16_t icf_read(const char* name, CloneImage* target, int16_t mode);
-// Writes `source` (normalising current_image on the way); 0 or 1. The file
-// it replaces is kept until the new one is completely written.
-int16_t icf_write(const char* name, const CloneImage* source, int16_t mode, int16_t revision,
+// Reads a clone data file (mode 1) or exchange file (mode 0) into the
+// document's main image, or the initial image file into its reference
+// image. What a data or exchange file gave is normalised by the band rules
+// of the settings. Returns the result bits, 0 for success; any failure
+// leaves the main image as it was. When the file begins with an error
+// report (ICF_ERROR_REPORT; for a clone data file its header check fails
+// first), its code (as CloneInfo::report_code) goes to `report_code` unless
+// that is null; otherwise `report_code` is left as it was.
+int16_t icf_read(const char* name, CloneImage& target, int16_t mode, int16_t* report_code);
+// Normalises `source` (by the band rules of the settings) and writes it; 0
+// or 1. The file it replaces is kept until the new one is completely
+// written.
+int16_t icf_write(const char* name, CloneImage& source, int16_t mode, int16_t revision,
                   int16_t zero_revision);
 // Checks the header of a file as raw bytes and fills `info`.
 int16_t icf_header(const char* name, CloneInfo& info, int16_t mode);
-// The initial image file (text "Bfini") into reference_image and the
+// The initial image file (text "Bfini") into the reference image and the
 // reference map. Fatal when it fails at start-up; later a failure keeps
 // the reference image and map read before and returns the result bits.
 int16_t read_initial_image();
-// Start-up: model code and revision, the initial image, main_image made a
-// normalised copy of it.
+// Start-up: model code and revision, the initial image, the main image made
+// a normalised copy of it.
 void load_start_image();
 
 int16_t file_missing(const char* name);
 // Value of the hex digits of the text (16 bits), -1 when a character is
 // not a hex digit.
 int16_t hex_value(const char* text);
-// The lowest n (1..4) hex digits of the value, upper case, in a buffer the
-// next call overwrites.
-const char* hex_text(uint16_t value, int16_t n);
+// The lowest n (1..4) hex digits of the value, upper case.
+struct HexText {
+  char text[5];
+};
+HexText hex_text(uint16_t value, int16_t n);

@@ -97,6 +97,10 @@ void settings_take_identity(const CloneInfo& info) {
   state.edges_settable = info.edges_settable;
 }
 
+BandRules band_rules_from(const Settings& record) {
+  return {static_cast<int16_t>(record.band_plan), record.spacing_833 != 0, record.edges_settable != 0};
+}
+
 bool write_settings_file() {
   enter_dir(program_dir);
   platform::DosStream* file = platform::dos().open_replacing(SETTINGS_FILE, false);
@@ -135,8 +139,7 @@ void settings_defaults(int16_t n) {
     for (size_t i = 0; i < 16; ++i)
       palettes[k]->entry[i] = static_cast<uint8_t>(i < length ? code_digit_index(line[i]) : 0);
   }
-  std::memcpy(fg_remap, state.fg_remap, sizeof fg_remap);
-  std::memcpy(bg_remap, state.bg_remap, sizeof bg_remap);
+  screen_set_remap(state.fg_remap, state.bg_remap);
 }
 
 int16_t hex_digit_value(char c) {

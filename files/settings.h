@@ -47,6 +47,8 @@ void settings_choose_scheme(int16_t n);
 void settings_choose_port(int16_t port);
 // The band plan, channel spacing and edge setting the radio reported.
 void settings_take_identity(const CloneInfo& info);
+// What the image normalisation takes from these settings.
+BandRules band_rules_from(const Settings& record);
 int16_t hex_digit_value(char c);
 
 // The file's raw bytes into `out` (nothing checked); how many were read.

@@ -1,6 +1,6 @@
 #include "image/channel_ops.h"
 
-ChannelClip channel_clip = {};
+#include "image/document.h"
 
 namespace {
 
@@ -13,54 +13,57 @@ bool channel_at(int16_t pane, int16_t row, int16_t& kind, int16_t& index) {
 
 }  // namespace
 
-int16_t clip_copy(int16_t pane, int16_t row) {
+int16_t clip_copy(CloneImage& image, int16_t pane, int16_t row) {
   int16_t kind, index;
   if (!channel_at(pane, row, kind, index)) return 0;
-  channel_get(kind, index, channel_clip.view);
-  channel_clip.kind = kind;
+  ChannelClip clip{};
+  channel_get(image, index, clip.view);
+  clip.kind = kind;
+  document_set_clip(clip);
   return 0;
 }
 
-int16_t clip_paste(int16_t pane, int16_t row) {
+int16_t clip_paste(CloneImage& image, int16_t pane, int16_t row) {
   int16_t kind, index;
   const bool is_channel = channel_at(pane, row, kind, index);
-  if (channel_clip.kind != kind || kind == CHANNEL_KIND_NONE || !is_channel) return 1;
-  if (channel_clip.view.blank != 0 && index == 0) return 1;
-  ChannelView view = channel_clip.view;
-  channel_put(kind, index, view);
+  const ChannelClip& clip = document().clip;
+  if (clip.kind != kind || kind == CHANNEL_KIND_NONE || !is_channel) return 1;
+  if (clip.view.blank != 0 && index == 0) return 1;
+  ChannelView view = clip.view;
+  channel_put(image, kind, index, view);
   return 0;
 }
 
-int16_t channel_make_blank(int16_t pane, int16_t row) {
+int16_t channel_make_blank(CloneImage& image, int16_t pane, int16_t row) {
   int16_t kind, index;
   if (!channel_at(pane, row, kind, index)) return 0;
   ChannelView view;
-  channel_get(kind, index, view);
+  channel_get(image, index, view);
   view.blank = 1;
-  channel_put(kind, index, view);
+  channel_put(image, kind, index, view);
   return 0;
 }
 
-int16_t channel_insert(int16_t pane, int16_t row) {
+int16_t channel_insert(CloneImage& image, int16_t pane, int16_t row) {
   int16_t kind, index;
   if (!channel_at(pane, row, kind, index)) return 0;
   ChannelView view;
   for (int16_t d = CHANNEL_COUNT - 1; d > index; --d) {
-    channel_get(kind, static_cast<int16_t>(d - 1), view);
-    channel_put(kind, d, view);
+    channel_get(image, static_cast<int16_t>(d - 1), view);
+    channel_put(image, kind, d, view);
   }
-  channel_make_blank(pane, row);
+  channel_make_blank(image, pane, row);
   return 0;
 }
 
-int16_t channel_delete(int16_t pane, int16_t row) {
+int16_t channel_delete(CloneImage& image, int16_t pane, int16_t row) {
   int16_t kind, index;
   if (!channel_at(pane, row, kind, index)) return 0;
   ChannelView view;
   for (int16_t i = index; i < CHANNEL_COUNT - 1; ++i) {
-    channel_get(kind, static_cast<int16_t>(i + 1), view);
-    channel_put(kind, i, view);
+    channel_get(image, static_cast<int16_t>(i + 1), view);
+    channel_put(image, kind, i, view);
   }
-  channel_make_blank(CHANNEL_PANE_HIGH, CHANNEL_COUNT - 1 - 10);
+  channel_make_blank(image, CHANNEL_PANE_HIGH, CHANNEL_COUNT - 1 - 10);
   return 0;
 }

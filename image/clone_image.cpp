@@ -2,24 +2,12 @@
 
 #include <cstring>
 
-#include "files/settings.h"
-#include "commands/cell_choices.h"
-#include "commands/dispatcher_cache.h"
-#include "sheets/screen_order.h"
 #include "image/freq_codec.h"
 #include "image/name_codec.h"
 #include "text/text_fields.h"
-#include "screen/services.h"
 #include "text/char_allowed.h"
-#include "sheets/choices.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
-
-CloneImage* main_image = nullptr;
-CloneImage* reference_image = nullptr;
-CloneImage* saved_image = nullptr;
-CloneImage* current_image = nullptr;
-int16_t modified = 0;
 
 namespace {
 
@@ -28,6 +16,9 @@ constexpr int TEDGE_DEFAULT_FIELD = 4;
 
 bool is_channel(int16_t index) { return index >= 0 && index < CHANNEL_COUNT; }
 
+const uint8_t* flags_of(const CloneImage& image, int index) {
+  return &image.radio_memory[ADDR_FLAGS + index];
+}
 uint8_t* freq_of(CloneImage& image, int index) { return &image.radio_memory[CHANNEL_STRIDE * index]; }
 uint8_t* edge_of(CloneImage& image, int edge) {
   return &image.radio_memory[ADDR_BAND_EDGES + FREQ_BYTES * edge];
@@ -51,35 +42,37 @@ void normalise_name(uint8_t* name, const char* extra) {
   if (trim_text(text)[0] == '\0') std::memset(name, 0, NAME_BYTES);
 }
 
-}  // namespace
-
-void images_allocate() {
-  main_image = static_cast<CloneImage*>(mem_alloc(sizeof(CloneImage)));
-  reference_image = static_cast<CloneImage*>(mem_alloc(sizeof(CloneImage)));
-  saved_image = static_cast<CloneImage*>(mem_alloc(sizeof(CloneImage)));
-  current_image = main_image;
+// The stored values of a channel (0..18) into the view; the references
+// are left as they are.
+void read_values(const CloneImage& image, int16_t index, ChannelView& view) {
+  const uint8_t* at = &image.radio_memory[CHANNEL_STRIDE * index];
+  const uint8_t flags = *flags_of(image, index);
+  std::memcpy(view.freq, at, FREQ_BYTES);
+  std::memcpy(view.name, at + CHANNEL_NAME_OFFSET, NAME_BYTES);
+  view.name[NAME_BYTES] = '\0';
+  view.blank = (flags >> FLAG_BIT_BLANK) & 1;
+  view.tinh = (flags >> FLAG_BIT_TINH) & 1;
+  view.tskip = (flags >> FLAG_BIT_TSKIP) & 1;
 }
 
-void channel_get(int16_t /*kind*/, int16_t index, ChannelView& view) {
+}  // namespace
+
+void channel_get(CloneImage& image, int16_t index, ChannelView& view) {
   view = ChannelView{};
   if (!is_channel(index)) return;
-  uint8_t* mem = current_image->radio_memory;
+  uint8_t* mem = image.radio_memory;
   uint8_t* flags = &mem[ADDR_FLAGS + index];
   view.freq_at = &mem[CHANNEL_STRIDE * index];
   view.name_at = view.freq_at + CHANNEL_NAME_OFFSET;
   view.blank_at = flags;
   view.tinh_at = flags;
   view.tskip_at = flags;
-  std::memcpy(view.freq, view.freq_at, FREQ_BYTES);
-  std::memcpy(view.name, view.name_at, NAME_BYTES);
-  view.blank = (*flags >> FLAG_BIT_BLANK) & 1;
-  view.tinh = (*flags >> FLAG_BIT_TINH) & 1;
-  view.tskip = (*flags >> FLAG_BIT_TSKIP) & 1;
+  read_values(image, index, view);
 }
 
-void channel_put(int16_t kind, int16_t index, ChannelView& view) {
+void channel_put(CloneImage& image, int16_t kind, int16_t index, ChannelView& view) {
   if (kind == CHANNEL_KIND_NONE || !is_channel(index)) return;
-  uint8_t* mem = current_image->radio_memory;
+  uint8_t* mem = image.radio_memory;
   uint8_t* freq = &mem[CHANNEL_STRIDE * index];
   uint8_t* flags = &mem[ADDR_FLAGS + index];
   if (view.freq_at != nullptr) {
@@ -104,20 +97,23 @@ void channel_put(int16_t kind, int16_t index, ChannelView& view) {
   }
 }
 
-void channel_from_reference(int16_t kind, int16_t index, ChannelView& view) {
-  CloneImage* const was = current_image;
-  current_image = reference_image;
-  channel_get(kind, index, view);
-  current_image = main_image;
-  channel_put(kind, index, view);
-  current_image = was;
+void channel_from_reference(CloneImage& image, const CloneImage& reference, int16_t kind,
+                            int16_t index, ChannelView& view) {
+  channel_get(image, index, view);
+  if (is_channel(index)) read_values(reference, index, view);
+  channel_put(image, kind, index, view);
 }
 
-int16_t channel_in_use(int16_t kind, int16_t index) {
+int16_t channel_in_use(const CloneImage& image, int16_t index) {
   if (!is_channel(index)) return 0;
-  ChannelView view;
-  channel_get(kind, index, view);
-  return view.blank == 0 ? 1 : 0;
+  return ((*flags_of(image, index) >> FLAG_BIT_BLANK) & 1) == 0 ? 1 : 0;
+}
+
+void channel_set_flag(CloneImage& image, int16_t index, ChannelFlag flag, uint8_t value) {
+  if (!is_channel(index)) return;
+  uint8_t* flags = &image.radio_memory[ADDR_FLAGS + index];
+  if (flag == ChannelFlag::tskip) put_flag(flags, FLAG_BIT_TSKIP, value);
+  if (flag == ChannelFlag::tinh) put_flag(flags, FLAG_BIT_TINH, value);
 }
 
 int16_t is_first_channel(int16_t kind, int16_t index) {
@@ -138,15 +134,6 @@ int16_t channel_of_row(int16_t sheet, int16_t row, int16_t& kind, int16_t& index
   return kind;
 }
 
-void flag_choice_apply() {
-  ChannelView view;
-  channel_get(choice_kind, choice_index, view);
-  const uint8_t value = static_cast<uint8_t>(choice_value & 0xFF);
-  if (choice_mode == 0) view.tskip = value;
-  if (choice_mode == 1) view.tinh = value;
-  channel_put(choice_kind, choice_index, view);
-}
-
 void band_edge_default(int16_t band_plan, int16_t flag_833, int16_t field, uint8_t* where) {
   if (field < 0) return;
   // A band plan that no radio reports (a damaged settings file) takes the
@@ -163,23 +150,20 @@ void band_edge_default(int16_t band_plan, int16_t flag_833, int16_t field, uint8
   std::memcpy(where, bytes, FREQ_BYTES);
 }
 
-int16_t off_raster_scan(int16_t flag_833, int16_t fix) {
+int16_t off_raster_scan(CloneImage& image, int16_t flag_833, int16_t fix) {
   int16_t r = 0;
   auto step = [&](uint8_t* bytes) {
     if (floor_to_25k(bytes, flag_833, fix) >= r) r = floor_to_25k(bytes, flag_833, fix);
   };
-  for (int i = 0; i < CHANNEL_COUNT; ++i) step(freq_of(*current_image, i));
-  for (int e = 0; e < BAND_EDGE_COUNT; ++e) step(edge_of(*current_image, e));
+  for (int i = 0; i < CHANNEL_COUNT; ++i) step(freq_of(image, i));
+  for (int e = 0; e < BAND_EDGE_COUNT; ++e) step(edge_of(image, e));
   return r;
 }
 
-void image_normalise() {
-  CloneImage& image = *current_image;
+void image_normalise(CloneImage& image, const CloneImage& reference, const BandRules& rules) {
   uint8_t* const mem = image.radio_memory;
-  const int16_t plan = static_cast<int16_t>(settings().band_plan);
-  const int16_t flag_833 = settings().spacing_833 != 0 ? 1 : 0;
-
-  cached_kind = -1;
+  const int16_t plan = rules.band_plan;
+  const int16_t flag_833 = rules.spacing_833 ? 1 : 0;
 
   char extra[TEXT_RESULT_SIZE];
   copy_limited(extra, sizeof extra, text_line(keys::name_chars), TEXT_RESULT_SIZE - 1);
@@ -196,7 +180,7 @@ void image_normalise() {
   bool reset = false;
   for (int e = 0; e < BAND_EDGE_COUNT; ++e) {
     uint8_t* edge = edge_of(image, e);
-    if (settings().edges_settable == 0) {
+    if (!rules.edges_settable) {
       reset = true;
     } else {
       char text[FREQ_TEXT_SIZE];
@@ -224,7 +208,7 @@ void image_normalise() {
     if (c < 0x20 || c > 0x7F) c = ' ';
   }
 
-  const uint8_t* const ref = reference_image->radio_memory;
+  const uint8_t* const ref = reference.radio_memory;
   constexpr int fixed[] = {ADDR_FIXED_9B, ADDR_FIXED_9D, ADDR_FIXED_9F, ADDR_FIXED_A7};
   for (int addr : fixed) mem[addr] = ref[addr];
   mem[ADDR_BIT7_SET] |= 0x80;
@@ -232,6 +216,4 @@ void image_normalise() {
                                                  (mem[ADDR_FIXED_BITS_A8] & 0x3F));
 
   std::memcpy(&mem[ADDR_FORMAT_TAG], FORMAT_TAG, FORMAT_TAG_SIZE);
-
-  screen_order_reset();
 }

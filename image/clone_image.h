@@ -49,16 +49,6 @@ constexpr int16_t CHANNEL_KIND_MEMORY = 1;
 constexpr int16_t CHANNEL_PANE_LOW = 7;
 constexpr int16_t CHANNEL_PANE_HIGH = 8;
 
-// Allocated once by images_allocate() at start-up.
-extern CloneImage* main_image;
-extern CloneImage* reference_image;
-extern CloneImage* saved_image;
-// The image the channel operations work on: main_image, except inside
-// channel_from_reference.
-extern CloneImage* current_image;
-// 1 while main_image holds changes that are in no file.
-extern int16_t modified;
-
 // One channel unpacked. Each *_at points at the stored bytes in the image
 // the view was taken from; a null reference means the field is not stored
 // by channel_put.
@@ -80,24 +70,41 @@ struct ChannelClip {
   int16_t kind;
 };
 
-// Allocates the three images (main, reference, saved, in that order,
-// zero-filled) and points current_image at main_image.
-void images_allocate();
+// What the normalisation takes from the radio's identity: the band plan
+// (0..3) whose default edges apply, the 8.33 kHz channel spacing, and
+// whether the band edges may be set at all.
+struct BandRules {
+  int16_t band_plan;
+  bool spacing_833;
+  bool edges_settable;
+};
+
+// The channel flags a choice list sets.
+enum class ChannelFlag : int16_t { tskip = 0, tinh = 1 };
 
 // An index outside 0..18 names no channel: channel_get then leaves the
 // view zero with null references, channel_put and the others do nothing.
-void channel_get(int16_t kind, int16_t index, ChannelView& view);
-void channel_put(int16_t kind, int16_t index, ChannelView& view);
-void channel_from_reference(int16_t kind, int16_t index, ChannelView& view);
-int16_t channel_in_use(int16_t kind, int16_t index);
+// The view's references point into the image it was taken from.
+void channel_get(CloneImage& image, int16_t index, ChannelView& view);
+void channel_put(CloneImage& image, int16_t kind, int16_t index, ChannelView& view);
+// The reference image's channel into the main image; the view then refers
+// to the main image.
+void channel_from_reference(CloneImage& image, const CloneImage& reference, int16_t kind,
+                            int16_t index, ChannelView& view);
+int16_t channel_in_use(const CloneImage& image, int16_t index);
+// Sets one flag of a channel to the lowest bit of the value.
+void channel_set_flag(CloneImage& image, int16_t index, ChannelFlag flag, uint8_t value);
 int16_t is_first_channel(int16_t kind, int16_t index);
 // Channel of a row of a channel pane (sheet by its table number). Rows are
 // not limited: row 9 of sheet 8 gives index 19, which is no channel.
 int16_t channel_of_row(int16_t sheet, int16_t row, int16_t& kind, int16_t& index);
 
-// The action of the channel flag choice lists.
-void flag_choice_apply();
 // Field 0..4 of the band plan's "tedge" line into `where` (3 bytes).
 void band_edge_default(int16_t band_plan, int16_t flag_833, int16_t field, uint8_t* where);
-int16_t off_raster_scan(int16_t flag_833, int16_t fix);
-void image_normalise();
+// The highest rounding result over the channels and band edges: 1 when one
+// is off the 25 kHz raster (without 8.33 kHz spacing); with `fix` they are
+// rounded down.
+int16_t off_raster_scan(CloneImage& image, int16_t flag_833, int16_t fix);
+// Repairs what a file or the radio may hold that the editor cannot show or
+// the radio must not get; the fixed bytes come from the reference image.
+void image_normalise(CloneImage& image, const CloneImage& reference, const BandRules& rules);

@@ -39,7 +39,7 @@ constexpr DriverMessageRow DRIVER_MESSAGES[] = {
 };
 
 // The driver's report in the exchange file as icf_read or icf_header last found it.
-DriverResult exchange_report() { return static_cast<DriverResult>(link_error_code); }
+DriverResult exchange_report() { return static_cast<DriverResult>(state.report_code); }
 
 // The leading decimal number of the text (blanks, a sign, digits), clamped
 // to 32 bits; 0 when there is none.
@@ -86,11 +86,11 @@ bool build_args(TransferType type, DriverArgs& args) {
   args.port[PORT_DIGIT_AT] = settings().port_choice == 1 ? '2' : '1';
 
   if (type == TransferType::identify)
-    std::snprintf(args.job, sizeof args.job, "/JI%.4s,0000", model_code);
+    std::snprintf(args.job, sizeof args.job, "/JI%.4s,0000", document().model_code);
   else if (type == TransferType::read)
-    std::snprintf(args.job, sizeof args.job, "/JR%.4s,0001,,,,0", model_code);
+    std::snprintf(args.job, sizeof args.job, "/JR%.4s,0001,,,,0", document().model_code);
   else
-    std::snprintf(args.job, sizeof args.job, "/JW%.4s,0000,,,,0", model_code);
+    std::snprintf(args.job, sizeof args.job, "/JW%.4s,0000,,,,0", document().model_code);
   std::snprintf(args.timing, sizeof args.timing, "/T%ld", static_cast<long>(state.driver_timing));
 
   int n = 0;
@@ -119,10 +119,11 @@ bool write_survives(int16_t header_bits) {
 // The radio's identity before a read or write: into the settings when it
 // passes its check; 0 when the transfer may go on.
 int16_t identify_for(TransferType type, CloneInfo& info, CloneImage& image, const LinkReport& report) {
-  link_error_code = 0;
+  state.report_code = 0;
   int16_t none = 0;
   if (run_transfer(TransferType::identify, none, info, image, report) != TransferResult::ok) return -1;
   int16_t s = icf_header(EXCHANGE_FILE, info, ICF_MODE_EXCHANGE);
+  state.report_code = info.report_code;
   if (s == 0) {
     settings_take_identity(info);
   } else if (type == TransferType::write && write_survives(s)) {
@@ -143,12 +144,12 @@ TransferResult hand_over(int16_t& confirmed, CloneImage& image, const LinkReport
   // The settings now hold the radio's identity, or, when the identity
   // failed and the write still goes ahead, what the write goes ahead with.
   const int16_t flag_833 = settings().spacing_833 != 0 ? 1 : 0;
-  if ((confirmed & WRITE_ROUNDING_AGREED) == 0 && off_raster_scan(flag_833, 0) == 1)
+  if ((confirmed & WRITE_ROUNDING_AGREED) == 0 && off_raster_scan(image, flag_833, 0) == 1)
     return TransferResult::needs_rounding;
   confirmed |= WRITE_ROUNDING_AGREED;
-  off_raster_scan(flag_833, 1);
+  off_raster_scan(image, flag_833, 1);
   // A partly written image must never reach the radio.
-  if (icf_write(EXCHANGE_FILE, &image, ICF_MODE_EXCHANGE, 1, 1) != 0) {
+  if (icf_write(EXCHANGE_FILE, image, ICF_MODE_EXCHANGE, 1, 1) != 0) {
     exchange_file_error(report);
     return TransferResult::failed;
   }
@@ -182,8 +183,8 @@ TransferResult drive(TransferType type, int16_t& confirmed, CloneInfo& info, Clo
 
   if (type != TransferType::write) return TransferResult::ok;
   // Only the driver's own report says that the radio took the image.
-  link_error_code = 0;
   icf_header(EXCHANGE_FILE, info, ICF_MODE_EXCHANGE);
+  state.report_code = info.report_code;
   const DriverResult answer = exchange_report();
   if (answer >= DriverResult::report_base) report.driver_result(answer);
   return answer == DriverResult::written ? TransferResult::ok : TransferResult::failed;
@@ -278,12 +279,12 @@ TransferResult run_transfer(TransferType type, int16_t& confirmed, CloneInfo& in
 ReadOutcome link_read(CloneImage& image, CloneInfo& info, const LinkReport& report) {
   int16_t none = 0;
   ReadOutcome outcome{};
-  link_error_code = 0;
+  state.report_code = 0;
   outcome.result = run_transfer(TransferType::read, none, info, image, report);
   outcome.driver = exchange_report();
   if (outcome.result != TransferResult::ok) return outcome;
   enter_dir(program_dir);
-  outcome.file_bits = icf_read(EXCHANGE_FILE, &image, ICF_MODE_EXCHANGE);
+  outcome.file_bits = icf_read(EXCHANGE_FILE, image, ICF_MODE_EXCHANGE, &state.report_code);
   if (outcome.file_bits != 0) {
     outcome.result = TransferResult::failed;
     outcome.driver = (outcome.file_bits & ICF_ERROR_REPORT_LOW) != 0 ? exchange_report() : DriverResult::none;

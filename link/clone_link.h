@@ -63,6 +63,7 @@ struct LinkState {
   int32_t driver_timing = 0;     // the probe's answer; 0: not probed yet
   int16_t spawn_error = 0;       // DOS error of the last driver run that did not start, else 0
   int32_t clone_memory_kb = 0;   // free memory the driver needs (text key "clmem")
+  int16_t report_code = 0;       // the driver's report as icf_read or icf_header last found it
 };
 const LinkState& link_state();
 void link_reset();

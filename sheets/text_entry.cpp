@@ -4,7 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include "commands/panels.h"
 #include "image/name_codec.h"
 #include "text/text_fields.h"
 #include "screen/main_loop.h"
@@ -45,20 +44,56 @@ void load_shapes() {
 int16_t mode_shape() { return entry.insert_mode ? entry.insert_shape : entry.overwrite_shape; }
 
 bool any_window_dirty() {
-  if (!desktop) return false;
+  if (!desktop()) return false;
   int guard = 0;
-  for (const Window* w = desktop->below; w && w != desktop && guard < WINDOW_POOL_SIZE;
+  for (const Window* w = desktop()->below; w && w != desktop() && guard < WINDOW_POOL_SIZE;
        w = w->below, ++guard)
     if (w->width > 0 && w->dirty) return true;
   return false;
 }
 
+// Where the edit shows: a place in a window's buffer, in the colour of
+// the cursor bar with the foreground made to stand out.
+struct Field {
+  Window* window;
+  int16_t x, y;
+  uint8_t attr;
+};
+
+uint8_t field_attr(const Window* w) {
+  const uint8_t bar = highlight_attr(w);
+  return static_cast<uint8_t>((bar & 0xF0) | (~((bar >> 4) | 8) & 0x0F));
+}
+
 // Shows `length` characters of `text` in the field, control characters and
 // backquotes made visible.
-void put_field(Window* w, int16_t x, int16_t y, const char* text, int16_t length) {
+void put_field(const Field& f, const char* text, int16_t length) {
   char display_text[DISPLAY_SIZE];
   name_display(display_text, sizeof display_text, reinterpret_cast<const uint8_t*>(text), length);
-  window_put_at(w, x, y, display_text);
+  window_put_at(f.window, f.x, f.y, display_text);
+}
+
+// Before the first key: the field blank, with the old value in it unless a
+// typed first key replaces it.
+void show_opening_field(const Field& f, int16_t max_len, const char* old_value, bool typed_first) {
+  line_hold_begin();
+  set_text_attr(f.attr);
+  char blanks[EDIT_MAX_LEN + 1];
+  std::memset(blanks, ' ', static_cast<size_t>(max_len));
+  blanks[max_len] = '\0';
+  window_put_at(f.window, f.x, f.y, blanks);
+  if (!typed_first) put_field(f, old_value, static_cast<int16_t>(std::strlen(old_value)));
+  screen_refresh();
+  line_hold_end();
+}
+
+void redraw_field(const Field& f, const LineEditor& editor) {
+  Window* w = f.window;
+  const uint8_t saved = w->attr;
+  w->attr = f.attr;  // reset codes in the text fall back to the field colour
+  set_text_attr(f.attr);
+  put_field(f, editor.text, editor.length);
+  w->attr = saved;
 }
 
 }  // namespace
@@ -74,26 +109,14 @@ EditResult edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16
   Window* w = sheet->window;
   max_len = std::clamp<int16_t>(max_len, 0, EDIT_MAX_LEN);
   if (!extra) extra = "";
-  const uint8_t bar = highlight_attr(w);
-  const uint8_t field_attr = static_cast<uint8_t>((bar & 0xF0) | (~((bar >> 4) | 8) & 0x0F));
+  const Field field{w, x, y, field_attr(w)};
   load_shapes();
   const int16_t field_col = static_cast<int16_t>(w->col - w->origin_col + x);
   const int16_t field_row = static_cast<int16_t>(w->row - w->origin_row + y);
 
-  // The old value shows until a typed first key replaces it.
   char initial_copy[EDIT_MAX_LEN + 1];
   copy_limited(initial_copy, sizeof initial_copy, initial ? initial : "", max_len);
-  line_hold = 1;
-  set_text_attr(field_attr);
-  char blanks[EDIT_MAX_LEN + 1];
-  std::memset(blanks, ' ', static_cast<size_t>(max_len));
-  blanks[max_len] = '\0';
-  window_put_at(w, x, y, blanks);
-  if (!char_allowed(first_key, char_class, extra))
-    put_field(w, x, y, initial_copy, static_cast<int16_t>(std::strlen(initial_copy)));
-  screen_refresh();
-  line_hold = 0;
-
+  show_opening_field(field, max_len, initial_copy, char_allowed(first_key, char_class, extra) != 0);
   LineEditor editor = line_editor_open(initial_copy, max_len, start, char_class, extra, first_key,
                                        entry.insert_mode);
   set_cursor_type(mode_shape());
@@ -103,32 +126,25 @@ EditResult edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16
   bool queue_running = true;
   for (;;) {
     follow_resize();
-    version_handler();
-    keyhelp_handler();
+    nested_pass();
     if (queue_running && sheet_refresh_installed())
       queue_running = sheet_refresh_step(sheet, 1) != 1;
     bool redraw = any_window_dirty();
     const uint16_t key = editor.first_key ? std::exchange(editor.first_key, 0) : read_key();
-    step = line_editor_apply(editor, key, shift_down != 0);
+    step = line_editor_apply(editor, key, keyboard_state().shift_down != 0);
     if (step == EditStep::insert_toggled) {
       entry.insert_mode = editor.insert;
       set_cursor_type(mode_shape());
     }
-    if (alt_pressed) {
+    if (keyboard_state().alt_pressed) {
       // Alt cancels, so that the menu bar can be reached.
-      alt_pressed = 0;
+      keyboard_consume_alt_press();
       line_editor_cancel(editor);
       step = EditStep::cancelled;
     }
     if (step == EditStep::confirmed || step == EditStep::cancelled) break;
     if (step == EditStep::changed) redraw = true;
-    if (redraw) {
-      const uint8_t saved = w->attr;
-      w->attr = field_attr;  // reset codes in the text fall back to the field colour
-      set_text_attr(field_attr);
-      put_field(w, x, y, editor.text, editor.length);
-      w->attr = saved;
-    }
+    if (redraw) redraw_field(field, editor);
     if (w->dirty || redraw) screen_refresh();
     if (editor.pos != drawn_pos || redraw) {
       set_cursor_pos(static_cast<int16_t>(field_col + editor.pos), field_row);

@@ -10,7 +10,6 @@ DirRecord start_dir;
 DirRecord program_dir;
 DirRecord program_drive_dir;
 DirRecord data_dir;
-DirRecord data_file_dir;
 
 int16_t disk_error_flag = 0;
 

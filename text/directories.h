@@ -16,9 +16,6 @@ extern DirRecord start_dir;
 extern DirRecord program_dir;
 extern DirRecord program_drive_dir;
 extern DirRecord data_dir;
-// The folder of the current file (data_file_name): where it was loaded
-// from or last saved to; drive 0 while there is none.
-extern DirRecord data_file_dir;
 
 // Set by the critical-error handler when the host reports a device error.
 extern int16_t disk_error_flag;

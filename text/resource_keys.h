@@ -19,6 +19,7 @@ enum class KeyForm {
   keyhelp,    // up to three lines of a key-help panel
   colours,    // five lines: two remap tables, three palettes
   value,      // a parameter: number, name, character set, tones ...
+  console,    // lines the command-line mode writes to standard output or error
 };
 
 struct ResourceKey {
@@ -44,6 +45,14 @@ inline constexpr char keyhelp_format[] = "KM%03d";
 inline constexpr char heading_format[] = "T%03d";
 inline constexpr char no_window[] = "e_nw";
 inline constexpr char mode_labels[] = "Scomm0";
+// The channel panes' column headings, whose first fields name the fields.
+inline constexpr char heading_frequency[] = "T001";
+inline constexpr char heading_name[] = "T002";
+inline constexpr char heading_inhibit[] = "T003";
+inline constexpr char heading_skip[] = "T004";
+// The image comparison: words (default frequency, other bytes, blank,
+// bytes, from), then the list's column headings.
+inline constexpr char diff_words[] = "Sdiff";
 // Character sets and devices.
 inline constexpr char name_chars[] = "Dchr";
 inline constexpr char file_chars[] = "DchrF";
@@ -90,6 +99,7 @@ inline constexpr char msg_blank[] = "Rchinh";
 inline constexpr char msg_edge[] = "Redge";
 inline constexpr char msg_freq_rule_25[] = "Rfrq25";
 inline constexpr char msg_freq_rule_833[] = "Rfrq833";
+inline constexpr char msg_designator_rule[] = "Rdesig";
 inline constexpr char msg_copy[] = "Rcopy";
 inline constexpr char msg_paste[] = "Rpaste";
 inline constexpr char msg_clip_empty[] = "Rc_emp";
@@ -135,6 +145,28 @@ inline constexpr char port_names[] = "m_232";
 inline constexpr char shell_failed[] = "Rcoerr";
 // Unsaved changes rescued at an end from outside.
 inline constexpr char rescued[] = "Rrescue";
+// Channel lists as CSV: why rows are refused.
+inline constexpr char csv_line[] = "csv_line";
+inline constexpr char csv_more[] = "csv_more";
+inline constexpr char csv_reasons[] = "csv_why";
+// The command-line mode.
+inline constexpr char cmd_help[] = "cmd_help";
+inline constexpr char cmd_prefix[] = "cmd_prefix";
+inline constexpr char cmd_try[] = "cmd_try";
+inline constexpr char cmd_unknown[] = "cmd_unknown";
+inline constexpr char cmd_need_file[] = "cmd_needfile";
+inline constexpr char cmd_twice[] = "cmd_twice";
+inline constexpr char cmd_extra[] = "cmd_extra";
+inline constexpr char cmd_editor_option[] = "cmd_editor";
+inline constexpr char cmd_no_command[] = "cmd_nocmd";
+inline constexpr char cmd_no_output[] = "cmd_nooutput";
+inline constexpr char cmd_folder[] = "cmd_folder";
+inline constexpr char cmd_dos_name[] = "cmd_dosname";
+inline constexpr char cmd_other_model[] = "cmd_model";
+inline constexpr char cmd_bad_tag[] = "cmd_tag";
+inline constexpr char cmd_bad_format[] = "cmd_format";
+inline constexpr char cmd_error_report[] = "cmd_report";
+inline constexpr char cmd_refused[] = "cmd_refused";
 }  // namespace keys
 
 inline constexpr ResourceKey resource_keys[] = {
@@ -190,6 +222,7 @@ inline constexpr ResourceKey resource_keys[] = {
     {"T002", KeyForm::heading},
     {"T003", KeyForm::heading},
     {"T004", KeyForm::heading},
+    {keys::diff_words, KeyForm::list},
     // Key-help panels.
     {"KM000", KeyForm::keyhelp},
     {"KM001", KeyForm::keyhelp},
@@ -226,6 +259,7 @@ inline constexpr ResourceKey resource_keys[] = {
     {"Redge", KeyForm::message},
     {keys::msg_freq_rule_25, KeyForm::message},
     {keys::msg_freq_rule_833, KeyForm::message},
+    {keys::msg_designator_rule, KeyForm::message},
     {keys::print_failed, KeyForm::message},
     {keys::shell_failed, KeyForm::message},
     {keys::no_memory_to_start, KeyForm::message},
@@ -261,4 +295,25 @@ inline constexpr ResourceKey resource_keys[] = {
     {"Enomem", KeyForm::box},
     {"Etbase", KeyForm::box},
     {"info", KeyForm::box},
+    // Channel lists as CSV, and the command-line mode.
+    {keys::csv_line, KeyForm::console},
+    {keys::csv_more, KeyForm::console},
+    {keys::csv_reasons, KeyForm::console},
+    {keys::cmd_help, KeyForm::console},
+    {keys::cmd_prefix, KeyForm::console},
+    {keys::cmd_try, KeyForm::console},
+    {keys::cmd_unknown, KeyForm::console},
+    {keys::cmd_need_file, KeyForm::console},
+    {keys::cmd_twice, KeyForm::console},
+    {keys::cmd_extra, KeyForm::console},
+    {keys::cmd_editor_option, KeyForm::console},
+    {keys::cmd_no_command, KeyForm::console},
+    {keys::cmd_no_output, KeyForm::console},
+    {keys::cmd_folder, KeyForm::console},
+    {keys::cmd_dos_name, KeyForm::console},
+    {keys::cmd_other_model, KeyForm::console},
+    {keys::cmd_bad_tag, KeyForm::console},
+    {keys::cmd_bad_format, KeyForm::console},
+    {keys::cmd_error_report, KeyForm::console},
+    {keys::cmd_refused, KeyForm::console},
 };

@@ -14,6 +14,7 @@
 #include "text/resource_keys.h"
 #include "screen/services.h"
 #include "support/temp_dos.h"
+#include "image/document.h"
 
 namespace {
 
@@ -60,8 +61,7 @@ class CommandLineParsing : public ::testing::Test {
   // The state start-up gives before it parses the command line.
   void reset() {
     data_dir = start_dir;
-    data_file_name[0] = '\0';
-    data_file_dir = DirRecord{};
+    document_forget_file();
     line = CommandLine{};
   }
 
@@ -99,7 +99,7 @@ TEST_F(CommandLineParsing, OptionGroups) {
     const std::string what = c.args.empty() ? "(none)" : c.args[0];
     EXPECT_EQ(line.auto_read, c.auto_read) << what;
     EXPECT_EQ(line.port, c.port) << what;
-    EXPECT_STREQ(data_file_name, "") << what;
+    EXPECT_STREQ(document().file_name, "") << what;
     EXPECT_EQ(text_of(data_dir), text_of(start_dir)) << what;
   }
 }
@@ -115,10 +115,10 @@ TEST_F(CommandLineParsing, AnArgumentWithOtherCharactersIsTheDataFile) {
     EXPECT_EQ(line.port, -1) << arg;
   }
   parse({disk.host("START/clone/P1.ICF")});
-  EXPECT_STREQ(data_file_name, "P1.ICF");
+  EXPECT_STREQ(document().file_name, "P1.ICF");
   EXPECT_EQ(text_of(data_dir), "3:\\START\\CLONE");
   parse({"-XP"});
-  EXPECT_STREQ(data_file_name, "-XP.ICF") << "a file of that name in the start folder";
+  EXPECT_STREQ(document().file_name, "-XP.ICF") << "a file of that name in the start folder";
   EXPECT_EQ(text_of(data_dir), "3:\\START");
 }
 
@@ -153,11 +153,11 @@ TEST_F(CommandLineParsing, AFileArgumentIsAHostPathTakenByItsDosName) {
   for (const Case& c : cases) {
     reset();
     parse({c.arg});
-    EXPECT_STREQ(data_file_name, c.name) << c.arg;
+    EXPECT_STREQ(document().file_name, c.name) << c.arg;
     EXPECT_EQ(text_of(data_dir), c.dir) << c.arg;
     EXPECT_EQ(line.problem_key, nullptr) << c.arg;
     if (c.name[0] != '\0') {
-      EXPECT_EQ(text_of(data_file_dir), c.dir) << c.arg;
+      EXPECT_EQ(text_of(document().file_dir), c.dir) << c.arg;
     }
   }
 }
@@ -179,19 +179,19 @@ TEST_F(CommandLineParsing, AFileThatCannotBeNamedInDosIsNotLoaded) {
   for (const Case& c : cases) {
     reset();
     parse({c.arg});
-    EXPECT_STREQ(data_file_name, "") << c.arg;
+    EXPECT_STREQ(document().file_name, "") << c.arg;
     EXPECT_EQ(line.problem_key, c.problem) << c.arg;
     EXPECT_EQ(text_of(data_dir), c.dir) << c.arg;
   }
   parse({"odd/good.icf", "nowhere/x.icf"});
-  EXPECT_STREQ(data_file_name, "") << "a later file argument replaces the earlier one";
+  EXPECT_STREQ(document().file_name, "") << "a later file argument replaces the earlier one";
 }
 
 TEST_F(CommandLineParsing, PathsAreFromTheStartFolderWhereverTheProgramIs) {
   disk.write("START/odd/good.icf", "");
   ASSERT_TRUE(disk.enter("Z:\\"));   // the program on another drive
   parse({"radio"});
-  EXPECT_STREQ(data_file_name, "RADIO.ICF");
+  EXPECT_STREQ(document().file_name, "RADIO.ICF");
   EXPECT_EQ(text_of(data_dir), "3:\\START");
   parse({"odd/good.icf"});
   EXPECT_EQ(text_of(data_dir), "3:\\START\\ODD");
@@ -200,5 +200,5 @@ TEST_F(CommandLineParsing, PathsAreFromTheStartFolderWhereverTheProgramIs) {
 
 TEST_F(CommandLineParsing, ArgumentsTooLongForAHostPathAreIgnored) {
   parse({"radio", std::string(ARGUMENT_MAX, 'B')});
-  EXPECT_STREQ(data_file_name, "RADIO.ICF");
+  EXPECT_STREQ(document().file_name, "RADIO.ICF");
 }

@@ -4,6 +4,7 @@
 #include "support/settings_edit.h"
 #include "editor_fixture.h"
 #include "image/freq_codec.h"
+#include "image/document.h"
 
 using namespace editor_test;
 
@@ -19,8 +20,8 @@ std::string bytes(const uint8_t* p, int n) {
   return s;
 }
 
-uint8_t flags(int channel) { return main_image->radio_memory[ADDR_FLAGS + channel - 1]; }
-const uint8_t* freq(int channel) { return main_image->radio_memory + 8 * (channel - 1); }
+uint8_t flags(int channel) { return document().main->radio_memory[ADDR_FLAGS + channel - 1]; }
+const uint8_t* freq(int channel) { return document().main->radio_memory + 8 * (channel - 1); }
 
 }  // namespace
 
@@ -33,13 +34,13 @@ class ChannelCells : public EditorTest {
     freq_field(ch5, std::strcpy(text, "136.975"), sizeof text, 0);
     std::memcpy(ch5 + 3, "TWR  ", 5);
     memory()[ADDR_FLAGS + 4] &= 0x1F;
-    std::memcpy(saved_image, main_image, sizeof(CloneImage));
+    std::memcpy(document().saved, document().main, sizeof(CloneImage));
     sheets_queue_all();
     settle();
   }
   void at(int channel, int col) {
     const int pane = channel <= 10 ? 7 : 8;
-    if (current_sheet != sheet(pane)) {
+    if (current_sheet() != sheet(pane)) {
       sheet_post(sheet(pane), POST_HOME, 2);
       passes(2);
     }
@@ -56,7 +57,7 @@ TEST_F(ChannelCells, FrequencyTypedOnABlankChannelBringsItIntoUse) {
   EXPECT_EQ(cell(7, 1, 1), "121.50000");
   EXPECT_EQ(cell(7, 2, 1), "     ") << "the reference channel has no name";
   EXPECT_NE(row_text(9).find("  2 121.50000"), std::string::npos) << row_text(9);
-  EXPECT_EQ(modified, 1);
+  EXPECT_TRUE(document().modified);
 }
 
 TEST_F(ChannelCells, FrequencyKeys) {
@@ -80,11 +81,11 @@ TEST_F(ChannelCells, FrequencyKeys) {
   };
   for (const Case& c : cases) {
     at(c.channel, 0);
-    last_message[0] = '\0';
+    message_forget();
     keys.queue(c.first);
     edit_text(c.typed);
     EXPECT_EQ(cell(7, 1, static_cast<int16_t>(c.channel - 1)), c.shown) << c.typed;
-    EXPECT_EQ(std::string(last_message), c.refused ? text_line("Rfrq25") : "") << c.typed;
+    EXPECT_EQ(std::string(last_message()), c.refused ? text_line("Rfrq25") : "") << c.typed;
   }
   at(5, 0);
   keys.queue('1');
@@ -96,7 +97,7 @@ TEST_F(ChannelCells, FrequencyKeys) {
 TEST_F(ChannelCells, SpaceOnTheFrequencyAsksBeforeBlankingExceptOnChannelOne) {
   at(5, 0);
   type({KEY_SPACE});
-  ASSERT_EQ(current_sheet, sheet(10));
+  ASSERT_EQ(current_sheet(), sheet(10));
   type({'Y'});
   EXPECT_EQ(flags(5) & 0x80, 0x80);
   EXPECT_EQ(bytes(freq(5), 3), "410925") << "the frequency stays in the image";
@@ -106,7 +107,7 @@ TEST_F(ChannelCells, SpaceOnTheFrequencyAsksBeforeBlankingExceptOnChannelOne) {
   edit({KEY_SPACE, '1', '3', '0', KEY_ENTER});
   EXPECT_EQ(cell(7, 1, 0), "130.00000");
   type({KEY_BACKSPACE});
-  EXPECT_EQ(current_sheet, sheet(7));
+  EXPECT_EQ(current_sheet(), sheet(7));
   EXPECT_EQ(cell(7, 1, 0), "130.00000");
 }
 
@@ -117,14 +118,14 @@ TEST_F(ChannelCells, BlankChannelsShowFillerAndOnlyTakeAFrequency) {
   EXPECT_EQ(cell(7, 3, 1), "`Z        `Z");
   testsupport::edit_settings([&](Settings& s) { s.colour_scheme = 0; });
   at(2, 2);
-  const CloneImage before = *main_image;
+  const CloneImage before = *document().main;
   for (uint16_t key : {KEY_SPACE, KEY_ENTER, KEY_BACKSPACE}) {
     type({key});
-    EXPECT_STREQ(last_message, text_line("Rchinh"));
+    EXPECT_STREQ(last_message(), text_line("Rchinh"));
     type({KEY_F2});
   }
   type({'A'});
-  EXPECT_EQ(std::memcmp(&before, main_image, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&before, document().main, sizeof before), 0);
   type({KEY_F1});
   EXPECT_NE(text_box_window(), nullptr) << "help still works";
 }
@@ -152,10 +153,10 @@ TEST_F(ChannelCells, FlagsFlipWithSpaceAndBackspaceAndChooseWithEnter) {
   EXPECT_EQ(flags(5) & 0x60, 0x00);
   at(5, 6);
   type({KEY_ENTER});
-  ASSERT_EQ(current_sheet, sheet(16));
+  ASSERT_EQ(current_sheet(), sheet(16));
   EXPECT_EQ(sheet(16)->cur_row, 0) << "on the current value";
   type({KEY_DOWN, KEY_ENTER});
-  EXPECT_EQ(current_sheet, sheet(7));
+  EXPECT_EQ(current_sheet(), sheet(7));
   EXPECT_EQ(flags(5) & 0x60, 0x20);
   EXPECT_EQ(cell(7, 4, 4), " Skip  ");
 }
@@ -165,7 +166,7 @@ class ModeCells : public EditorTest {
   void SetUp() override {
     start();
     type({KEY_PGDN}, SHIFT);
-    ASSERT_EQ(current_sheet, sheet(9));
+    ASSERT_EQ(current_sheet(), sheet(9));
   }
   void row(int r) { sheet_move_cursor(sheet(9), 1, static_cast<int16_t>(r)); }
 };
@@ -199,7 +200,7 @@ TEST_F(ModeCells, OnOffSettingsFlipAndChoose) {
     EXPECT_EQ(memory()[c.address], 1);
     EXPECT_EQ(cell(9, 6, c.row), c.on);
     type({KEY_ENTER});
-    ASSERT_EQ(current_sheet, sheet(16));
+    ASSERT_EQ(current_sheet(), sheet(16));
     EXPECT_EQ(sheet(16)->cur_row, 1);
     type({KEY_UP, KEY_ENTER});
     EXPECT_EQ(memory()[c.address], 0);
@@ -210,10 +211,10 @@ TEST_F(ModeCells, OnOffSettingsFlipAndChoose) {
 TEST_F(ModeCells, BandEdgesAreReadOnlyUnlessTheRadioAllowsThem) {
   row(7);
   EXPECT_EQ(cell(9, 6, 7), "`f136.97500`Z");
-  const CloneImage before = *main_image;
+  const CloneImage before = *document().main;
   type({'1'});
   type({KEY_ENTER});
-  EXPECT_EQ(std::memcmp(&before, main_image, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&before, document().main, sizeof before), 0);
   type({KEY_F1});
   EXPECT_NE(text_box_window(), nullptr) << "the help of band 1 (012)";
 }
@@ -223,19 +224,19 @@ TEST_F(ModeCells, BandEdgeNarrowerThan25kHzIsRefused) {
   row(7);
   EXPECT_EQ(cell(9, 6, 7), "136.97500");
   edit_text("18", '1');  // the upper edge onto the lower one: no band left
-  EXPECT_STREQ(last_message, text_line("Redge"));
+  EXPECT_STREQ(last_message(), text_line("Redge"));
   EXPECT_EQ(cell(9, 6, 7), "136.97500");
   type({KEY_F2});
   row(6);
   edit_text("37", '1');  // the lower edge above the upper one
-  EXPECT_STREQ(last_message, text_line("Redge"));
+  EXPECT_STREQ(last_message(), text_line("Redge"));
   type({KEY_F2});
   edit_text("36.95", '1');  // exactly 25 kHz below the upper edge
-  EXPECT_EQ(last_message[0], '\0');
+  EXPECT_EQ(last_message()[0], '\0');
   EXPECT_EQ(cell(9, 6, 6), "136.95000");
   // With 8.33 kHz channels an edge one channel (8.33 kHz) away is refused too.
   testsupport::edit_settings([&](Settings& s) { s.spacing_833 = 1; });
   row(7);
   edit_text("36.958", '1');
-  EXPECT_STREQ(last_message, text_line("Redge"));
+  EXPECT_STREQ(last_message(), text_line("Redge"));
 }

@@ -3,12 +3,13 @@
 #include "commands/menus.h"
 #include "editor_fixture.h"
 #include "image/channel_ops.h"
+#include "image/document.h"
 
 using namespace editor_test;
 
 namespace {
 
-int16_t current() { return sheet_number(current_sheet); }
+int16_t current() { return sheet_number(current_sheet()); }
 
 std::string box_text() {
   const Window* box = text_box_window();
@@ -56,14 +57,14 @@ TEST_F(EditorTest, TenthRowOfTheRightPaneIsInert) {
   sheet_move_cursor(sheet(7), 0, 9);
   type({KEY_DOWN});
   sheet_move_cursor(sheet(8), 0, 9);
-  const CloneImage before = *main_image;
+  const CloneImage before = *document().main;
   for (uint16_t key : {uint16_t{'1'}, KEY_SPACE, KEY_ENTER, KEY_INS, KEY_DEL, KEY_F8, KEY_F9, KEY_F1}) {
     type({key});
     EXPECT_EQ(current(), 8) << std::hex << key;
     EXPECT_EQ(text_box_window(), nullptr) << "no help there";
-    EXPECT_EQ(last_message[0], '\0');
+    EXPECT_EQ(last_message()[0], '\0');
   }
-  EXPECT_EQ(std::memcmp(&before, main_image, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&before, document().main, sizeof before), 0);
   for (int kind = 1; kind <= 4; ++kind) EXPECT_EQ(cell(8, kind, 9), "");
 }
 
@@ -87,23 +88,23 @@ TEST_F(EditorTest, HelpOfTheCellAndHelpOfTheMenuAbove) {
 TEST_F(EditorTest, InsertAndDeleteOnTheChannelList) {
   start();
   type({KEY_INS});
-  EXPECT_STREQ(last_message, text_line("Rchins2"));
+  EXPECT_STREQ(last_message(), text_line("Rchins2"));
   type({KEY_F2});
   type({KEY_DEL});
-  EXPECT_STREQ(last_message, text_line("Rchins2"));
+  EXPECT_STREQ(last_message(), text_line("Rchins2"));
   type({KEY_F2});
   EXPECT_EQ(memory()[ADDR_FLAGS] & 0x80, 0) << "channel 1 stays";
 
   // Channel 2 takes channel 1's values; inserting at 2 blanks it and asks nothing.
   type({KEY_F8, KEY_F2, KEY_DOWN, KEY_F9, KEY_F2});
   type({KEY_INS});
-  EXPECT_STREQ(last_message, " Insert CH");
+  EXPECT_STREQ(last_message(), " Insert CH");
   type({KEY_F2});
   EXPECT_EQ(memory()[ADDR_FLAGS + 1] & 0x80, 0x80);
   EXPECT_EQ(memory()[ADDR_FLAGS + 2] & 0x80, 0) << "channel 3 has the old channel 2";
   // Delete at 2 (blank): no question.
   type({KEY_DEL});
-  EXPECT_STREQ(last_message, " Delete CH");
+  EXPECT_STREQ(last_message(), " Delete CH");
   type({KEY_F2});
   EXPECT_EQ(memory()[ADDR_FLAGS + 1] & 0x80, 0);
   // Delete of a channel in use asks; No keeps it.
@@ -119,7 +120,7 @@ TEST_F(EditorTest, InsertAndDeleteOnTheChannelList) {
   type({'Y'});
   EXPECT_EQ(current(), 7);
   EXPECT_EQ(memory()[ADDR_FLAGS + 1] & 0x80, 0x80);
-  EXPECT_EQ(modified, 1);
+  EXPECT_TRUE(document().modified);
 }
 
 TEST_F(EditorTest, QuestionButtonsAnswerByLetterOrByTheButtonUnderTheCursor) {
@@ -162,7 +163,7 @@ TEST_F(EditorTest, MenusOpenByShortcutAndMoveToTheirNeighboursWrappingAround) {
 TEST_F(EditorTest, FileMenuExitAnsweredNoClosesTheMenus) {
   start();
   edit({KEY_SPACE, '1', '3', '0', KEY_ENTER});  // Space starts the entry on channel 1
-  ASSERT_EQ(modified, 1);
+  ASSERT_TRUE(document().modified);
   type({KEY_ESC, 'F'});
   type({KEY_SPACE});
   EXPECT_EQ(current(), 1) << "Space selects nothing";
@@ -173,7 +174,7 @@ TEST_F(EditorTest, FileMenuExitAnsweredNoClosesTheMenus) {
   EXPECT_EQ(sheet(1)->state, SHEET_CLOSED);
   EXPECT_EQ(sheet(0)->state, SHEET_DIMMED);
   type({KEY_ESC, 'F', 'X', 'Y'});
-  EXPECT_EQ(handler_stack.handler_count, 0);
+  EXPECT_EQ(handler_stack().handler_count, 0);
 }
 
 TEST_F(EditorTest, ScreenMenuPutsTheChosenScreenBelowIt) {
@@ -197,16 +198,16 @@ TEST_F(EditorTest, HiddenPhraseOfTheHelpMenu) {
   // Only the newest 15 letters and digits count: a longer run ending in
   // the phrase shows the text, Alt+letter counting as the letter.
   type_text("XYSQUELCHOPEN20");
-  EXPECT_EQ(last_message[0], '\0');
+  EXPECT_EQ(last_message()[0], '\0');
   type({'2'});
   type({0x1F00 /* Alt+S */});
-  EXPECT_EQ(last_message[0], '\0');
+  EXPECT_EQ(last_message()[0], '\0');
   type_text("squelchopen2024");
-  EXPECT_STREQ(last_message, " Squelch is open!");
+  EXPECT_STREQ(last_message(), " Squelch is open!");
   EXPECT_EQ(help_menu_typed_phrase()[0], '\0') << "the last key is forgotten: the phrase must be typed again";
   type({KEY_F2});
   type({'4'});
-  EXPECT_EQ(last_message[0], '\0');
+  EXPECT_EQ(last_message()[0], '\0');
   type({KEY_ENTER});
   EXPECT_EQ(current(), 7) << "Enter closes the menus";
 }

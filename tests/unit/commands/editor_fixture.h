@@ -17,12 +17,17 @@
 #include "app/startup.h"
 #include "commands/dispatcher.h"
 #include "commands/screen_handler.h"
+#include "commands/file_line.h"
+#include "commands/menus.h"
+#include "commands/rescue.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
+#include "image/document.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
 #include "screen/windows.h"
+#include "sheets/file_selector.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
@@ -122,38 +127,42 @@ class EditorTest : public ::testing::Test {
     read_dir(data_dir);
     read_dir(program_dir);
     program_drive_dir = program_dir;
-    data_file_name[0] = '\0';
-    handlers_init();
-    handler_stack.quit_request = 0;
+    document_forget_file();
+    handler_stack_reset();
+    sheets_reset_state();
+    prompts_reset();
+    file_selector_reset();
     open_text_resources();
     settings_reset();
     settings_defaults(0);
-    std::memcpy(fg_remap, settings().fg_remap, sizeof fg_remap);
-    std::memcpy(bg_remap, settings().bg_remap, sizeof bg_remap);
+    screen_set_remap(settings().fg_remap, settings().bg_remap);
     screen_init();
-    refresh_delay = 2;
+    screen_set_refresh_delay(2);
     sheets_define_startup();
     sheets_set_cell_renderer(cell_text);
     load_start_image();
-    modified = 0;
+    document_set_modified(false);
     sheets_reset();
     repaint_screen();
     root_handler_reset();
     screen_handler_start(false, nullptr);
     panels_reset();
+    file_line_reset();
+    help_menu_reset();
+    rescue_reset();
     handler_push(root_handler);
   }
 
   ~EditorTest() override { EXPECT_FALSE(keys.ran_out) << "an edit waited for keys the test never gave"; }
 
   void passes(int n) {
-    for (int i = 0; i < n && handler_stack.handler_count > 0; ++i) main_loop_step();
+    for (int i = 0; i < n && handler_stack().handler_count > 0; ++i) main_loop_step();
   }
   // Start-up until the key loop runs and the opening screen has gone.
   void start() {
-    for (int i = 0; i < 400 && (screen_phase() != ScreenPhase::key_loop || opening_shown); ++i) passes(1);
+    for (int i = 0; i < 400 && (screen_phase() != ScreenPhase::key_loop || opening_shown()); ++i) passes(1);
     ASSERT_EQ(screen_phase(), ScreenPhase::key_loop);
-    ASSERT_EQ(opening_shown, 0);
+    ASSERT_FALSE(opening_shown());
     settle();
   }
   // Passes until every key was read and the rows are drawn.
@@ -191,7 +200,7 @@ class EditorTest : public ::testing::Test {
   std::string shown(int col, int row, int width, int height = 1) const {
     return grid::shown_text(fake.display, col, row, width, height);
   }
-  static uint8_t* memory() { return main_image->radio_memory; }
+  static uint8_t* memory() { return document().main->radio_memory; }
   static std::string cell(int sheet_number, int kind, int row) {
     return cell_text(sheet(sheet_number), static_cast<int16_t>(kind), static_cast<int16_t>(row), 0).text;
   }

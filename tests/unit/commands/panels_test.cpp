@@ -2,6 +2,7 @@
 // shortcut line.
 #include "support/settings_edit.h"
 #include "editor_fixture.h"
+#include "image/document.h"
 
 using namespace editor_test;
 
@@ -30,17 +31,17 @@ class QuickOpening : public EditorTest {
 
 TEST_F(QuickOpening, DurationDigitZeroMeansOneSecond) {
   passes(8);
-  ASSERT_EQ(opening_shown, 1);
+  ASSERT_TRUE(opening_shown());
   passes(40);  // about two seconds of ticks
-  EXPECT_EQ(opening_shown, 0);
+  EXPECT_FALSE(opening_shown());
 }
 
 TEST_F(EditorTest, OpeningScreenStaysForItsDuration) {
   passes(48);
-  EXPECT_EQ(opening_shown, 1) << "three seconds";
+  EXPECT_TRUE(opening_shown()) << "three seconds";
   EXPECT_NE(grid::shown_text(fake.display, 0, 0, 80, 25).find("Channels, settings"), std::string::npos);
   passes(40);
-  EXPECT_EQ(opening_shown, 0);
+  EXPECT_FALSE(opening_shown());
   EXPECT_EQ(sheet(7)->state, SHEET_ACTIVE);
 }
 
@@ -58,7 +59,7 @@ TEST_F(EditorTest, KeyHelpFollowsTheCurrentCell) {
 
 TEST_F(EditorTest, VersionPanelShowsTheCommentOnceItChanges) {
   start();
-  std::memcpy(main_image->radio_memory + ADDR_COMMENT, "TOWER `A` 118.1 ", 16);
+  std::memcpy(document().main->radio_memory + ADDR_COMMENT, "TOWER `A` 118.1 ", 16);
   passes(40);
   EXPECT_EQ(panel(*this, fake.display, 1, 3, 16), "TOWER `A` 118.1 ");
 }
@@ -91,8 +92,8 @@ class LongShortcutLine : public EditorTest {
 TEST_F(LongShortcutLine, OnlyTheSixMenusOpen) {
   start();
   type({KEY_ESC, 'Q'});
-  EXPECT_EQ(current_sheet, sheet(0)) << "the seventh letter names no menu";
+  EXPECT_EQ(current_sheet(), sheet(0)) << "the seventh letter names no menu";
   EXPECT_EQ(sheet(7)->parent, nullptr);
   type({'S'});
-  EXPECT_EQ(current_sheet, sheet(6));
+  EXPECT_EQ(current_sheet(), sheet(6));
 }

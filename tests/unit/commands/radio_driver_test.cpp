@@ -22,7 +22,7 @@ class DriverArgs : public RadioTest {};
 
 TEST_F(DriverArgs, FirstReadProbesIdentifiesAndReadsFromTheProgramFolder) {
   radio.probe_answer = "1234";
-  EXPECT_EQ(read_radio(), 0);
+  EXPECT_TRUE(read_radio());
   ASSERT_EQ(fake.process.runs.size(), 3u);
   EXPECT_EQ(fake.process.runs[0], PROBE);
   EXPECT_EQ(fake.process.runs[1], transfer_args("/P1,9600", "/JI2078,0000", "/T1234"));
@@ -33,7 +33,7 @@ TEST_F(DriverArgs, FirstReadProbesIdentifiesAndReadsFromTheProgramFolder) {
 
   // The timing value is kept: the next transfer runs the driver twice.
   fake.process.runs.clear();
-  EXPECT_EQ(read_radio(), 0);
+  EXPECT_TRUE(read_radio());
   EXPECT_EQ(jobs(), (std::vector<std::string>{"JI", "JR"}));
 }
 
@@ -80,9 +80,9 @@ TEST_F(Probe, AnswersTakeTheLeadingDecimalNumberOfTheFirstLine) {
     in_main_loop([&] { EXPECT_EQ(driver_probe(radio_report()), c.timing); });
     // No number is a failed link, said at once.
     if (c.timing == 0)
-      EXPECT_TRUE(showing("Rcerr")) << last_message;
+      EXPECT_TRUE(showing("Rcerr")) << last_message();
     else
-      EXPECT_EQ(last_message[0], '\0');
+      EXPECT_EQ(last_message()[0], '\0');
     dismiss();
   }
 }
@@ -165,9 +165,9 @@ TEST_F(ResultCodes, EachCodeShowsItsMessagesAndDropsTheTimingWhenTheTableSays) {
     link_take_timing(500);
     in_main_loop([&] { driver_error_message(static_cast<DriverResult>(c.code)); });
     if (c.message)
-      EXPECT_TRUE(showing(c.message)) << last_message;
+      EXPECT_TRUE(showing(c.message)) << last_message();
     else
-      EXPECT_EQ(last_message[0], '\0');
+      EXPECT_EQ(last_message()[0], '\0');
     if (c.alert)
       EXPECT_TRUE(alert_of(c.alert));
     else
@@ -182,7 +182,7 @@ TEST_F(ResultCodes, AShownMessageAndAnOpenBoxAreLeftAsTheyAre) {
     show_text_box("Acerr83");
     driver_error_message(DriverResult::no_answer);
   });
-  EXPECT_STREQ(last_message, "earlier");
+  EXPECT_STREQ(last_message(), "earlier");
   EXPECT_TRUE(alert_of("Acerr83"));
   EXPECT_EQ(link_state().driver_timing, 0);
 }
@@ -227,7 +227,7 @@ TEST_F(UartFifo, EveryTransferTurnsTheChosenPortsFifosOffBeforeTheDriverRuns) {
   fake.ports.registers[0x2FA] = 0xC1;
   std::vector<size_t> writes_at_run;
   radio.during_run = [&](const std::string&) { writes_at_run.push_back(fake.ports.writes.size()); };
-  EXPECT_EQ(read_radio(), 0);
+  EXPECT_TRUE(read_radio());
   // Not before the probe; before the identify and before the read.
   EXPECT_EQ(writes_at_run, (std::vector<size_t>{0, 1, 2}));
 }

@@ -4,6 +4,7 @@
 
 #include "radio_fixture.h"
 #include "support/settings_edit.h"
+#include "image/document.h"
 
 using namespace link_test;
 using Jobs = std::vector<std::string>;
@@ -33,7 +34,7 @@ TEST_F(Transfer, IdentityBytesGoIntoTheSettings) {
   EXPECT_EQ(settings().band_plan, 1);
   EXPECT_EQ(settings().spacing_833, 1);
   EXPECT_EQ(settings().edges_settable, 0);
-  EXPECT_EQ(last_message[0], '\0');
+  EXPECT_EQ(last_message()[0], '\0');
 }
 
 TEST_F(Transfer, EachTransferEmptiesTheExchangeFileAndShowsItsWaitWindow) {
@@ -116,12 +117,12 @@ TEST_F(Transfer, IdentifyReportingNoAnswerAlertsAndDropsTheTiming) {
 
 TEST_F(Transfer, AnotherRevisionIsReportedByTheIdentityCheck) {
   radio.revision = "0002";
-  EXPECT_EQ(read_radio(), 1);
+  EXPECT_FALSE(read_radio());
   EXPECT_TRUE(showing("Runmodel"));
 }
 
 TEST_F(Transfer, AWriteThatGoesAheadDespiteItsIdentityRoundsByTheSettings) {
-  std::memcpy(main_image->radio_memory + CHANNEL_2, OFF_RASTER, 3);
+  std::memcpy(document().main->radio_memory + CHANNEL_2, OFF_RASTER, 3);
   radio.revision = "0002";   // the identity's bytes are never looked at
   radio.identity_11 = 0x30;
   link_take_timing(1000);
@@ -138,18 +139,18 @@ TEST_F(Transfer, AWriteThatGoesAheadDespiteItsIdentityRoundsByTheSettings) {
 }
 
 TEST_F(Transfer, OffRasterChannelsForARadioWithout833NeedTheUsersAgreement) {
-  std::memcpy(main_image->radio_memory + CHANNEL_2, OFF_RASTER, 3);
+  std::memcpy(document().main->radio_memory + CHANNEL_2, OFF_RASTER, 3);
   radio.identity_11 = 0x30;
   int16_t confirmed = 0;
   CloneInfo info{};
   EXPECT_EQ(clone_transfer(TransferType::write, confirmed, info), TransferResult::needs_rounding);
   EXPECT_EQ(jobs(), (Jobs{"JT", "JI"}));
   EXPECT_EQ(confirmed, 0);
-  EXPECT_TRUE(freq_at(main_image->radio_memory, CHANNEL_2, OFF_RASTER));
+  EXPECT_TRUE(freq_at(document().main->radio_memory, CHANNEL_2, OFF_RASTER));
 
   confirmed = WRITE_ROUNDING_AGREED;
   EXPECT_EQ(clone_transfer(TransferType::write, confirmed, info), TransferResult::ok);
-  EXPECT_TRUE(freq_at(main_image->radio_memory, CHANNEL_2, ROUNDED));
+  EXPECT_TRUE(freq_at(document().main->radio_memory, CHANNEL_2, ROUNDED));
   EXPECT_TRUE(freq_at(radio.memory.data(), CHANNEL_2, ROUNDED));
   EXPECT_EQ(radio.written.substr(0, 10), "20780000\r\n");
 }
@@ -178,7 +179,7 @@ TEST_F(Transfer, ADriverThatDoesNotStartForWantOfMemoryIsNamed) {
     error = 8;
     return -1;
   };
-  EXPECT_EQ(read_radio(), 1);
+  EXPECT_FALSE(read_radio());
   EXPECT_EQ(link_state().spawn_error, 8);
   EXPECT_TRUE(showing("Rnomem"));
 }
@@ -192,9 +193,9 @@ TEST_F(ReadRadio, TheRadiosMemoryBecomesTheImageAndCountsAsModified) {
   radio.memory[ADDR_FLAGS + 1] = 0;   // in use
   in_main_loop([] { read_radio_command(); });
   EXPECT_EQ(main_memory(), radio.memory);
-  EXPECT_EQ(modified, 1);
+  EXPECT_TRUE(document().modified);
   EXPECT_TRUE(showing("Rclok"));
-  EXPECT_EQ(posted_command, POST_ROOT);
+  EXPECT_EQ(sheet_request().mode, POST_ROOT);
   EXPECT_EQ(fake.speaker.tones().front().first, 988);
 }
 
@@ -216,11 +217,11 @@ TEST_F(ReadRadio, AFailedReadLeavesTheImageAsItWas) {
     radio.answer_normally();
     c.arrange();
     const Memory before = main_memory();
-    modified = 0;
+    document_set_modified(false);
     in_main_loop([] { read_radio_command(); });
     EXPECT_EQ(main_memory(), before);
-    EXPECT_EQ(modified, 0);
-    EXPECT_TRUE(showing(c.message)) << last_message;
+    EXPECT_FALSE(document().modified);
+    EXPECT_TRUE(showing(c.message)) << last_message();
     if (c.alert) {
       EXPECT_TRUE(alert_of(c.alert));
     }
@@ -233,21 +234,21 @@ TEST_F(ReadRadio, AFailedReadLeavesTheImageAsItWas) {
 class WriteRadio : public RadioTest {};
 
 TEST_F(WriteRadio, WhatIsWrittenReadsBackTheSame) {
-  std::memcpy(main_image->radio_memory + CHANNEL_2, OFF_RASTER, 3);
-  main_image->radio_memory[ADDR_FLAGS + 1] = 0;
-  std::memcpy(main_image->radio_memory + ADDR_COMMENT, "ROUND TRIP      ", COMMENT_SIZE);
+  std::memcpy(document().main->radio_memory + CHANNEL_2, OFF_RASTER, 3);
+  document().main->radio_memory[ADDR_FLAGS + 1] = 0;
+  std::memcpy(document().main->radio_memory + ADDR_COMMENT, "ROUND TRIP      ", COMMENT_SIZE);
   in_main_loop([] { write_radio_command(); });
   EXPECT_TRUE(showing("Rclok"));
   EXPECT_TRUE(alert_of("Acerr83"));
   EXPECT_EQ(radio.memory, main_memory());
-  EXPECT_EQ(std::memcmp(saved_image, main_image, sizeof(CloneImage)), 0);
+  EXPECT_EQ(std::memcmp(document().saved, document().main, sizeof(CloneImage)), 0);
   EXPECT_EQ(fake.speaker.tones().front().first, 988);
   dismiss();
 
-  std::memcpy(main_image, reference_image, sizeof(CloneImage));
-  EXPECT_EQ(read_radio(), 0);
+  std::memcpy(document().main, document().reference, sizeof(CloneImage));
+  EXPECT_TRUE(read_radio());
   EXPECT_EQ(main_memory(), radio.memory);
-  EXPECT_TRUE(freq_at(main_image->radio_memory, CHANNEL_2, OFF_RASTER));
+  EXPECT_TRUE(freq_at(document().main->radio_memory, CHANNEL_2, OFF_RASTER));
 }
 
 TEST_F(WriteRadio, AWriteTheDriverDoesNotConfirmHasFailed) {
@@ -259,22 +260,22 @@ TEST_F(WriteRadio, AWriteTheDriverDoesNotConfirmHasFailed) {
 }
 
 TEST_F(WriteRadio, TheQuestionAboutRoundingWritesOnYes) {
-  std::memcpy(main_image->radio_memory + CHANNEL_2, OFF_RASTER, 3);
+  std::memcpy(document().main->radio_memory + CHANNEL_2, OFF_RASTER, 3);
   radio.identity_11 = 0x30;
   radio_commands_reset({WRITE_ROUNDING_AGREED});   // left from an earlier write
   in_main_loop([] { write_radio_command(); });
   EXPECT_EQ(jobs(), (Jobs{"JT", "JI"}));
-  EXPECT_EQ(posted_target, sheet_at(SHEET_QUESTION));
-  EXPECT_EQ(yes_action, &write_radio);
+  EXPECT_EQ(sheet_request().target, sheet_at(SHEET_QUESTION));
+  EXPECT_EQ(question_action(true), &write_radio);
   EXPECT_EQ(radio_commands_state().write_confirmed & WRITE_ROUNDING_AGREED, WRITE_ROUNDING_AGREED);
   EXPECT_TRUE(fake.speaker.tones().empty());
 
-  posted_command = 0;
-  yes_action();
+  sheet_request_clear();
+  question_action(true)();
   EXPECT_EQ(jobs(), (Jobs{"JT", "JI", "JI", "JW"}));
   EXPECT_TRUE(freq_at(radio.memory.data(), CHANNEL_2, ROUNDED));
-  EXPECT_TRUE(freq_at(main_image->radio_memory, CHANNEL_2, ROUNDED));
-  EXPECT_EQ(std::memcmp(saved_image, main_image, sizeof(CloneImage)), 0);
+  EXPECT_TRUE(freq_at(document().main->radio_memory, CHANNEL_2, ROUNDED));
+  EXPECT_EQ(std::memcmp(document().saved, document().main, sizeof(CloneImage)), 0);
 }
 
 class RadioInfo : public RadioTest {};
@@ -310,7 +311,7 @@ TEST_F(RadioInfo, FailuresReportThroughTheLink) {
     else
       EXPECT_FALSE(alert_of("info"));
     if (c.message) {
-      EXPECT_TRUE(showing(c.message)) << last_message;
+      EXPECT_TRUE(showing(c.message)) << last_message();
     }
     EXPECT_EQ(fake.speaker.tones().front().first, 440);
     dismiss();

@@ -43,7 +43,7 @@ class DosShellTest : public ExtrasTest {
 TEST_F(DosShellTest, RunsComspecInTheDataDirectoryAndComesBack) {
   fake.process.env["COMSPEC"] = "/bin/zsh";
   shell_runs(5);
-  EXPECT_EQ(dos_shell(), 0);
+  dos_shell();
   ASSERT_EQ(fake.process.runs.size(), 1u);
   EXPECT_EQ(fake.process.runs[0], std::vector<std::string>{"/bin/zsh"});
   EXPECT_EQ(seen.console, kNotice);
@@ -58,7 +58,7 @@ TEST_F(DosShellTest, RunsComspecInTheDataDirectoryAndComesBack) {
   EXPECT_EQ(disk.current(), "C:\\DATA");
   EXPECT_EQ(fake.display.console, "");
   EXPECT_EQ(fake.display.cursor_shape, platform::CursorShape::hidden);
-  EXPECT_STREQ(last_message, "");
+  EXPECT_STREQ(last_message(), "");
   EXPECT_EQ(last_shell_error(), 0);
 }
 
@@ -86,7 +86,7 @@ TEST_F(DosShellTest, AShellThatDoesNotStartIsReportedByItsError) {
     shell_runs(0, c.dos_error);
     dos_shell();
     EXPECT_EQ(last_shell_error(), c.dos_error);
-    EXPECT_STREQ(last_message, c.message) << c.dos_error;
+    EXPECT_STREQ(last_message(), c.message) << c.dos_error;
     EXPECT_NE(fake.display.shown_text(24).find(c.message), std::string::npos)
         << fake.display.shown_text(24);
     EXPECT_EQ(disk.current(), "C:\\DATA");
@@ -104,9 +104,9 @@ TEST_F(DosShellTest, NewDisplaySizeIsTakenAndBoxesStayOnRowsThatExist) {
     resize_to_rows = c.rows;
     shell_runs(0, 2);
     dos_shell();
-    EXPECT_EQ(screen_cols, c.cols);
-    EXPECT_EQ(screen_rows, c.rows);
-    EXPECT_EQ(plane_rows, 25);
+    EXPECT_EQ(display_cols(), c.cols);
+    EXPECT_EQ(display_rows(), c.rows);
+    EXPECT_EQ(plane_rows(), 25);
     const std::string row = fake.display.shown_text(c.message_row);
     EXPECT_NE(row.find("Cannot start the command shell."), std::string::npos) << c.rows << ": " << row;
     // A centred box lies within the rows shown.

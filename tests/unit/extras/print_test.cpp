@@ -8,6 +8,7 @@
 #include "commands/print.h"
 #include "extras_fixture.h"
 #include "image/clone_image.h"
+#include "image/document.h"
 #include "platform/posix/dos_posix.h"
 #include "sheets/sheet_contents.h"
 
@@ -26,38 +27,53 @@ std::vector<std::string> lines_of(const std::string& text) {
 class PrintTest : public ExtrasTest {
  protected:
   explicit PrintTest(int rows = 25) : ExtrasTest("C:\\PRINT.TXT", rows) {
-    std::strcpy(data_file_name, "NONAME.ICF");
-    std::memset(current_image->radio_memory + ADDR_COMMENT, ' ', COMMENT_SIZE);
+    document_set_file("NONAME.ICF", nullptr);
+    std::memset(document().main->radio_memory + ADDR_COMMENT, ' ', COMMENT_SIZE);
   }
 
   std::string printout() const { return disk.read("PRINT.TXT"); }
 
+  PrintJob job;
+
   // Defines the never-used sheet 13 as a table of `rows` rows of one
   // column of a kind that shows "?35", 9 wide, at (x, y).
   Sheet* table(int16_t rows, int16_t heading_lines, uint8_t layout, int16_t x, int16_t y) {
-    sheet_templates[13] = {KIND_TABLE, 0, rows, heading_lines, layout, {35, 0}};
-    return sheet_define(13, &sheet_templates[13], x, y, &settings().palette_0, 0);
+    table_template = {KIND_TABLE, 0, rows, heading_lines, layout, {35, 0}};
+    return sheet_define(13, table_template, x, y, &settings().palette_0, 0);
   }
+
+  SheetTemplate table_template{};  // the sheet keeps its column list
 };
 
 TEST_F(PrintTest, HeadingLineHoldsFileNameAndCommentAsPrintableCharacters) {
-  ASSERT_EQ(print_heading(), 0);
+  ASSERT_TRUE(print_heading(job));
   EXPECT_EQ(printout(), "NONAME.ICF / " + std::string(16, ' ') + "\r\n\r\n");
 
-  std::strcpy(data_file_name, "MY.ICF");
+  document_set_file("MY.ICF", nullptr);
   const char comment[] = "Tower\x01\x7F\x80\xFF" "Q      ";
-  std::memcpy(current_image->radio_memory + ADDR_COMMENT, comment, COMMENT_SIZE);
-  ASSERT_EQ(print_heading(), 0);
+  std::memcpy(document().main->radio_memory + ADDR_COMMENT, comment, COMMENT_SIZE);
+  ASSERT_TRUE(print_heading(job));
   // Appended after the first one; only 0x20..0x7F print as they are.
   EXPECT_EQ(printout(), "NONAME.ICF / " + std::string(16, ' ') + "\r\n\r\n" +
                             "MY.ICF / Tower \x7F  Q      \r\n\r\n");
-  EXPECT_EQ(print_stream, nullptr);
+  EXPECT_EQ(job.stream, nullptr);
 }
 
 TEST_F(PrintTest, NoSheetWritesTheFormFeed) {
   disk.write("PRINT.TXT", "before\r\n");
-  ASSERT_EQ(print_sheets(nullptr), 0);
+  ASSERT_TRUE(print_sheets(job, nullptr));
   EXPECT_EQ(printout(), "before\r\n\f");
+}
+
+TEST_F(PrintTest, AJobWithItsOwnStreamWritesThereAndLeavesItOpen) {
+  job.stream = platform::dos().open("C:\\OWN.TXT", "a");
+  ASSERT_NE(job.stream, nullptr);
+  ASSERT_TRUE(print_heading(job));
+  ASSERT_TRUE(print_sheets(job, nullptr));
+  ASSERT_NE(job.stream, nullptr);
+  ASSERT_TRUE(platform::dos().close(job.stream));
+  EXPECT_EQ(disk.read("OWN.TXT"), "NONAME.ICF / " + std::string(16, ' ') + "\r\n\r\n\f");
+  EXPECT_EQ(printout(), "") << "the output \"Dprn\" names is never opened";
 }
 
 TEST_F(PrintTest, TranslationFollowsTheCharacterMap) {
@@ -79,7 +95,7 @@ TEST_F(PrintTest, TranslationFollowsTheCharacterMap) {
 
 TEST_F(PrintTest, BoxedTableOfTenRowsPrintsFrameRowsAndBottomFrame) {
   Sheet* s = table(10, 0, 0, 5, 3);
-  ASSERT_EQ(print_sheets(s), 0);
+  ASSERT_TRUE(print_sheets(job, s));
   std::vector<std::string> expected = {"+---------+"};
   for (int r = 0; r < 10; ++r) expected.push_back("|?35      |");
   expected.push_back("+---------+");
@@ -92,13 +108,12 @@ TEST_F(PrintTest, EveryRowOfATallTablePrintsAndTheViewIsPutBack) {
   s->cur_row = 7;
   sheet_set_state(s, SHEET_SHOWN);
   ASSERT_LT(s->window->height, 40) << "the window shows only part of the rows";
-  print_stream = platform::dos().open("C:\\PRINT.TXT", "a");
-  ASSERT_NE(print_stream, nullptr);
-  EXPECT_EQ(print_group(print_stream, s), 0);
+  platform::DosStream* stream = platform::dos().open("C:\\PRINT.TXT", "a");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(print_group(stream, s));
   EXPECT_EQ(s->cur_row, 7);
   EXPECT_EQ(s->window->origin_row, s->origin_y);
-  ASSERT_TRUE(platform::dos().close(print_stream));
-  print_stream = nullptr;
+  ASSERT_TRUE(platform::dos().close(stream));
 
   std::vector<std::string> expected = {"+---------+"};
   for (int r = 0; r < 40; ++r) expected.push_back("|?35      |");
@@ -109,14 +124,14 @@ TEST_F(PrintTest, EveryRowOfATallTablePrintsAndTheViewIsPutBack) {
 // Channel i (0..18) in use, named "CH" and its number.
 void name_channels() {
   for (int i = 0; i < CHANNEL_COUNT; ++i) {
-    uint8_t* at = current_image->radio_memory + i * CHANNEL_STRIDE;
+    uint8_t* at = document().main->radio_memory + i * CHANNEL_STRIDE;
     at[0] = 0x35;  // 118.000 MHz in thirds of a kilohertz
     at[1] = 0x40;
     at[2] = 0x00;
     char name[8];
     std::snprintf(name, sizeof name, "CH%03d", i + 1);
     std::memcpy(at + CHANNEL_NAME_OFFSET, name, 5);
-    current_image->radio_memory[ADDR_FLAGS + i] = 0;
+    document().main->radio_memory[ADDR_FLAGS + i] = 0;
   }
 }
 
@@ -142,7 +157,7 @@ std::vector<std::string> channel_block() {
 
 TEST_F(PrintTest, ChannelPanesPrintAsOneBlockWithHeadingsAndRowNumbers) {
   name_channels();
-  ASSERT_EQ(print_sheets(sheet(7)), 0);
+  ASSERT_TRUE(print_sheets(job, sheet(7)));
   EXPECT_EQ(lines_of(printout()), channel_block());
   EXPECT_EQ(sheet(7)->state, SHEET_CLOSED);
   EXPECT_EQ(sheet(8)->state, SHEET_CLOSED);
@@ -159,12 +174,12 @@ TEST_F(PrintShortDisplay, ChannelPanesScrollThroughEveryRow) {
   sheet_set_state(sheet(7), SHEET_SHOWN);
   ASSERT_LT(sheet(7)->window->height, 10);
   sheet_set_state(sheet(7), SHEET_CLOSED);
-  ASSERT_EQ(print_sheets(sheet(7)), 0);
+  ASSERT_TRUE(print_sheets(job, sheet(7)));
   EXPECT_EQ(lines_of(printout()), channel_block());
 }
 
 TEST_F(PrintTest, ModeTablePrintsItsRulesLabelsAndTheFooterLine) {
-  ASSERT_EQ(print_sheets(sheet(9)), 0);
+  ASSERT_TRUE(print_sheets(job, sheet(9)));
   const std::vector<std::string> lines = lines_of(printout());
   // The rule above the heading line, the heading, the rule below it, the
   // sixteen rows and the footer rule.
@@ -180,19 +195,19 @@ class PrintFailure : public PrintTest {};
 TEST_F(PrintFailure, UnopenableOutputGivesOne) {
   disk.write("KP5730/KP5730.OVL", resources_with_printer("C:\\NOSUCH\\PRINT.TXT"));
   open_text_resources();
-  EXPECT_EQ(print_heading(), 1);
-  EXPECT_EQ(print_sheets(nullptr), 1);
-  EXPECT_EQ(print_sheets(table(10, 0, 0, 5, 3)), 1);
-  EXPECT_EQ(print_stream, nullptr);
+  EXPECT_FALSE(print_heading(job));
+  EXPECT_FALSE(print_sheets(job, nullptr));
+  EXPECT_FALSE(print_sheets(job, table(10, 0, 0, 5, 3)));
+  EXPECT_EQ(job.stream, nullptr);
 }
 
 TEST_F(PrintFailure, FailedWriteGivesOne) {
   platform::dos_inject_fault(platform::DOS_FAULT_WRITE, 0, 1000);
-  EXPECT_EQ(print_heading(), 1);
-  EXPECT_EQ(print_sheets(nullptr), 1);
-  EXPECT_EQ(print_sheets(table(10, 0, 0, 5, 3)), 1);
+  EXPECT_FALSE(print_heading(job));
+  EXPECT_FALSE(print_sheets(job, nullptr));
+  EXPECT_FALSE(print_sheets(job, table(10, 0, 0, 5, 3)));
   platform::dos_clear_faults();
-  EXPECT_EQ(print_stream, nullptr);
+  EXPECT_EQ(job.stream, nullptr);
 }
 
 }  // namespace
@@ -201,8 +216,8 @@ TEST_F(PrintFailure, FailedWriteGivesOne) {
 class PrintSpooler : public ExtrasTest {
  protected:
   PrintSpooler() : ExtrasTest("PRN") {
-    std::strcpy(data_file_name, "NONAME.ICF");
-    std::memset(current_image->radio_memory + ADDR_COMMENT, ' ', COMMENT_SIZE);
+    document_set_file("NONAME.ICF", nullptr);
+    std::memset(document().main->radio_memory + ADDR_COMMENT, ' ', COMMENT_SIZE);
     const char* path = std::getenv("PATH");
     old_path = path ? path : "";
     disk.make_dir("bin");
@@ -210,6 +225,8 @@ class PrintSpooler : public ExtrasTest {
     setenv("KP_TEST_SPOOL", disk.host("spooled").c_str(), 1);
   }
   ~PrintSpooler() override { setenv("PATH", old_path.c_str(), 1); }
+
+  PrintJob job;
 
   void spooler(const std::string& script) {
     ASSERT_TRUE(disk.write("bin/lpr", "#!/bin/sh\n" + script));
@@ -221,15 +238,15 @@ class PrintSpooler : public ExtrasTest {
 
 TEST_F(PrintSpooler, PrinterOutputGoesToTheSpooler) {
   spooler("exec /bin/cat > \"$KP_TEST_SPOOL\"\n");
-  ASSERT_EQ(print_heading(), 0);
+  ASSERT_TRUE(print_heading(job));
   EXPECT_EQ(disk.read("spooled"), "NONAME.ICF / " + std::string(16, ' ') + "\r\n\r\n");
 }
 
 TEST_F(PrintSpooler, NoSpoolerOrAFailingOneGivesOne) {
-  EXPECT_EQ(print_heading(), 1) << "no spooler installed";
+  EXPECT_FALSE(print_heading(job)) << "no spooler installed";
   // The spooler takes everything and then fails: only closing can tell.
   spooler("/bin/cat > /dev/null\nexit 1\n");
-  EXPECT_EQ(print_heading(), 1);
-  EXPECT_EQ(print_sheets(nullptr), 1);
-  EXPECT_EQ(print_stream, nullptr);
+  EXPECT_FALSE(print_heading(job));
+  EXPECT_FALSE(print_sheets(job, nullptr));
+  EXPECT_EQ(job.stream, nullptr);
 }

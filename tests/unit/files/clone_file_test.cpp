@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "support/settings_edit.h"
-#include "app/startup.h"
 #include "files/clone_file.h"
 #include "platform/posix/dos_posix.h"
 #include "unit/files/clone_fixture.h"
+#include "image/document.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ class FileTest : public ::testing::Test {
     folder = &clone_fixture::setup();
     // The image the fixture files hold: the start image with a channel 2
     // in use and a byte that nothing touches.
-    std::memcpy(base, reference_image->radio_memory, 256);
+    std::memcpy(base, document().reference->radio_memory, 256);
     std::memcpy(base + 8, "\x35\x40\x75TWR\x13 ", 8);
     base[ADDR_FLAGS + 1] = 0x20 | 0x07;
     base[0x9E] = 0x5A;
@@ -72,10 +72,10 @@ class FileTest : public ::testing::Test {
 
   // An edited main image with its own header, so that a restore shows.
   void edit_main_image() {
-    std::memcpy(main_image->radio_memory + 8 * 5, "\x36\x45\x00" "EDIT ", 8);
-    main_image->radio_memory[ADDR_FLAGS + 5] = 0x00;
-    std::memcpy(main_image->model, "XXXX\0\0\0\0", 8);
-    std::memset(saved_image, 0x33, sizeof(CloneImage));
+    std::memcpy(document().main->radio_memory + 8 * 5, "\x36\x45\x00" "EDIT ", 8);
+    document().main->radio_memory[ADDR_FLAGS + 5] = 0x00;
+    std::memcpy(document().main->model, "XXXX\0\0\0\0", 8);
+    std::memset(document().saved, 0x33, sizeof(CloneImage));
   }
 
   clone_fixture::Folder* folder = nullptr;
@@ -87,7 +87,7 @@ struct ReadCase {
   std::string bytes;   // the file; empty with `missing`
   int16_t mode;
   int16_t result;
-  int16_t code = -1;   // link_error_code expected, -1: not looked at
+  int16_t code = -1;   // report code expected, -1: not looked at
   bool missing = false;
 };
 
@@ -154,26 +154,26 @@ TEST_F(FileTest, ReadResultsAndRestoreOnEveryFailure) {
     SCOPED_TRACE(c.what);
     SetUp();
     edit_main_image();
-    const CloneImage main_before = *main_image;
-    const CloneImage reference_before = *reference_image;
+    const CloneImage main_before = *document().main;
+    const CloneImage reference_before = *document().reference;
     uint8_t map_before[REFERENCE_MAP_SIZE];
-    std::memcpy(map_before, reference_map, sizeof map_before);
+    std::memcpy(map_before, reference_map(), sizeof map_before);
     std::filesystem::remove(folder->path("TEST.ICF"));
     if (!c.missing) folder->write("TEST.ICF", c.bytes);
-    link_error_code = 0;
+    int16_t report_code = 0;
 
-    EXPECT_EQ(icf_read("TEST.ICF", main_image, c.mode), c.result);
+    EXPECT_EQ(icf_read("TEST.ICF", *document().main, c.mode, &report_code), c.result);
     if (c.code >= 0) {
-      EXPECT_EQ(link_error_code, c.code);
+      EXPECT_EQ(report_code, c.code);
     }
-    EXPECT_EQ(std::memcmp(saved_image, &main_before, sizeof main_before), 0);
-    EXPECT_EQ(std::memcmp(reference_image, &reference_before, sizeof reference_before), 0);
-    EXPECT_EQ(std::memcmp(reference_map, map_before, sizeof map_before), 0);
+    EXPECT_EQ(std::memcmp(document().saved, &main_before, sizeof main_before), 0);
+    EXPECT_EQ(std::memcmp(document().reference, &reference_before, sizeof reference_before), 0);
+    EXPECT_EQ(std::memcmp(reference_map(), map_before, sizeof map_before), 0);
     if (c.result != 0) {
-      EXPECT_EQ(std::memcmp(main_image, &main_before, sizeof main_before), 0);
+      EXPECT_EQ(std::memcmp(document().main, &main_before, sizeof main_before), 0);
     } else {
-      EXPECT_STREQ(main_image->model, "2078");
-      EXPECT_EQ(std::memcmp(main_image->radio_memory, base, 256), 0);
+      EXPECT_STREQ(document().main->model, "2078");
+      EXPECT_EQ(std::memcmp(document().main->radio_memory, base, 256), 0);
     }
   }
 }
@@ -184,32 +184,32 @@ TEST_F(FileTest, ReadFillsTheHeaderAndNormalises) {
   std::memcpy(base + 8 * 7 + 3, "ab\x01  ", 5);     // a name with a control byte
   for (const std::string& line : data_lines(base)) lines.push_back(line);
   folder->write("X.ICT", join(lines));
-  ASSERT_EQ(icf_read("X.ICT", main_image, 0), 0);
-  EXPECT_EQ(std::memcmp(main_image->model, "2078\0\0\0\0", 8), 0);
-  EXPECT_EQ(std::memcmp(main_image->revision, "0002\0\0\0\0", 8), 0);
-  EXPECT_EQ(main_image->radio_memory[0xA3], 1);
-  EXPECT_EQ(std::memcmp(main_image->radio_memory + 8 * 7 + 3, "ab   ", 5), 0);
+  ASSERT_EQ(icf_read("X.ICT", *document().main, 0, nullptr), 0);
+  EXPECT_EQ(std::memcmp(document().main->model, "2078\0\0\0\0", 8), 0);
+  EXPECT_EQ(std::memcmp(document().main->revision, "0002\0\0\0\0", 8), 0);
+  EXPECT_EQ(document().main->radio_memory[0xA3], 1);
+  EXPECT_EQ(std::memcmp(document().main->radio_memory + 8 * 7 + 3, "ab   ", 5), 0);
 }
 
 TEST_F(FileTest, AFileThatCannotBeOpened) {
   std::filesystem::create_directory(folder->path("DIR.ICF"));
   ASSERT_EQ(file_missing("DIR.ICF"), 0);
   edit_main_image();
-  const CloneImage before = *main_image;
-  EXPECT_EQ(icf_read("DIR.ICF", main_image, 0), ICF_CANNOT_OPEN);
-  EXPECT_EQ(icf_read("DIR.ICF", main_image, 1), ICF_BAD_FORMAT);   // its header cannot be read
-  EXPECT_EQ(std::memcmp(main_image, &before, sizeof before), 0);
+  const CloneImage before = *document().main;
+  EXPECT_EQ(icf_read("DIR.ICF", *document().main, 0, nullptr), ICF_CANNOT_OPEN);
+  EXPECT_EQ(icf_read("DIR.ICF", *document().main, 1, nullptr), ICF_BAD_FORMAT);   // its header cannot be read
+  EXPECT_EQ(std::memcmp(document().main, &before, sizeof before), 0);
 }
 
 TEST_F(FileTest, TheStartImageIsTheShippedFileNormalisedToItself) {
-  EXPECT_STREQ(model_code, "2078");
-  EXPECT_STREQ(model_revision, "0001");
-  EXPECT_EQ(std::memcmp(main_image, reference_image, sizeof(CloneImage)), 0);
-  EXPECT_EQ(std::memcmp(reference_image->model, "2078\0\0\0\0", 8), 0);
-  EXPECT_EQ(std::memcmp(reference_image->revision, "0001\0\0\0\0", 8), 0);
-  for (uint8_t byte : reference_map) EXPECT_EQ(byte, 0xFF);   // every address defined
+  EXPECT_STREQ(document().model_code, "2078");
+  EXPECT_STREQ(document().model_revision, "0001");
+  EXPECT_EQ(std::memcmp(document().main, document().reference, sizeof(CloneImage)), 0);
+  EXPECT_EQ(std::memcmp(document().reference->model, "2078\0\0\0\0", 8), 0);
+  EXPECT_EQ(std::memcmp(document().reference->revision, "0001\0\0\0\0", 8), 0);
+  for (uint8_t byte : reference_map()) EXPECT_EQ(byte, 0xFF);   // every address defined
 
-  const uint8_t* m = reference_image->radio_memory;
+  const uint8_t* m = document().reference->radio_memory;
   EXPECT_EQ(std::memcmp(m, "\x36\x45\x00\0\0\0\0\0", 8), 0);   // channel 1: 121.5, no name
   EXPECT_EQ(m[ADDR_FLAGS], 0x00);
   for (int i = 1; i < CHANNEL_COUNT; ++i) {
@@ -222,12 +222,12 @@ TEST_F(FileTest, TheStartImageIsTheShippedFileNormalisedToItself) {
   EXPECT_EQ(std::memcmp(m + ADDR_FORMAT_TAG, "ZorvCloneFormat3", 16), 0);
   for (int a = ADDR_SETTINGS; a < ADDR_SETTINGS + SETTINGS_COUNT; ++a) EXPECT_EQ(m[a], 0);
 
-  const CloneImage before = *main_image;
-  image_normalise();
-  EXPECT_EQ(std::memcmp(main_image, &before, sizeof before), 0);
+  const CloneImage before = *document().main;
+  image_normalise(*document().main, *document().reference, band_rules_from(settings()));
+  EXPECT_EQ(std::memcmp(document().main, &before, sizeof before), 0);
 
   // And the shipped file is laid out exactly as the writer writes it.
-  ASSERT_EQ(icf_write("START.ICF", main_image, 1, 1, 0), 0);
+  ASSERT_EQ(icf_write("START.ICF", *document().main, 1, 1, 0), 0);
   EXPECT_EQ(folder->read("START.ICF"), clone_fixture::shipped_initial_image());
 }
 
@@ -236,27 +236,27 @@ TEST_F(FileTest, TheShippedResourcesAndInitialImageAgree) {
                                                             "/resources/KP5730.OVL"));
   open_text_resources();
   load_start_image();
-  EXPECT_EQ(std::memcmp(main_image, reference_image, sizeof(CloneImage)), 0);
+  EXPECT_EQ(std::memcmp(document().main, document().reference, sizeof(CloneImage)), 0);
 }
 
 TEST_F(FileTest, WriterLayout) {
-  std::memcpy(main_image->radio_memory + ADDR_COMMENT, "Tower `A'\x05     Z", 16);
-  ASSERT_EQ(icf_write("OUT.ICF", main_image, 1, 1, 0), 0);
+  std::memcpy(document().main->radio_memory + ADDR_COMMENT, "Tower `A'\x05     Z", 16);
+  ASSERT_EQ(icf_write("OUT.ICF", *document().main, 1, 1, 0), 0);
   const std::string text = folder->read("OUT.ICF");
   std::vector<std::string> expected = {"20780001", "#Tower `A'      Z"};
-  for (const std::string& line : data_lines(main_image->radio_memory)) expected.push_back(line);
+  for (const std::string& line : data_lines(document().main->radio_memory)) expected.push_back(line);
   EXPECT_EQ(text, join(expected));
   EXPECT_EQ(text.size(), 10u + 19u + 16u * 40u);   // data lines of 38 characters and CR LF
-  EXPECT_EQ(main_image->radio_memory[ADDR_COMMENT + 9], ' ');   // normalised on the way
+  EXPECT_EQ(document().main->radio_memory[ADDR_COMMENT + 9], ' ');   // normalised on the way
 
-  ASSERT_EQ(icf_write("OUT.ICT", main_image, 0, 1, 1), 0);
+  ASSERT_EQ(icf_write("OUT.ICT", *document().main, 0, 1, 1), 0);
   EXPECT_EQ(folder->read("OUT.ICT").substr(0, 10), "20780000\r\n");
-  ASSERT_EQ(icf_write("OUT.ICT", main_image, 0, 257, 0), 0);
+  ASSERT_EQ(icf_write("OUT.ICT", *document().main, 0, 257, 0), 0);
   EXPECT_EQ(folder->read("OUT.ICT").substr(0, 10), "20780257\r\n");
 }
 
 TEST_F(FileTest, SaveAndLoadGiveBackTheSameMemory) {
-  uint8_t* m = main_image->radio_memory;
+  uint8_t* m = document().main->radio_memory;
   std::memcpy(m + 8 * 3, "\x41\x09\x25\x10\x1F" "AB\x15", 8);   // glyphs in a name
   m[ADDR_FLAGS + 3] = 0x40 | 0x1B;
   std::memcpy(m + 8 * 18, "\x35\x40\x50Z\0\0\0\0", 8);
@@ -266,14 +266,14 @@ TEST_F(FileTest, SaveAndLoadGiveBackTheSameMemory) {
   std::memcpy(m + ADDR_COMMENT, "Field day 2024 ~", 16);
   testsupport::edit_settings([&](Settings& s) { s.spacing_833 = 1; });
 
-  ASSERT_EQ(icf_write("ROUND.ICF", main_image, 1, 1, 0), 0);
-  const CloneImage written = *main_image;
+  ASSERT_EQ(icf_write("ROUND.ICF", *document().main, 1, 1, 0), 0);
+  const CloneImage written = *document().main;
   EXPECT_EQ(std::memcmp(m + 8 * 3 + 3, "\x10\x1F" "AB\x15", 5), 0);   // glyphs survive normalisation
   EXPECT_EQ(std::memcmp(m + 8 * 18 + 3, "Z    ", 5), 0);
 
   std::memset(m, 0, 256);
-  ASSERT_EQ(icf_read("ROUND.ICF", main_image, 1), 0);
-  EXPECT_EQ(std::memcmp(main_image, &written, sizeof written), 0);
+  ASSERT_EQ(icf_read("ROUND.ICF", *document().main, 1, nullptr), 0);
+  EXPECT_EQ(std::memcmp(document().main, &written, sizeof written), 0);
 }
 
 // A file system that fails where a test wants it to: writes after a byte
@@ -377,7 +377,7 @@ TEST_F(FileTest, AFailedSaveLeavesTheOldFileAsItWas) {
     services.dos = &failing;
     platform::install(services);
 
-    EXPECT_EQ(icf_write("KEEP.ICF", main_image, 1, 1, 0), 1);
+    EXPECT_EQ(icf_write("KEEP.ICF", *document().main, 1, 1, 0), 1);
 
     services.dos = &real;
     platform::install(services);
@@ -390,7 +390,7 @@ TEST_F(FileTest, AFailedSaveLeavesTheOldFileAsItWas) {
     folder->write("KEEP.ICF", old_file);
     const std::set<std::string> names = folder_names(folder->dir());
     platform::dos_inject_fault(fault);
-    EXPECT_EQ(icf_write("KEEP.ICF", main_image, 1, 1, 0), 1);
+    EXPECT_EQ(icf_write("KEEP.ICF", *document().main, 1, 1, 0), 1);
     platform::dos_clear_faults();
     EXPECT_EQ(folder->read("KEEP.ICF"), old_file);
     EXPECT_EQ(folder_names(folder->dir()), names);
@@ -401,7 +401,7 @@ TEST_F(FileTest, AFailedSaveLeavesTheOldFileAsItWas) {
   platform::Services services;
   services.dos = &failing;
   platform::install(services);
-  EXPECT_EQ(icf_write("KEEP.ICF", main_image, 1, 1, 0), 0);
+  EXPECT_EQ(icf_write("KEEP.ICF", *document().main, 1, 1, 0), 0);
   services.dos = &real;
   platform::install(services);
   EXPECT_EQ(folder->read("KEEP.ICF"), clone_fixture::shipped_initial_image());
@@ -410,55 +410,55 @@ TEST_F(FileTest, AFailedSaveLeavesTheOldFileAsItWas) {
 TEST_F(FileTest, AReadErrorIsAFailedLoad) {
   folder->write("GOOD.ICF", file());
   edit_main_image();
-  const CloneImage before = *main_image;
+  const CloneImage before = *document().main;
   for (int16_t mode : {ICF_MODE_CLONE, ICF_MODE_EXCHANGE}) {
     platform::dos_inject_fault(platform::DOS_FAULT_READ);
-    EXPECT_NE(icf_read("GOOD.ICF", main_image, mode), 0);
+    EXPECT_NE(icf_read("GOOD.ICF", *document().main, mode, nullptr), 0);
     platform::dos_clear_faults();
-    EXPECT_EQ(std::memcmp(main_image, &before, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(document().main, &before, sizeof before), 0);
   }
-  EXPECT_EQ(icf_read("GOOD.ICF", main_image, 1), 0);
+  EXPECT_EQ(icf_read("GOOD.ICF", *document().main, 1, nullptr), 0);
 }
 
 TEST_F(FileTest, LoadsGoOnWhenTheInitialImageFileIsGone) {
-  const CloneImage reference_before = *reference_image;
+  const CloneImage reference_before = *document().reference;
   folder->write("GOOD.ICF", file());
   std::filesystem::remove(folder->path("KP5730IN.ICF"));
 
-  ASSERT_EQ(icf_read("GOOD.ICF", main_image, 1), 0);   // checked against the map kept from start-up
-  EXPECT_EQ(main_image->radio_memory[0x9E], 0x5A);
-  EXPECT_EQ(std::memcmp(reference_image, &reference_before, sizeof reference_before), 0);
+  ASSERT_EQ(icf_read("GOOD.ICF", *document().main, 1, nullptr), 0);   // checked against the map kept from start-up
+  EXPECT_EQ(document().main->radio_memory[0x9E], 0x5A);
+  EXPECT_EQ(std::memcmp(document().reference, &reference_before, sizeof reference_before), 0);
 
   edit_main_image();
-  const CloneImage main_before = *main_image;
-  EXPECT_EQ(icf_read("NONE.ICF", main_image, 1), ICF_MISSING);
-  EXPECT_EQ(std::memcmp(main_image, &main_before, sizeof main_before), 0);
+  const CloneImage main_before = *document().main;
+  EXPECT_EQ(icf_read("NONE.ICF", *document().main, 1, nullptr), ICF_MISSING);
+  EXPECT_EQ(std::memcmp(document().main, &main_before, sizeof main_before), 0);
   EXPECT_NE(read_initial_image(), 0);
-  EXPECT_EQ(std::memcmp(reference_image, &reference_before, sizeof reference_before), 0);
-  for (uint8_t byte : reference_map) EXPECT_EQ(byte, 0xFF);
+  EXPECT_EQ(std::memcmp(document().reference, &reference_before, sizeof reference_before), 0);
+  for (uint8_t byte : reference_map()) EXPECT_EQ(byte, 0xFF);
 
   // A damaged initial image file is no better than none.
   folder->write("KP5730IN.ICF", "20780001\r\n#\r\n0000FFFF\r\n");
   EXPECT_EQ(read_initial_image(), ICF_BAD_FORMAT);
-  EXPECT_EQ(std::memcmp(reference_image, &reference_before, sizeof reference_before), 0);
-  ASSERT_EQ(icf_read("GOOD.ICF", main_image, 1), 0);
+  EXPECT_EQ(std::memcmp(document().reference, &reference_before, sizeof reference_before), 0);
+  ASSERT_EQ(icf_read("GOOD.ICF", *document().main, 1, nullptr), 0);
 }
 
 TEST_F(FileTest, ReadingTheInitialImageReplacesReferenceAndMap) {
   // The initial image file decides which addresses files must define.
   std::vector<std::string> lines = {"20780001", COMMENT_LINE};
-  for (const std::string& line : data_lines(reference_image->radio_memory)) lines.push_back(line);
-  lines[11] = hex_line(0x90, reference_image->radio_memory + 0x90, 14);
-  lines.push_back(hex_line(0x9F, reference_image->radio_memory + 0x9F, 1));
+  for (const std::string& line : data_lines(document().reference->radio_memory)) lines.push_back(line);
+  lines[11] = hex_line(0x90, document().reference->radio_memory + 0x90, 14);
+  lines.push_back(hex_line(0x9F, document().reference->radio_memory + 0x9F, 1));
   folder->write("KP5730IN.ICF", join(lines));
   ASSERT_EQ(read_initial_image(), 0);
-  EXPECT_EQ(reference_map[0x9E / 8], 0xFD);
-  EXPECT_EQ(reference_image->radio_memory[0x9E], 0);
+  EXPECT_EQ(reference_map()[0x9E / 8], 0xFD);
+  EXPECT_EQ(document().reference->radio_memory[0x9E], 0);
 
   folder->write("GOOD.ICF", file());
-  EXPECT_EQ(icf_read("GOOD.ICF", main_image, 1), ICF_OUTSIDE_MAP);
+  EXPECT_EQ(icf_read("GOOD.ICF", *document().main, 1, nullptr), ICF_OUTSIDE_MAP);
   folder->write("LESS.ICF", join(lines));
-  EXPECT_EQ(icf_read("LESS.ICF", main_image, 1), 0);
+  EXPECT_EQ(icf_read("LESS.ICF", *document().main, 1, nullptr), 0);
 }
 
 TEST(StartUp, AMissingInitialImageFileEndsTheProgram) {
@@ -505,13 +505,10 @@ TEST_F(FileTest, HeaderCheck) {
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.what);
     folder->write("H.ICF", c.bytes);
-    link_error_code = 0;
     CloneInfo info;
     std::memset(&info, 0x7E, sizeof info);
     EXPECT_EQ(icf_header("H.ICF", info, c.mode), c.result);
-    if (c.code >= 0) {
-      EXPECT_EQ(link_error_code, c.code);
-    }
+    EXPECT_EQ(info.report_code, c.code >= 0 ? c.code : 0);
     if (c.result == HEADER_REVISION || c.result == HEADER_OTHER_MODEL || c.result == 0) {
       EXPECT_EQ(std::string(info.model), c.bytes.substr(0, 4));
       EXPECT_EQ(std::string(info.revision), c.bytes.substr(4, 4));
@@ -556,11 +553,11 @@ TEST(HexText, ValuesAndTexts) {
                 {"", 0},      {"1G", -1},    {" 1", -1},      {"aBcD", static_cast<int16_t>(0xABCD)}};
   for (const auto& v : values) EXPECT_EQ(hex_value(v.text), v.value) << v.text;
 
-  EXPECT_STREQ(hex_text(0xF0, 4), "00F0");
-  EXPECT_STREQ(hex_text(0x1AB, 2), "AB");
-  EXPECT_STREQ(hex_text(0xC, 1), "C");
-  EXPECT_STREQ(hex_text(0xBEEF, 9), "BEEF");   // at most 4
-  EXPECT_STREQ(hex_text(0x5, 0), "5");         // at least 1
+  EXPECT_STREQ(hex_text(0xF0, 4).text, "00F0");
+  EXPECT_STREQ(hex_text(0x1AB, 2).text, "AB");
+  EXPECT_STREQ(hex_text(0xC, 1).text, "C");
+  EXPECT_STREQ(hex_text(0xBEEF, 9).text, "BEEF");   // at most 4
+  EXPECT_STREQ(hex_text(0x5, 0).text, "5");         // at least 1
 }
 
 TEST_F(FileTest, FileMissing) {

@@ -14,6 +14,7 @@
 #include "files/settings.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
+#include "image/document.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
@@ -83,17 +84,16 @@ inline Folder& setup(bool load = true) {
   folder->write("KP5730IN.ICF", shipped_initial_image());
   platform::set_device_error_handler(critical_error_handler);
   allocate_shared_buffers();
-  handlers_init();
+  handler_stack_reset();
   read_dir(start_dir);
   read_dir(program_dir);
   settings_reset();
   open_text_resources();
   if (load) {
     load_start_image();
-    std::memcpy(saved_image, main_image, sizeof(CloneImage));
+    document_remember_saved();
   }
-  current_image = main_image;
-  modified = 0;
+  document_set_modified(false);
   return *folder;
 }
 

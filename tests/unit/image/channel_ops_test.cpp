@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "image/channel_ops.h"
+#include "image/document.h"
 #include "unit/files/clone_fixture.h"
 
 namespace {
 
-uint8_t* mem() { return main_image->radio_memory; }
+CloneImage& image() { return *document().main; }
+uint8_t* mem() { return image().radio_memory; }
 
 // A channel as stored: its 8 table bytes and its flag byte.
 struct Stored {
@@ -47,7 +49,7 @@ class ChannelOpsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     clone_fixture::setup();
-    channel_clip = ChannelClip{};
+    document_set_clip(ChannelClip{});
     // Every channel different: frequency, name, the three flags and the
     // position bits 4..0.
     for (int i = 0; i < CHANNEL_COUNT; ++i) {
@@ -66,39 +68,39 @@ class ChannelOpsTest : public ::testing::Test {
 };
 
 TEST_F(ChannelOpsTest, PasteNeedsACopyOfAChannel) {
-  EXPECT_EQ(clip_paste(7, 3), 1);
+  EXPECT_EQ(clip_paste(image(), 7, 3), 1);
   EXPECT_EQ(all_channels(), before);
 
-  EXPECT_EQ(clip_copy(9, 0), 0);   // not a channel pane: nothing copied
-  EXPECT_EQ(clip_paste(7, 3), 1);
-  EXPECT_EQ(clip_copy(8, 9), 0);   // the right pane's last row holds no channel
-  EXPECT_EQ(clip_paste(7, 3), 1);
+  EXPECT_EQ(clip_copy(image(), 9, 0), 0);   // not a channel pane: nothing copied
+  EXPECT_EQ(clip_paste(image(), 7, 3), 1);
+  EXPECT_EQ(clip_copy(image(), 8, 9), 0);   // the right pane's last row holds no channel
+  EXPECT_EQ(clip_paste(image(), 7, 3), 1);
   EXPECT_EQ(all_channels(), before);
 }
 
 TEST_F(ChannelOpsTest, PasteGivesTheValuesOfTheTimeOfTheCopy) {
-  clip_copy(7, 4);                  // channel 5
+  clip_copy(image(), 7, 4);                  // channel 5
   mem()[8 * 4 + 3] = 'X';           // then channel 5 changes
   mem()[ADDR_FLAGS + 4] ^= 0x60;
-  EXPECT_EQ(clip_paste(7, 5), 0);   // onto channel 6
+  EXPECT_EQ(clip_paste(image(), 7, 5), 0);   // onto channel 6
   EXPECT_EQ(stored(5), moved(before[4], before[5].flags));
-  EXPECT_EQ(clip_paste(8, 8), 0);   // the clipboard stays for later pastes
+  EXPECT_EQ(clip_paste(image(), 8, 8), 0);   // the clipboard stays for later pastes
   EXPECT_EQ(stored(18), moved(before[4], before[18].flags));
 }
 
 TEST_F(ChannelOpsTest, ABlankChannelIsNeverPastedOntoChannel1) {
   ASSERT_EQ(stored(2).flags & 0x80, 0x80);   // channel 3 is blank
-  clip_copy(7, 2);
-  EXPECT_EQ(clip_paste(7, 0), 1);
+  clip_copy(image(), 7, 2);
+  EXPECT_EQ(clip_paste(image(), 7, 0), 1);
   EXPECT_EQ(all_channels(), before);
-  EXPECT_EQ(clip_paste(7, 1), 0);
+  EXPECT_EQ(clip_paste(image(), 7, 1), 0);
   EXPECT_EQ(stored(1), moved(before[2], before[1].flags));
-  EXPECT_EQ(clip_paste(9, 1), 1);   // nor anywhere off the channel panes
-  EXPECT_EQ(clip_paste(8, 9), 1);
+  EXPECT_EQ(clip_paste(image(), 9, 1), 1);   // nor anywhere off the channel panes
+  EXPECT_EQ(clip_paste(image(), 8, 9), 1);
 }
 
 TEST_F(ChannelOpsTest, MakeBlankChangesOnlyTheBlankBit) {
-  channel_make_blank(8, 3);
+  channel_make_blank(image(), 8, 3);
   std::vector<Stored> expected = before;
   expected[13] = blanked(before[13]);
   EXPECT_EQ(all_channels(), expected);
@@ -111,7 +113,7 @@ TEST_F(ChannelOpsTest, InsertPushesTheFollowingChannelsDown) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     SetUp();
-    EXPECT_EQ(channel_insert(c.pane, c.row), 0);
+    EXPECT_EQ(channel_insert(image(), c.pane, c.row), 0);
     std::vector<Stored> expected = before;
     for (int d = CHANNEL_COUNT - 1; d > c.index; --d) expected[d] = moved(before[d - 1], before[d].flags);
     expected[c.index] = blanked(before[c.index]);
@@ -126,7 +128,7 @@ TEST_F(ChannelOpsTest, DeletePullsTheFollowingChannelsUp) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     SetUp();
-    EXPECT_EQ(channel_delete(c.pane, c.row), 0);
+    EXPECT_EQ(channel_delete(image(), c.pane, c.row), 0);
     std::vector<Stored> expected = before;
     for (int i = c.index; i < CHANNEL_COUNT - 1; ++i) expected[i] = moved(before[i + 1], before[i].flags);
     expected[18] = blanked(before[18]);
@@ -139,16 +141,16 @@ TEST_F(ChannelOpsTest, DeletePullsTheFollowingChannelsUp) {
 }
 
 TEST_F(ChannelOpsTest, PositionsWithoutAChannelChangeNothing) {
-  const CloneImage image_before = *main_image;
+  const CloneImage image_before = *document().main;
   for (int16_t pane : {int16_t(8), int16_t(9), int16_t(0)}) {
     const int16_t row = pane == 8 ? 9 : 0;
-    channel_insert(pane, row);
-    channel_delete(pane, row);
-    channel_make_blank(pane, row);
+    channel_insert(image(), pane, row);
+    channel_delete(image(), pane, row);
+    channel_make_blank(image(), pane, row);
   }
-  channel_insert(7, -1);
-  channel_delete(7, 32767);
-  EXPECT_EQ(std::memcmp(main_image, &image_before, sizeof image_before), 0);
+  channel_insert(image(), 7, -1);
+  channel_delete(image(), 7, 32767);
+  EXPECT_EQ(std::memcmp(document().main, &image_before, sizeof image_before), 0);
 }
 
 }  // namespace

@@ -4,20 +4,17 @@
 #include <cstring>
 #include <string>
 
-#include "support/settings_edit.h"
-#include "commands/cell_choices.h"
-#include "commands/dispatcher_cache.h"
-#include "sheets/screen_order.h"
 #include "image/clone_image.h"
 #include "image/freq_codec.h"
-#include "sheets/choices.h"
+#include "image/document.h"
 #include "unit/files/clone_fixture.h"
 
 namespace {
 
 using Bytes = std::array<uint8_t, 3>;
 
-uint8_t* mem() { return main_image->radio_memory; }
+CloneImage& image() { return *document().main; }
+uint8_t* mem() { return image().radio_memory; }
 Bytes freq_at(int address) { return {mem()[address], mem()[address + 1], mem()[address + 2]}; }
 Bytes channel_freq(int i) { return freq_at(8 * i); }
 std::string channel_name(int i) { return std::string(reinterpret_cast<char*>(mem() + 8 * i + 3), 5); }
@@ -36,6 +33,9 @@ constexpr Bytes F117_975 = {0x35, 0x39, 0x25};
 class ImageTest : public ::testing::Test {
  protected:
   void SetUp() override { clone_fixture::setup(); }
+  // Band plan 0, 25 kHz spacing, edges not settable, as the fixture's settings.
+  BandRules rules{0, false, false};
+  void normalise() { image_normalise(image(), *document().reference, rules); }
 };
 
 TEST_F(ImageTest, GetUnpacksAndPutWritesOneChannel) {
@@ -44,7 +44,7 @@ TEST_F(ImageTest, GetUnpacksAndPutWritesOneChannel) {
   mem()[ADDR_FLAGS + 4] = 0x40 | 0x15;   // tinh, and bits 4..0 that belong to the position
 
   ChannelView v;
-  channel_get(CHANNEL_KIND_MEMORY, 4, v);
+  channel_get(image(), 4, v);
   EXPECT_EQ(v.freq_at, mem() + 32);
   EXPECT_EQ(v.name_at, mem() + 35);
   EXPECT_EQ(v.blank_at, mem() + ADDR_FLAGS + 4);
@@ -56,44 +56,44 @@ TEST_F(ImageTest, GetUnpacksAndPutWritesOneChannel) {
   EXPECT_EQ(v.tinh, 1);
   EXPECT_EQ(v.tskip, 0);
 
-  CloneImage before = *main_image;
+  CloneImage before = *document().main;
   std::memcpy(v.freq, F121_5.data(), 3);
   std::memcpy(v.name, "XY\0\0\0", 5);
   v.blank = 1;
   v.tinh = 0;
   v.tskip = 1;
-  channel_put(CHANNEL_KIND_MEMORY, 4, v);
+  channel_put(image(), CHANNEL_KIND_MEMORY, 4, v);
 
   std::memcpy(before.radio_memory + 32, "\x36\x45\x00XY\0\0\0", 8);
   before.radio_memory[ADDR_FLAGS + 4] = 0x80 | 0x20 | 0x15;
-  EXPECT_EQ(std::memcmp(main_image, &before, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(document().main, &before, sizeof before), 0);
 }
 
 TEST_F(ImageTest, PutStoresEachFlagInItsOwnBitOnly) {
   mem()[ADDR_FLAGS + 2] = 0x0A;
   ChannelView v;
-  channel_get(CHANNEL_KIND_MEMORY, 2, v);
+  channel_get(image(), 2, v);
   v.tskip = 2;      // a value with its lowest bit clear must not reach tinh
   v.tinh = 0xFF;
   v.blank = 0x80;
-  channel_put(CHANNEL_KIND_MEMORY, 2, v);
+  channel_put(image(), CHANNEL_KIND_MEMORY, 2, v);
   EXPECT_EQ(mem()[ADDR_FLAGS + 2], 0x40 | 0x0A);
 }
 
 TEST_F(ImageTest, PutSkipsNullReferencesAndKindNone) {
-  const CloneImage before = *main_image;
+  const CloneImage before = *document().main;
   ChannelView v;
-  channel_get(CHANNEL_KIND_MEMORY, 1, v);
+  channel_get(image(), 1, v);
   v.freq[0] = 0x99;
   v.blank = 0;
-  channel_put(CHANNEL_KIND_NONE, 1, v);
-  EXPECT_EQ(std::memcmp(main_image, &before, sizeof before), 0);
+  channel_put(image(), CHANNEL_KIND_NONE, 1, v);
+  EXPECT_EQ(std::memcmp(document().main, &before, sizeof before), 0);
 
   v.freq_at = nullptr;
   v.name_at = nullptr;
   v.tinh_at = nullptr;
   v.tskip_at = nullptr;
-  channel_put(CHANNEL_KIND_MEMORY, 1, v);   // only blank is stored
+  channel_put(image(), CHANNEL_KIND_MEMORY, 1, v);   // only blank is stored
   EXPECT_EQ(channel_freq(1), F118);
   EXPECT_EQ(mem()[ADDR_FLAGS + 1], 0x00);
   EXPECT_EQ(v.blank_at, mem() + ADDR_FLAGS + 1);
@@ -101,45 +101,40 @@ TEST_F(ImageTest, PutSkipsNullReferencesAndKindNone) {
 }
 
 TEST_F(ImageTest, IndexesOutsideTheChannelTableTouchNothing) {
-  const CloneImage main_before = *main_image;
+  const CloneImage main_before = *document().main;
   for (int16_t index : {int16_t(19), int16_t(-1), int16_t(20), int16_t(255), int16_t(32767),
                         int16_t(-32768)}) {
     SCOPED_TRACE(index);
     ChannelView v;
     std::memset(&v, 0x5A, sizeof v);
-    channel_get(CHANNEL_KIND_MEMORY, index, v);
+    channel_get(image(), index, v);
     EXPECT_EQ(v.freq_at, nullptr);
     EXPECT_EQ(v.blank_at, nullptr);
     EXPECT_EQ(v.blank, 0);
     EXPECT_EQ(v.name[0], 0);
 
-    channel_get(CHANNEL_KIND_MEMORY, 3, v);   // a full view with every reference set
-    channel_put(CHANNEL_KIND_MEMORY, index, v);
-    channel_from_reference(CHANNEL_KIND_MEMORY, index, v);
-    EXPECT_EQ(channel_in_use(CHANNEL_KIND_MEMORY, index), 0);
-    EXPECT_EQ(std::memcmp(main_image, &main_before, sizeof main_before), 0);
+    channel_get(image(), 3, v);   // a full view with every reference set
+    channel_put(image(), CHANNEL_KIND_MEMORY, index, v);
+    channel_from_reference(image(), *document().reference, CHANNEL_KIND_MEMORY, index, v);
+    EXPECT_EQ(channel_in_use(image(), index), 0);
+    EXPECT_EQ(std::memcmp(document().main, &main_before, sizeof main_before), 0);
   }
 }
 
 TEST_F(ImageTest, ChannelFromReferenceCopiesIntoMainImage) {
-  std::memcpy(reference_image->radio_memory + 8 * 6, "\x36\x45\x00REF\x11 ", 8);
-  reference_image->radio_memory[ADDR_FLAGS + 6] = 0x60;
+  std::memcpy(document().reference->radio_memory + 8 * 6, "\x36\x45\x00REF\x11 ", 8);
+  document().reference->radio_memory[ADDR_FLAGS + 6] = 0x60;
   mem()[ADDR_FLAGS + 6] = 0x83;
-  const CloneImage reference_before = *reference_image;
+  const CloneImage reference_before = *document().reference;
 
-  for (CloneImage* current : {main_image, saved_image}) {
-    current_image = current;
-    ChannelView v;
-    channel_from_reference(CHANNEL_KIND_MEMORY, 6, v);
-    EXPECT_EQ(current_image, current);
-    EXPECT_EQ(v.freq_at, mem() + 48);
-    EXPECT_EQ(v.name_at, mem() + 51);
-    EXPECT_EQ(v.blank_at, mem() + ADDR_FLAGS + 6);
-  }
-  current_image = main_image;
+  ChannelView v;
+  channel_from_reference(image(), *document().reference, CHANNEL_KIND_MEMORY, 6, v);
+  EXPECT_EQ(v.freq_at, mem() + 48);
+  EXPECT_EQ(v.name_at, mem() + 51);
+  EXPECT_EQ(v.blank_at, mem() + ADDR_FLAGS + 6);
   EXPECT_EQ(std::memcmp(mem() + 48, "\x36\x45\x00REF\x11 ", 8), 0);
   EXPECT_EQ(mem()[ADDR_FLAGS + 6], 0x63);   // bits 4..0 stay with the position
-  EXPECT_EQ(std::memcmp(reference_image, &reference_before, sizeof reference_before), 0);
+  EXPECT_EQ(std::memcmp(document().reference, &reference_before, sizeof reference_before), 0);
 }
 
 TEST_F(ImageTest, ChannelOfRowMapsTheTwoPanes) {
@@ -158,60 +153,29 @@ TEST_F(ImageTest, ChannelOfRowMapsTheTwoPanes) {
 }
 
 TEST_F(ImageTest, InUseAndFirstChannel) {
-  EXPECT_EQ(channel_in_use(CHANNEL_KIND_MEMORY, 0), 1);   // the start image has channel 1 only
-  EXPECT_EQ(channel_in_use(CHANNEL_KIND_MEMORY, 1), 0);
-  EXPECT_EQ(channel_in_use(CHANNEL_KIND_MEMORY, 18), 0);
+  EXPECT_EQ(channel_in_use(image(), 0), 1);   // the start image has channel 1 only
+  EXPECT_EQ(channel_in_use(image(), 1), 0);
+  EXPECT_EQ(channel_in_use(image(), 18), 0);
   EXPECT_EQ(is_first_channel(CHANNEL_KIND_MEMORY, 0), 1);
   EXPECT_EQ(is_first_channel(CHANNEL_KIND_MEMORY, 1), 0);
   EXPECT_EQ(is_first_channel(CHANNEL_KIND_NONE, 0), 0);
 }
 
-TEST_F(ImageTest, FlagChoiceSetsTheChosenFlagOnly) {
-  const struct {
-    int16_t mode, value;
-    uint8_t flags;
-  } cases[] = {
-      {0, 1, 0x80 | 0x20},   // tskip
-      {1, 1, 0x80 | 0x40},   // tinh
-      {0, 2, 0x80},          // a third choice line must not set tinh
-      {1, 2, 0x80},          // nor blank
-      {1, 0x0101, 0x80 | 0x40},
-      {2, 1, 0x80},          // other modes change nothing
-  };
-  for (const auto& c : cases) {
-    mem()[ADDR_FLAGS + 5] = 0x80;
-    choice_mode = c.mode;
-    choice_kind = CHANNEL_KIND_MEMORY;
-    choice_index = 5;
-    choice_value = c.value;
-    flag_choice_apply();
-    EXPECT_EQ(mem()[ADDR_FLAGS + 5], c.flags) << "mode " << c.mode << " value " << c.value;
-  }
-  const CloneImage before = *main_image;
-  choice_mode = 1;
-  choice_index = 19;
-  flag_choice_apply();
-  choice_kind = CHANNEL_KIND_NONE;
-  choice_index = 5;
-  flag_choice_apply();
-  EXPECT_EQ(std::memcmp(main_image, &before, sizeof before), 0);
-}
-
 TEST_F(ImageTest, OffRasterScanReportsOrFloors) {
-  EXPECT_EQ(off_raster_scan(0, 0), 0);
+  EXPECT_EQ(off_raster_scan(image(), 0, 0), 0);
   set_freq(8 * 18, F118_00833);   // a blank channel counts too
-  EXPECT_EQ(off_raster_scan(0, 0), 1);
-  EXPECT_EQ(off_raster_scan(1, 0), 0);
+  EXPECT_EQ(off_raster_scan(image(), 0, 0), 1);
+  EXPECT_EQ(off_raster_scan(image(), 1, 0), 0);
   EXPECT_EQ(channel_freq(18), F118_00833);
 
   set_edge(3, {0x35, 0x39, 0x50});   // 117.98333
-  EXPECT_EQ(off_raster_scan(0, 1), 0);
+  EXPECT_EQ(off_raster_scan(image(), 0, 1), 0);
   EXPECT_EQ(channel_freq(18), F118);
   EXPECT_EQ(edge(3), F117_975);
-  EXPECT_EQ(off_raster_scan(0, 0), 0);
+  EXPECT_EQ(off_raster_scan(image(), 0, 0), 0);
 
   set_edge(3, {0x35, 0x39, 0x50});   // an edge alone
-  EXPECT_EQ(off_raster_scan(0, 0), 1);
+  EXPECT_EQ(off_raster_scan(image(), 0, 0), 1);
 }
 
 TEST_F(ImageTest, BandEdgeDefaultTakesTheLineOfPlanAndSpacing) {
@@ -259,7 +223,7 @@ TEST_F(ImageTest, NormaliseRepairsNames) {
       {"AB_~`", "AB   "},
   };
   for (int i = 0; i < 9; ++i) set_name(i + 1, cases[i].name);
-  image_normalise();
+  normalise();
   for (int i = 0; i < 9; ++i) {
     EXPECT_EQ(channel_name(i + 1), std::string(cases[i].stored, 5)) << "case " << i;
   }
@@ -267,11 +231,11 @@ TEST_F(ImageTest, NormaliseRepairsNames) {
 
 TEST_F(ImageTest, NormaliseFloorsChannelsOnlyWithout833) {
   for (uint16_t spacing : {0, 1}) {
-    testsupport::edit_settings([&](Settings& s) { s.spacing_833 = spacing; });
+    rules.spacing_833 = spacing != 0;
     set_freq(8 * 2, F118_00833);
     set_freq(8 * 3, {0xFF, 0xFF, 0xFF});
     set_freq(8 * 4, {0x35, 0x40, 0x01});
-    image_normalise();
+    normalise();
     EXPECT_EQ(channel_freq(2), spacing ? F118_00833 : F118);
     EXPECT_EQ(channel_freq(3), spacing ? (Bytes{0xFF, 0xFF, 0xFF}) : (Bytes{0, 0, 0}));
     EXPECT_EQ(channel_freq(4), spacing ? (Bytes{0x35, 0x40, 0x01}) : F118);
@@ -281,7 +245,7 @@ TEST_F(ImageTest, NormaliseFloorsChannelsOnlyWithout833) {
 TEST_F(ImageTest, NormaliseKeepsTheLowestBitOfSettings) {
   const uint8_t values[7] = {0x02, 0x03, 0xFF, 0x00, 0x01, 0x80, 0x81};
   std::memcpy(mem() + ADDR_SETTINGS, values, 7);
-  image_normalise();
+  normalise();
   const uint8_t expected[7] = {0, 1, 1, 0, 1, 0, 1};
   EXPECT_EQ(std::memcmp(mem() + ADDR_SETTINGS, expected, 7), 0);
 }
@@ -320,12 +284,10 @@ TEST_F(ImageTest, NormaliseResetsBandEdges) {
   };
   for (const EdgeCase& c : cases) {
     SCOPED_TRACE(c.what);
-    testsupport::edit_settings([&](Settings& s) {
-      s.edges_settable = c.settable;
-      s.spacing_833 = c.spacing;
-    });
+    rules.edges_settable = c.settable != 0;
+    rules.spacing_833 = c.spacing != 0;
     for (int e = 0; e < 4; ++e) set_edge(e, c.in[e]);
-    image_normalise();
+    normalise();
     for (int e = 0; e < 4; ++e) EXPECT_EQ(edge(e), c.out[e]) << "edge " << e;
   }
 }
@@ -345,20 +307,20 @@ TEST_F(ImageTest, NormalisePutsTheDefaultFrequencyIntoBand1) {
       {"no default field keeps the stored one", 3, F119, F137, F130, F130},
       {"a stored non-decimal default", 3, F119, F137, {0xFF, 0xFF, 0xFF}, F119},
   };
-  testsupport::edit_settings([&](Settings& s) { s.edges_settable = 1; });
+  rules.edges_settable = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    testsupport::edit_settings([&](Settings& s) { s.band_plan = c.plan; });
+    rules.band_plan = static_cast<int16_t>(c.plan);
     set_edge(0, c.lower);
     set_edge(1, c.upper);
     set_freq(ADDR_DEFAULT_FREQ, c.stored_default);
-    image_normalise();
+    normalise();
     EXPECT_EQ(freq_at(ADDR_DEFAULT_FREQ), c.result);
   }
 }
 
 TEST_F(ImageTest, NormaliseRepairsCommentFixedBytesAndTag) {
-  uint8_t* ref = reference_image->radio_memory;
+  uint8_t* ref = document().reference->radio_memory;
   ref[0x9B] = 0x11;
   ref[0x9D] = 0x22;
   ref[0x9F] = 0x33;
@@ -376,10 +338,7 @@ TEST_F(ImageTest, NormaliseRepairsCommentFixedBytesAndTag) {
   for (int a : free_bytes) mem()[a] = untouched[a];
   for (int i = 0; i < CHANNEL_COUNT; ++i) mem()[ADDR_FLAGS + i] = static_cast<uint8_t>(0x80 | i);
 
-  cached_kind = 1;
-  screen_order[0] = 9;
-  screen_order[1] = SCREEN_ORDER_END;
-  image_normalise();
+  normalise();
 
   EXPECT_EQ(std::memcmp(mem() + ADDR_COMMENT, "Hi   \x7F`\x20x \x20Q ~ z", 16), 0);
   EXPECT_EQ(mem()[0x9B], 0x11);
@@ -391,18 +350,14 @@ TEST_F(ImageTest, NormaliseRepairsCommentFixedBytesAndTag) {
   EXPECT_EQ(std::memcmp(mem() + ADDR_FORMAT_TAG, "ZorvCloneFormat3", 16), 0);
   for (int a : free_bytes) EXPECT_EQ(mem()[a], untouched[a]) << a;
   for (int i = 0; i < CHANNEL_COUNT; ++i) EXPECT_EQ(mem()[ADDR_FLAGS + i], 0x80 | i);
-  EXPECT_EQ(cached_kind, -1);
-  EXPECT_EQ(std::memcmp(screen_order, default_screen_order, sizeof screen_order), 0);
 }
 
-TEST_F(ImageTest, NormaliseWorksOnTheCurrentImage) {
-  std::memcpy(saved_image, main_image, sizeof(CloneImage));
+TEST_F(ImageTest, NormaliseWorksOnTheImageItIsGiven) {
+  std::memcpy(document().saved, document().main, sizeof(CloneImage));
   set_name(3, "  \x01  ");
-  saved_image->radio_memory[ADDR_SETTINGS] = 3;
-  current_image = saved_image;
-  image_normalise();
-  current_image = main_image;
-  EXPECT_EQ(saved_image->radio_memory[ADDR_SETTINGS], 1);
+  document().saved->radio_memory[ADDR_SETTINGS] = 3;
+  image_normalise(*document().saved, *document().reference, rules);
+  EXPECT_EQ(document().saved->radio_memory[ADDR_SETTINGS], 1);
   EXPECT_EQ(channel_name(3), std::string("  \x01  ", 5));
 }
 

@@ -1,6 +1,7 @@
 // The link on its own: what it asks its caller to show, in order, and
 // reads and writes as plain calls that hand back the image and outcome.
 #include "link_fixture.h"
+#include "image/document.h"
 
 using namespace link_test;
 using Requests = std::vector<std::string>;
@@ -39,7 +40,7 @@ TEST_F(Engine, AReadAsksForItsWaitsAroundTheIdentifyAndHandsBackTheImage) {
   radio.memory[CHANNEL_2] = 0x36;
   radio.memory[ADDR_FLAGS + 1] = 0;
   CloneInfo info{};
-  const ReadOutcome read = link_read(*main_image, info, RECORDING);
+  const ReadOutcome read = link_read(*document().main, info, RECORDING);
   EXPECT_EQ(read.result, TransferResult::ok);
   EXPECT_EQ(read.driver, DriverResult::none);
   EXPECT_EQ(read.file_bits, 0);
@@ -73,7 +74,7 @@ TEST_F(Engine, AFailedReadSaysWhereItFailedAndLeavesTheImage) {
     requests.clear();
     const Memory before = main_memory();
     CloneInfo info{};
-    const ReadOutcome read = link_read(*main_image, info, RECORDING);
+    const ReadOutcome read = link_read(*document().main, info, RECORDING);
     EXPECT_EQ(read.result, TransferResult::failed);
     EXPECT_EQ(read.driver, c.driver);
     EXPECT_EQ(read.file_bits, c.file_bits);
@@ -89,20 +90,20 @@ TEST_F(Engine, AFailedReadSaysWhereItFailedAndLeavesTheImage) {
 }
 
 TEST_F(Engine, AWriteAndAReadBackAreTwoCalls) {
-  main_image->radio_memory[CHANNEL_2] = 0x36;
-  main_image->radio_memory[ADDR_FLAGS + 1] = 0;
-  std::memcpy(main_image->radio_memory + ADDR_COMMENT, "READ BACK       ", COMMENT_SIZE);
+  document().main->radio_memory[CHANNEL_2] = 0x36;
+  document().main->radio_memory[ADDR_FLAGS + 1] = 0;
+  std::memcpy(document().main->radio_memory + ADDR_COMMENT, "READ BACK       ", COMMENT_SIZE);
   const Memory sent = main_memory();
   int16_t confirmed = 0;
   CloneInfo info{};
-  EXPECT_EQ(run_transfer(TransferType::write, confirmed, info, *main_image, RECORDING), TransferResult::ok);
+  EXPECT_EQ(run_transfer(TransferType::write, confirmed, info, *document().main, RECORDING), TransferResult::ok);
   EXPECT_EQ(confirmed, WRITE_ROUNDING_AGREED);
   EXPECT_EQ(requests.end()[-2], "driver 183");   // the driver's confirmation, for the caller to show
   EXPECT_EQ(radio.memory, sent);
 
-  std::memcpy(main_image, reference_image, sizeof(CloneImage));
+  std::memcpy(document().main, document().reference, sizeof(CloneImage));
   requests.clear();
-  const ReadOutcome back = link_read(*main_image, info, RECORDING);
+  const ReadOutcome back = link_read(*document().main, info, RECORDING);
   EXPECT_EQ(back.result, TransferResult::ok);
   EXPECT_EQ(main_memory(), sent);
   EXPECT_EQ(jobs(), (std::vector<std::string>{"JT", "JI", "JW", "JI", "JR"}));

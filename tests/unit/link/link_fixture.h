@@ -20,6 +20,7 @@
 #include "files/settings.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
+#include "image/document.h"
 #include "link/clone_link.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/main_loop.h"
@@ -123,21 +124,17 @@ class LinkTest : public ::testing::Test {
     program_dir = DirRecord{3, "\\KP5730"};
     enter_dir(program_dir);
     allocate_shared_buffers();
-    handlers_init();
-    handler_stack.quit_request = 0;
+    handler_stack_reset();
     open_text_resources();
     settings_reset();
     settings_defaults(0);
     link_reset();
     link_set_clone_memory(std::atoi(text_line("clmem")));
     load_start_image();
-    std::memcpy(saved_image, main_image, sizeof(CloneImage));
-    current_image = main_image;
-    modified = 0;
+    document_mark_saved();
     enter_dir(data_dir);
 
-    link_error_code = 0;
-    std::copy(std::begin(reference_image->radio_memory), std::end(reference_image->radio_memory),
+    std::copy(std::begin(document().reference->radio_memory), std::end(document().reference->radio_memory),
               radio.memory.begin());
     fake.process.on_run = [this](const std::vector<std::string>& argv, bool search, int& error) {
       return play_driver(argv, search, error);
@@ -196,7 +193,7 @@ class LinkTest : public ::testing::Test {
   }
   static Memory main_memory() {
     Memory m;
-    std::copy(std::begin(main_image->radio_memory), std::end(main_image->radio_memory), m.begin());
+    std::copy(std::begin(document().main->radio_memory), std::end(document().main->radio_memory), m.begin());
     return m;
   }
 

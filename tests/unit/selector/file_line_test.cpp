@@ -7,6 +7,7 @@
 
 #include "commands/dispatcher.h"
 #include "selector_fixture.h"
+#include "image/document.h"
 
 namespace {
 
@@ -23,19 +24,19 @@ class FileLine : public FilesTest {
     disk.write("DATA/SUB/INNER.ICF", valid());
     write_data("MY.ICF", valid());
     write_data("OTHER.ICF", valid());
-    std::memcpy(&before, main_image, sizeof before);
+    std::memcpy(&before, document().main, sizeof before);
   }
 
-  static std::string valid() { return clone_text(reference_image->radio_memory); }
+  static std::string valid() { return clone_text(document().reference->radio_memory); }
 
   // The File menu's command, and its request carried out.
-  Sheet* open_line(int16_t command) {
+  Sheet* open_line(FileCommand command) {
     open_current(SHEET_FILE_MENU);
     open_file_selector(command);
-    EXPECT_EQ(posted_target, sheet(SHEET_FILE_LINE));
-    EXPECT_EQ(posted_command, POST_CHILD);
+    EXPECT_EQ(sheet_request().target, sheet(SHEET_FILE_LINE));
+    EXPECT_EQ(sheet_request().mode, POST_CHILD);
     line = open_current(SHEET_FILE_LINE);
-    posted_command = 0;
+    sheet_request_clear();
     return line;
   }
   // A key on the name line; `more` are the keys the text entry then reads.
@@ -56,11 +57,11 @@ class FileLine : public FilesTest {
   }
   // The list the name line opened, current as the screen handler makes it.
   Sheet* take_list() {
-    EXPECT_EQ(posted_target, sheet(SHEET_FILE_LIST));
-    EXPECT_EQ(posted_command, POST_CHILD);
+    EXPECT_EQ(sheet_request().target, sheet(SHEET_FILE_LIST));
+    EXPECT_EQ(sheet_request().mode, POST_CHILD);
     list = sheet(SHEET_FILE_LIST);
-    current_sheet = list;
-    posted_command = 0;
+    sheets_set_current(list);
+    sheet_request_clear();
     return list;
   }
   void list_key(uint16_t k) {
@@ -81,8 +82,8 @@ class FileLine : public FilesTest {
 };
 
 TEST_F(FileLine, LoadWithEnterListsTheDataDirectoryOnTheFirstFile) {
-  open_line(FILE_COMMAND_LOAD);
-  EXPECT_EQ(pending_action, &load_command);
+  open_line(FileCommand::load);
+  EXPECT_EQ(file_command(), FileCommand::load);
   EXPECT_EQ(key(0), shown_line("C:\\DATA\\*.ICF"));
   EXPECT_EQ(key(KEY_ENTER), shown_line("C:\\DATA\\*.ICF"));
   take_list();
@@ -93,140 +94,140 @@ TEST_F(FileLine, LoadWithEnterListsTheDataDirectoryOnTheFirstFile) {
   EXPECT_EQ(row(2), "MY      .ICF");
   EXPECT_EQ(list->cur_row, 2) << "on the first file, not on a directory";
   EXPECT_TRUE(on_stack(preview_handler));
-  EXPECT_EQ(std::memcmp(main_image, &before, sizeof before), 0) << "nothing loaded yet";
+  EXPECT_EQ(std::memcmp(document().main, &before, sizeof before), 0) << "nothing loaded yet";
 }
 
 TEST_F(FileLine, ANameTypedWithoutExtensionIsLoaded) {
-  open_line(FILE_COMMAND_LOAD);
+  open_line(FileCommand::load);
   type("my");
-  EXPECT_EQ(last_message, std::string(" Loading completed: MY.ICF"));
-  EXPECT_STREQ(data_file_name, "MY.ICF");
-  EXPECT_STREQ(file_entry, "MY.ICF");
+  EXPECT_EQ(last_message(), std::string(" Loading completed: MY.ICF"));
+  EXPECT_STREQ(document().file_name, "MY.ICF");
+  EXPECT_STREQ(file_entry(), "MY.ICF");
   EXPECT_EQ(text_of_dir(), "3:\\DATA");
 
-  open_line(FILE_COMMAND_LOAD);
+  open_line(FileCommand::load);
   type("sub\\inner");
-  EXPECT_EQ(last_message, std::string(" Loading completed: INNER.ICF"));
+  EXPECT_EQ(last_message(), std::string(" Loading completed: INNER.ICF"));
   EXPECT_EQ(text_of_dir(), "3:\\DATA\\SUB") << "the file's directory becomes the data directory";
 }
 
 TEST_F(FileLine, AMissingNameKeepsTheLineOpenWithTheTypedText) {
-  for (int16_t command : {FILE_COMMAND_LOAD, FILE_COMMAND_DELETE}) {
+  for (FileCommand command : {FileCommand::load, FileCommand::erase}) {
     open_line(command);
-    auto_confirm = 0;
-    last_message[0] = '\0';
+    file_line_set_auto_confirm(false);
+    message_forget();
     EXPECT_EQ(type("nosuch"), shown_line("nosuch"));
-    EXPECT_EQ(last_message, message("Rfnerr"));
-    EXPECT_EQ(posted_command, 0) << "the line stays current";
+    EXPECT_EQ(last_message(), message("Rfnerr"));
+    EXPECT_EQ(sheet_request().mode, 0) << "the line stays current";
     EXPECT_TRUE(disk.exists("DATA/MY.ICF"));
   }
-  EXPECT_EQ(std::memcmp(main_image, &before, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(document().main, &before, sizeof before), 0);
 }
 
 TEST_F(FileLine, DirectoriesAndPatternsOpenTheList) {
   struct Case {
-    int16_t command;
+    FileCommand command;
     const char* typed;
     const char* dir;
     const char* entry;
     const char* first;   // row 0..2 of the list
   };
   const Case cases[] = {
-      {FILE_COMMAND_LOAD, "sub", "3:\\DATA\\SUB", "*.ICF", "..          \nDEEP        \nINNER   .ICF"},
-      {FILE_COMMAND_LOAD, "sub\\deep\\..", "3:\\DATA\\SUB", "*.ICF", "..          \nDEEP        \nINNER   .ICF"},
-      {FILE_COMMAND_LOAD, "..", "3:\\", "*.ICF", "DATA        \nKP5730      \n            "},
-      {FILE_COMMAND_LOAD, "o*", "3:\\DATA", "O*.ICF", "..          \nSUB         \nOTHER   .ICF"},
-      {FILE_COMMAND_DELETE, "sub", "3:\\DATA\\SUB", "*.ICF", "..          \nDEEP        \nINNER   .ICF"},
-      {FILE_COMMAND_SAVE, "sub\\", "3:\\DATA\\SUB", "*.ICF", "..          \nDEEP        \nINNER   .ICF"},
+      {FileCommand::load, "sub", "3:\\DATA\\SUB", "*.ICF", "..          \nDEEP        \nINNER   .ICF"},
+      {FileCommand::load, "sub\\deep\\..", "3:\\DATA\\SUB", "*.ICF", "..          \nDEEP        \nINNER   .ICF"},
+      {FileCommand::load, "..", "3:\\", "*.ICF", "DATA        \nKP5730      \n            "},
+      {FileCommand::load, "o*", "3:\\DATA", "O*.ICF", "..          \nSUB         \nOTHER   .ICF"},
+      {FileCommand::erase, "sub", "3:\\DATA\\SUB", "*.ICF", "..          \nDEEP        \nINNER   .ICF"},
+      {FileCommand::save, "sub\\", "3:\\DATA\\SUB", "*.ICF", "..          \nDEEP        \nINNER   .ICF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     data_dir = start_dir;
     enter_dir(data_dir);
     open_line(c.command);
-    auto_confirm = 0;
+    file_line_set_auto_confirm(false);
     type(c.typed);
     take_list();
     EXPECT_EQ(text_of_dir(), c.dir);
-    EXPECT_STREQ(file_entry, c.entry);
+    EXPECT_STREQ(file_entry(), c.entry);
     EXPECT_EQ(buffer_text(list->window, 0, 0, 12, 3), c.first);
     sheet_set_state(list, SHEET_CLOSED);
   }
 }
 
 TEST_F(FileLine, SaveTakesABareDirectoryNameAsAFileName) {
-  open_line(FILE_COMMAND_SAVE);
+  open_line(FileCommand::save);
   type("sub");
-  EXPECT_EQ(last_message, std::string(" Saving completed: SUB.ICF"));
+  EXPECT_EQ(last_message(), std::string(" Saving completed: SUB.ICF"));
   EXPECT_TRUE(disk.exists("DATA/SUB.ICF"));
   EXPECT_TRUE(disk.exists("DATA/SUB/INNER.ICF"));
 }
 
 TEST_F(FileLine, SaveWithEnterUsesTheCurrentFileAndAsksBeforeWritingOverIt) {
-  copy_limited(data_file_name, sizeof data_file_name, "MY.ICF", 12);
-  open_line(FILE_COMMAND_SAVE);
+  document_set_file("MY.ICF", nullptr);
+  open_line(FileCommand::save);
   EXPECT_EQ(key(0), shown_line("C:\\DATA\\MY.ICF"));
   key(KEY_ENTER);
-  EXPECT_EQ(posted_target, sheet(SHEET_QUESTION)) << "\"Asave\"";
-  EXPECT_EQ(yes_action, &save_file);
+  EXPECT_EQ(sheet_request().target, sheet(SHEET_QUESTION)) << "\"Asave\"";
+  EXPECT_EQ(question_action(true), &save_file);
   EXPECT_EQ(data("MY.ICF"), valid());
 
   sheet_set_state(sheet(SHEET_QUESTION), SHEET_CLOSED);
-  copy_limited(data_file_name, sizeof data_file_name, "FRESH.ICF", 12);
-  open_line(FILE_COMMAND_SAVE);
+  document_set_file("FRESH.ICF", nullptr);
+  open_line(FileCommand::save);
   key(KEY_ENTER);
-  EXPECT_EQ(last_message, std::string(" Saving completed: FRESH.ICF"));
+  EXPECT_EQ(last_message(), std::string(" Saving completed: FRESH.ICF"));
   EXPECT_TRUE(disk.exists("DATA/FRESH.ICF"));
 }
 
 TEST_F(FileLine, AFolderThatCannotBeEnteredKeepsTheDataDirectory) {
-  for (int16_t command : {FILE_COMMAND_LOAD, FILE_COMMAND_SAVE}) {
+  for (FileCommand command : {FileCommand::load, FileCommand::save}) {
     open_line(command);
-    last_message[0] = '\0';
+    message_forget();
     EXPECT_EQ(type("nowhere\\x"), shown_line("nowhere\\x"));
-    EXPECT_EQ(last_message, message("Rdirerr"));
+    EXPECT_EQ(last_message(), message("Rdirerr"));
     EXPECT_EQ(text_of_dir(), "3:\\DATA");
     EXPECT_EQ(disk.current(), "C:\\DATA");
-    EXPECT_EQ(posted_command, 0);
+    EXPECT_EQ(sheet_request().mode, 0);
   }
-  open_line(FILE_COMMAND_LOAD);
-  last_message[0] = '\0';
+  open_line(FileCommand::load);
+  message_forget();
   type("q:x");
-  EXPECT_EQ(last_message, message("Rdirerr")) << "a drive that does not exist";
+  EXPECT_EQ(last_message(), message("Rdirerr")) << "a drive that does not exist";
   EXPECT_EQ(disk.current(), "C:\\DATA");
   EXPECT_EQ(get_drive(), 3);
 }
 
 TEST_F(FileLine, EscGoesBackAndChangesNothing) {
-  open_line(FILE_COMMAND_LOAD);
+  open_line(FileCommand::load);
   key('x', {{'y', 0}, {KEY_ESC, 0}});
-  EXPECT_EQ(posted_target, sheet(SHEET_FILE_MENU));
-  EXPECT_EQ(posted_command, POST_BACK);
-  EXPECT_STREQ(file_entry, "*.ICF");
+  EXPECT_EQ(sheet_request().target, sheet(SHEET_FILE_MENU));
+  EXPECT_EQ(sheet_request().mode, POST_BACK);
+  EXPECT_STREQ(file_entry(), "*.ICF");
   EXPECT_EQ(text_of_dir(), "3:\\DATA");
 }
 
 TEST_F(FileLine, DeleteStartsInTheListAndAsksFirst) {
-  open_line(FILE_COMMAND_DELETE);
-  EXPECT_EQ(pushed_key, KEY_ENTER) << "the line confirms itself";
-  pushed_key = 0;
+  open_line(FileCommand::erase);
+  EXPECT_EQ(keyboard_state().pushed_key, KEY_ENTER) << "the line confirms itself";
+  keyboard_push_key(0);
   key(KEY_ENTER);
-  EXPECT_EQ(auto_confirm, 0);
+  EXPECT_FALSE(file_line_auto_confirm());
   take_list();
   EXPECT_EQ(row(list->cur_row), "MY      .ICF");
   list_key(KEY_ENTER);
-  EXPECT_STREQ(target_file_name, "MY.ICF");
-  EXPECT_EQ(posted_target, sheet(SHEET_QUESTION));
-  EXPECT_EQ(yes_action, &file_delete);
+  EXPECT_STREQ(file_target(), "MY.ICF");
+  EXPECT_EQ(sheet_request().target, sheet(SHEET_QUESTION));
+  EXPECT_EQ(question_action(true), &file_delete);
   EXPECT_TRUE(disk.exists("DATA/MY.ICF")) << "nothing deleted before the answer";
-  yes_action();
+  question_action(true)();
   EXPECT_FALSE(disk.exists("DATA/MY.ICF"));
   EXPECT_EQ(row(2), "OTHER   .ICF");
 }
 
 TEST_F(FileLine, ABackquoteInTheLineShowsAsItIs) {
-  copy_limited(data_file_name, sizeof data_file_name, "A`B.ICF", 12);
-  open_line(FILE_COMMAND_SAVE);
+  document_set_file("A`B.ICF", nullptr);
+  open_line(FileCommand::save);
   const std::string text = key(0);
   EXPECT_EQ(text, "C:\\DATA\\A``B.ICF" + std::string(78 - 15, ' '));
   repaint_screen();
@@ -236,7 +237,7 @@ TEST_F(FileLine, ABackquoteInTheLineShowsAsItIs) {
 class FileListKeys : public FileLine {
  protected:
   FileListKeys() {
-    open_line(FILE_COMMAND_LOAD);
+    open_line(FileCommand::load);
     key(KEY_ENTER);
     take_list();
   }
@@ -245,9 +246,9 @@ class FileListKeys : public FileLine {
 TEST_F(FileListKeys, EnterOnAFileRunsTheCommandOnItsRealName) {
   ASSERT_EQ(row(list->cur_row), "MY      .ICF");
   list_key(KEY_ENTER);
-  EXPECT_STREQ(target_file_name, "MY.ICF");
-  EXPECT_STREQ(data_file_name, "MY.ICF") << "no blanks of the name field";
-  EXPECT_EQ(last_message, std::string(" Loading completed: MY.ICF"));
+  EXPECT_STREQ(file_target(), "MY.ICF");
+  EXPECT_STREQ(document().file_name, "MY.ICF") << "no blanks of the name field";
+  EXPECT_EQ(last_message(), std::string(" Loading completed: MY.ICF"));
 }
 
 TEST_F(FileListKeys, EnterOnADirectoryListsItAndDotDotComesBack) {
@@ -271,22 +272,22 @@ TEST_F(FileListKeys, EnterOnADirectoryListsItAndDotDotComesBack) {
   list_key(KEY_ENTER);
   EXPECT_EQ(text_of_dir(), "3:\\DATA");
   EXPECT_EQ(row(list->cur_row), "SUB         ");
-  EXPECT_EQ(std::memcmp(main_image, &before, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(document().main, &before, sizeof before), 0);
 }
 
 TEST_F(FileListKeys, ANameCharacterGoesBackToTheLine) {
   if (list->window->vbar == nullptr) window_add_scrollbar(list->window, 0);
   list_key('q');
-  EXPECT_EQ(pushed_key, 'q');
-  EXPECT_EQ(posted_target, line);
-  EXPECT_EQ(posted_command, POST_BACK);
+  EXPECT_EQ(keyboard_state().pushed_key, 'q');
+  EXPECT_EQ(sheet_request().target, line);
+  EXPECT_EQ(sheet_request().mode, POST_BACK);
   EXPECT_EQ(list->window->vbar, nullptr);
 
-  pushed_key = 0;
-  posted_command = 0;
+  keyboard_push_key(0);
+  sheet_request_clear();
   list_key(KEY_DOWN);
-  EXPECT_EQ(posted_command, 0);
-  EXPECT_EQ(pushed_key, 0);
+  EXPECT_EQ(sheet_request().mode, 0);
+  EXPECT_EQ(keyboard_state().pushed_key, 0);
 }
 
 TEST_F(FileListKeys, APathTooLongForTheDirectoryRecordIsRefused) {
@@ -296,9 +297,9 @@ TEST_F(FileListKeys, APathTooLongForTheDirectoryRecordIsRefused) {
   data_dir = longest;
   sheet_move_cursor(list, 0, 1);   // SUB
   list_key(KEY_ENTER);
-  EXPECT_EQ(last_message, message("Rdirerr"));
+  EXPECT_EQ(last_message(), message("Rdirerr"));
   EXPECT_EQ(std::memcmp(&data_dir, &longest, sizeof longest), 0);
-  EXPECT_EQ(posted_command, 0);
+  EXPECT_EQ(sheet_request().mode, 0);
 }
 
 }  // namespace

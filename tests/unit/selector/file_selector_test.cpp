@@ -7,6 +7,7 @@
 
 #include "selector_fixture.h"
 #include "text/text_utils.h"
+#include "image/document.h"
 
 namespace {
 
@@ -249,7 +250,7 @@ class Preview : public FilesTest {
   void SetUp() override {
     disk.make_dir("DATA/SUB");
     uint8_t memory[256];
-    std::memcpy(memory, main_image->radio_memory, 256);
+    std::memcpy(memory, document().main->radio_memory, 256);
     write_data("BAD.ICF", "not a clone data file\r\n");
     write_data("GOOD.ICF", selector::clone_text(memory, "20780001", "Tower `1 test   "));
     write_data("LOCKED.ICF", selector::clone_text(memory));
@@ -261,15 +262,15 @@ class Preview : public FilesTest {
   }
 
   std::string preview_rows(int first, int count) const {
-    return buffer_text(preview_window, 1, first, 20, count);
+    return buffer_text(preview_window(), 1, first, 20, count);
   }
 };
 
 TEST_F(Preview, OneHeaderPerPassWithTheTextOfEachKind) {
-  ASSERT_NE(preview_window, nullptr);
+  ASSERT_NE(preview_window(), nullptr);
   EXPECT_TRUE(on_stack(preview_handler));
-  EXPECT_EQ(preview_window->col, list->window->col + list->window->width);
-  EXPECT_EQ(preview_window->height, list->window->height);
+  EXPECT_EQ(preview_window()->col, list->window->col + list->window->width);
+  EXPECT_EQ(preview_window()->height, list->window->height);
   preview_handler();   // ".."
   preview_handler();   // SUB
   EXPECT_EQ(preview_rows(0, 3), std::string(20, ' ') + "\n" + std::string(20, ' ') + "\n" +
@@ -298,7 +299,7 @@ TEST_F(Preview, FollowsTheListWhenItScrollsAndWhenTheDirectoryChanges) {
   preview_handler();
   // Everything moved up one line; the row that came into view is blank
   // until its turn comes.
-  const int last = preview_window->height - 1;
+  const int last = preview_window()->height - 1;
   EXPECT_EQ(preview_rows(1, 1), "--------            ");
   EXPECT_EQ(preview_rows(last, 1), std::string(20, ' '));
   window_scroll_to(list->window, 0, 0);
@@ -314,12 +315,12 @@ TEST_F(Preview, FollowsTheListWhenItScrollsAndWhenTheDirectoryChanges) {
 TEST_F(Preview, EndsWhenTheListCloses) {
   preview_start(list, &data_dir);   // a second start reuses the handler
   int handlers = 0;
-  for (int i = 0; i < handler_stack.handler_count; ++i)
-    handlers += handler_stack.handlers[i] == preview_handler ? 1 : 0;
+  for (int i = 0; i < handler_stack().handler_count; ++i)
+    handlers += handler_stack().handlers[i] == preview_handler ? 1 : 0;
   EXPECT_EQ(handlers, 1);
   sheet_set_state(list, SHEET_CLOSED);
   preview_handler();
-  EXPECT_EQ(preview_window, nullptr);
+  EXPECT_EQ(preview_window(), nullptr);
   EXPECT_FALSE(on_stack(preview_handler));
 }
 
@@ -327,10 +328,10 @@ TEST_F(FilesTest, DeleteListsAgainWithTheCursorOnARowThatExists) {
   write_data("A.ICF", "x");
   write_data("B.ICF", "x");
   Sheet* list = open_current(SHEET_FILE_LIST);
-  list->rows = file_list_fill(list->window, data_dir, file_pattern);
+  list->rows = file_list_fill(list->window, data_dir, FILE_PATTERN);
   ASSERT_EQ(list->rows, 3);
   sheet_move_cursor(list, 0, 2);
-  copy_limited(target_file_name, sizeof target_file_name, "B.ICF", 12);
+  file_set_target("B.ICF");
   file_delete();
   EXPECT_FALSE(disk.exists("DATA/B.ICF"));
   EXPECT_EQ(buffer_text(list->window, 0, 0, 12, 3), "..          \nA       .ICF\n            ");
@@ -338,18 +339,18 @@ TEST_F(FilesTest, DeleteListsAgainWithTheCursorOnARowThatExists) {
   EXPECT_EQ(list->rows, 3) << "the row count never shrinks";
   EXPECT_TRUE(on_stack(preview_handler));
 
-  copy_limited(target_file_name, sizeof target_file_name, "A.ICF", 12);
+  file_set_target("A.ICF");
   file_delete();
   EXPECT_EQ(list->cur_row, 0);
 
   file_delete();   // gone already
-  EXPECT_EQ(last_message, message("Rfkerr"));
+  EXPECT_EQ(last_message(), message("Rfkerr"));
   write_data("RO.ICF", "x");
   disk.set_mode("DATA/RO.ICF", 0444);
-  copy_limited(target_file_name, sizeof target_file_name, "RO.ICF", 12);
-  last_message[0] = '\0';
+  file_set_target("RO.ICF");
+  message_forget();
   file_delete();
-  EXPECT_EQ(last_message, message("Rfkerr"));
+  EXPECT_EQ(last_message(), message("Rfkerr"));
   EXPECT_TRUE(disk.exists("DATA/RO.ICF"));
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "selector_fixture.h"
+#include "image/document.h"
+#include "sheets/screen_order.h"
 
 namespace {
 
@@ -16,38 +18,38 @@ class LoadSave : public FilesTest {
   // An image with unsaved work, a file name and a baseline of its own, so
   // that anything a failure touches shows.
   void unsaved_work() {
-    edit_channel_2(main_image, "WORK ");
-    modified = 1;
-    std::memset(saved_image->radio_memory, 0x11, RADIO_MEMORY_SIZE);
-    copy_limited(data_file_name, sizeof data_file_name, "KEEP.ICF", 12);
-    main_before = *main_image;
-    saved_before = *saved_image;
+    edit_channel_2(document().main, "WORK ");
+    document_set_modified(true);
+    std::memset(document().saved->radio_memory, 0x11, RADIO_MEMORY_SIZE);
+    document_set_file("KEEP.ICF", nullptr);
+    main_before = *document().main;
+    saved_before = *document().saved;
   }
   void expect_nothing_changed() {
-    EXPECT_EQ(std::memcmp(main_image, &main_before, sizeof main_before), 0) << "main_image";
-    EXPECT_EQ(std::memcmp(saved_image, &saved_before, sizeof saved_before), 0) << "saved_image";
-    EXPECT_EQ(modified, 1);
-    EXPECT_STREQ(data_file_name, "KEEP.ICF");
-    EXPECT_EQ(posted_command, 0) << "the screen is left as it was";
+    EXPECT_EQ(std::memcmp(document().main, &main_before, sizeof main_before), 0) << "the main image";
+    EXPECT_EQ(std::memcmp(document().saved, &saved_before, sizeof saved_before), 0) << "the saved image";
+    EXPECT_TRUE(document().modified);
+    EXPECT_STREQ(document().file_name, "KEEP.ICF");
+    EXPECT_EQ(sheet_request().mode, 0) << "the screen is left as it was";
   }
-  void target(const char* name) { copy_limited(target_file_name, sizeof target_file_name, name, 19); }
+  void target(const char* name) { file_set_target(name); }
 
   CloneImage main_before{};
   CloneImage saved_before{};
 };
 
 TEST_F(LoadSave, ASavedFileLoadsBackToTheSameMemory) {
-  edit_channel_2(main_image, "TWR  ");
-  std::memcpy(main_image->radio_memory + ADDR_COMMENT, "My `radio` A1  \x01", 16);
-  modified = 1;
+  edit_channel_2(document().main, "TWR  ");
+  std::memcpy(document().main->radio_memory + ADDR_COMMENT, "My `radio` A1  \x01", 16);
+  document_set_modified(true);
   target("ROUND.ICF");
   save_file();
-  EXPECT_EQ(last_message, std::string(" Saving completed: ROUND.ICF"));
-  EXPECT_EQ(modified, 0);
-  EXPECT_STREQ(data_file_name, "ROUND.ICF");
-  EXPECT_EQ(std::memcmp(saved_image, main_image, sizeof(CloneImage)), 0);
-  EXPECT_EQ(posted_target, root_sheet);
-  EXPECT_EQ(posted_command, POST_ROOT);
+  EXPECT_EQ(last_message(), std::string(" Saving completed: ROUND.ICF"));
+  EXPECT_FALSE(document().modified);
+  EXPECT_STREQ(document().file_name, "ROUND.ICF");
+  EXPECT_EQ(std::memcmp(document().saved, document().main, sizeof(CloneImage)), 0);
+  EXPECT_EQ(sheet_request().target, root_sheet());
+  EXPECT_EQ(sheet_request().mode, POST_ROOT);
 
   // 20780001, the comment line and 16 data lines of 38 characters.
   const std::string bytes = data("ROUND.ICF");
@@ -62,23 +64,23 @@ TEST_F(LoadSave, ASavedFileLoadsBackToTheSameMemory) {
     EXPECT_EQ(line.find_first_not_of("0123456789ABCDEF"), 38u) << i;
   }
 
-  const CloneImage saved = *main_image;
-  std::memset(main_image->radio_memory, 0, RADIO_MEMORY_SIZE);
-  modified = 1;
-  data_file_name[0] = '\0';
-  posted_command = 0;
+  const CloneImage saved = *document().main;
+  std::memset(document().main->radio_memory, 0, RADIO_MEMORY_SIZE);
+  document_set_modified(true);
+  document_forget_file();
+  sheet_request_clear();
   load_file();
-  EXPECT_EQ(last_message, std::string(" Loading completed: ROUND.ICF"));
-  EXPECT_EQ(std::memcmp(main_image, &saved, sizeof saved), 0);
-  EXPECT_EQ(std::memcmp(saved_image, main_image, sizeof(CloneImage)), 0);
-  EXPECT_EQ(modified, 0);
-  EXPECT_STREQ(data_file_name, "ROUND.ICF");
-  EXPECT_EQ(posted_command, POST_ROOT);
+  EXPECT_EQ(last_message(), std::string(" Loading completed: ROUND.ICF"));
+  EXPECT_EQ(std::memcmp(document().main, &saved, sizeof saved), 0);
+  EXPECT_EQ(std::memcmp(document().saved, document().main, sizeof(CloneImage)), 0);
+  EXPECT_FALSE(document().modified);
+  EXPECT_STREQ(document().file_name, "ROUND.ICF");
+  EXPECT_EQ(sheet_request().mode, POST_ROOT);
 }
 
 TEST_F(LoadSave, EveryLoadErrorShowsItsMessageAndLosesNothing) {
   uint8_t memory[256];
-  std::memcpy(memory, reference_image->radio_memory, 256);
+  std::memcpy(memory, document().reference->radio_memory, 256);
   const std::string valid = clone_text(memory);
   std::string lf_header = valid;
   lf_header.erase(8, 1);
@@ -106,9 +108,9 @@ TEST_F(LoadSave, EveryLoadErrorShowsItsMessageAndLosesNothing) {
     if (!c.bytes.empty()) write_data("TEST.ICF", c.bytes);
     unsaved_work();
     target("TEST.ICF");
-    posted_command = 0;
+    sheet_request_clear();
     load_file();
-    EXPECT_EQ(last_message, message(c.key));
+    EXPECT_EQ(last_message(), message(c.key));
     expect_nothing_changed();
     EXPECT_EQ(disk.current(), "C:\\DATA");
   }
@@ -122,9 +124,9 @@ TEST_F(LoadSave, ResultsAndIdentityChecksPickTheirMessagesInOrder) {
       {ICF_OTHER_MODEL, "Rdpaterr"},     {ICF_BAD_TAG, "Rdpaterr"},
   };
   for (const auto& [result, key] : load) {
-    last_message[0] = '\0';
+    message_forget();
     load_error_message(result);
-    EXPECT_EQ(last_message, message(key)) << result;
+    EXPECT_EQ(last_message(), message(key)) << result;
   }
   const std::pair<int16_t, const char*> identity[] = {
       {HEADER_CANNOT_OPEN, "Rfrerr"}, {HEADER_ERROR_REPORT, "Rcerr"},
@@ -132,31 +134,47 @@ TEST_F(LoadSave, ResultsAndIdentityChecksPickTheirMessagesInOrder) {
       {HEADER_BAD_FORMAT, "Rfrerr"},  {HEADER_OTHER_REVISION, "Rdifrev"},
   };
   for (const auto& [result, key] : identity) {
-    last_message[0] = '\0';
+    message_forget();
     identity_error_message(result);
-    EXPECT_EQ(last_message, message(key)) << result;
+    EXPECT_EQ(last_message(), message(key)) << result;
   }
 }
 
 TEST_F(LoadSave, LoadAsksFirstWhenThereAreUnsavedChanges) {
-  write_data("A.ICF", clone_text(reference_image->radio_memory));
+  write_data("A.ICF", clone_text(document().reference->radio_memory));
   target("A.ICF");
   unsaved_work();
   load_command();
-  EXPECT_EQ(posted_target, sheet(SHEET_QUESTION));
-  EXPECT_EQ(yes_action, &load_file);
-  no_action();
-  EXPECT_EQ(std::memcmp(main_image, &main_before, sizeof main_before), 0);
-  EXPECT_EQ(modified, 1);
+  EXPECT_EQ(sheet_request().target, sheet(SHEET_QUESTION));
+  EXPECT_EQ(question_action(true), &load_file);
+  question_action(false)();
+  EXPECT_EQ(std::memcmp(document().main, &main_before, sizeof main_before), 0);
+  EXPECT_TRUE(document().modified);
 
-  modified = 0;
-  posted_command = 0;
+  document_set_modified(false);
+  sheet_request_clear();
   load_command();
-  EXPECT_EQ(last_message, std::string(" Loading completed: A.ICF")) << "no question without changes";
+  EXPECT_EQ(last_message(), std::string(" Loading completed: A.ICF")) << "no question without changes";
+}
+
+TEST_F(LoadSave, TheCellsShowTheLoadedImageAndTheScreensTakeTheirDefaultOrder) {
+  CloneImage file_image = *document().reference;
+  std::memcpy(file_image.radio_memory, "\x37\x20\x00", 3);   // channel 1 at 124.000
+  write_data("A.ICF", clone_text(file_image.radio_memory));
+  target("A.ICF");
+  const std::string before = cell_text(sheet(SHEET_LEFT_PANE), 1, 0, 0).text;
+  ASSERT_EQ(before.find("124.000"), std::string::npos);
+  screen_order_set({9, SCREEN_ORDER_END});
+
+  load_file();
+  EXPECT_EQ(last_message(), std::string(" Loading completed: A.ICF"));
+  const std::string after = cell_text(sheet(SHEET_LEFT_PANE), 1, 0, 0).text;
+  EXPECT_NE(after.find("124.000"), std::string::npos) << after;
+  EXPECT_EQ(std::memcmp(screen_order(), default_screen_order, sizeof default_screen_order), 0);
 }
 
 TEST_F(LoadSave, TheLoadShowsItsWaitMessageAndDropsKeysTypedMeanwhile) {
-  write_data("A.ICF", clone_text(reference_image->radio_memory));
+  write_data("A.ICF", clone_text(document().reference->radio_memory));
   target("A.ICF");
   fake.keyboard.press('x');
   fake.keyboard.press(KEY_ENTER);
@@ -164,7 +182,7 @@ TEST_F(LoadSave, TheLoadShowsItsWaitMessageAndDropsKeysTypedMeanwhile) {
   EXPECT_EQ(key_service(1), 0);
   EXPECT_NE(shown(0, 24, 80, 1).find(message("Rwait")), std::string::npos)
       << "the wait message was on the display while the file was read";
-  EXPECT_EQ(last_message, std::string(" Loading completed: A.ICF"));
+  EXPECT_EQ(last_message(), std::string(" Loading completed: A.ICF"));
 }
 
 TEST_F(LoadSave, SaveAsksBeforeWritingOverAFile) {
@@ -172,14 +190,14 @@ TEST_F(LoadSave, SaveAsksBeforeWritingOverAFile) {
   target("OLD.ICF");
   unsaved_work();
   save_command();
-  EXPECT_EQ(posted_target, sheet(SHEET_QUESTION));
-  EXPECT_EQ(yes_action, &save_file);
+  EXPECT_EQ(sheet_request().target, sheet(SHEET_QUESTION));
+  EXPECT_EQ(question_action(true), &save_file);
   EXPECT_EQ(data("OLD.ICF"), "old contents") << "nothing written before the answer";
 
-  posted_command = 0;
+  sheet_request_clear();
   target("NEW.ICF");
   save_command();
-  EXPECT_EQ(last_message, std::string(" Saving completed: NEW.ICF")) << "a new name is written at once";
+  EXPECT_EQ(last_message(), std::string(" Saving completed: NEW.ICF")) << "a new name is written at once";
   EXPECT_EQ(data("NEW.ICF").substr(0, 10), "20780001\r\n");
 }
 
@@ -189,21 +207,21 @@ TEST_F(LoadSave, AFailedSaveLeavesTheOldFileAndTheState) {
     SCOPED_TRACE(fault);
     unsaved_work();
     target("OLD.ICF");
-    last_message[0] = '\0';
+    message_forget();
     platform::dos_inject_fault(fault);
     save_file();
     platform::dos_clear_faults();
-    EXPECT_EQ(last_message, message("Rfwerr"));
+    EXPECT_EQ(last_message(), message("Rfwerr"));
     EXPECT_EQ(data("OLD.ICF"), "old contents");
-    EXPECT_EQ(modified, 1);
-    EXPECT_STREQ(data_file_name, "KEEP.ICF");
-    EXPECT_EQ(posted_command, 0);
+    EXPECT_TRUE(document().modified);
+    EXPECT_STREQ(document().file_name, "KEEP.ICF");
+    EXPECT_EQ(sheet_request().mode, 0);
   }
   disk.set_mode("DATA/OLD.ICF", 0444);
   target("OLD.ICF");
-  last_message[0] = '\0';
+  message_forget();
   save_file();
-  EXPECT_EQ(last_message, message("Rfwerr")) << "a read-only file";
+  EXPECT_EQ(last_message(), message("Rfwerr")) << "a read-only file";
   EXPECT_EQ(data("OLD.ICF"), "old contents");
 }
 
@@ -211,45 +229,45 @@ TEST_F(LoadSave, SavingToADeviceWritesNothing) {
   for (const char* device : {"NUL", "PRN", "NUL.ICF"}) {
     unsaved_work();
     target(device);
-    last_message[0] = '\0';
+    message_forget();
     save_file();
-    EXPECT_EQ(last_message, message("Rfderr")) << device;
-    EXPECT_EQ(modified, 1);
-    EXPECT_STREQ(data_file_name, "KEEP.ICF");
+    EXPECT_EQ(last_message(), message("Rfderr")) << device;
+    EXPECT_TRUE(document().modified);
+    EXPECT_STREQ(document().file_name, "KEEP.ICF");
   }
 }
 
 TEST_F(LoadSave, ABackquoteInTheNameShowsAsItIs) {
   target("A`B.ICF");
   save_file();
-  EXPECT_EQ(last_message, std::string(" Saving completed: A``B.ICF"));
+  EXPECT_EQ(last_message(), std::string(" Saving completed: A``B.ICF"));
   repaint_screen();
   EXPECT_NE(shown(0, 24, 80, 1).find("Saving completed: A`B.ICF "), std::string::npos)
       << shown(0, 24, 80, 1);
   load_file();
-  EXPECT_EQ(last_message, std::string(" Loading completed: A``B.ICF"));
-  EXPECT_STREQ(data_file_name, "A`B.ICF");
+  EXPECT_EQ(last_message(), std::string(" Loading completed: A``B.ICF"));
+  EXPECT_STREQ(document().file_name, "A`B.ICF");
 }
 
 TEST_F(LoadSave, TheCommandLineFileLoadsWhenTheScreenStarts) {
   disk.make_dir("DATA/SUB");
   uint8_t memory[256];
-  std::memcpy(memory, reference_image->radio_memory, 256);
+  std::memcpy(memory, document().reference->radio_memory, 256);
   std::memcpy(memory + ADDR_COMMENT, "From the start  ", 16);
   disk.write("DATA/SUB/START.ICF", clone_text(memory));
-  copy_limited(data_file_name, sizeof data_file_name, "START.ICF", 12);
+  document_set_file("START.ICF", nullptr);
   data_dir = DirRecord{3, "SUB"};
   load_command_line_file();
-  EXPECT_EQ(last_message, std::string(" Loading completed: START.ICF"));
-  EXPECT_EQ(std::memcmp(main_image->radio_memory + ADDR_COMMENT, "From the start  ", 16), 0);
+  EXPECT_EQ(last_message(), std::string(" Loading completed: START.ICF"));
+  EXPECT_EQ(std::memcmp(document().main->radio_memory + ADDR_COMMENT, "From the start  ", 16), 0);
   EXPECT_EQ(text_of_dir(), "3:\\DATA\\SUB");
 
-  copy_limited(data_file_name, sizeof data_file_name, "LOST.ICF", 12);
+  document_set_file("LOST.ICF", nullptr);
   data_dir = DirRecord{3, "\\NOWHERE"};
   load_command_line_file();
-  EXPECT_EQ(last_message, message("Rdirerr"));
+  EXPECT_EQ(last_message(), message("Rdirerr"));
   EXPECT_EQ(text_of_dir(), "3:\\DATA") << "start_dir";
-  EXPECT_STREQ(data_file_name, "LOST.ICF");
+  EXPECT_STREQ(document().file_name, "LOST.ICF");
 }
 
 }  // namespace

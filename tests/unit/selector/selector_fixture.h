@@ -11,10 +11,11 @@
 #include "commands/file_line.h"
 #include "files/clone_file.h"
 #include "commands/load_save.h"
+#include "commands/panels.h"
 #include "image/clone_image.h"
+#include "image/document.h"
 #include "text/text_fields.h"
 #include "platform/posix/dos_posix.h"
-#include "sheets/choices.h"
 #include "sheets/file_selector.h"
 #include "sheets/prompts.h"
 #include "unit/files/clone_fixture.h"
@@ -60,21 +61,18 @@ class FilesTest : public SheetsTest {
     disk.write("KP5730/KP5730IN.ICF", clone_fixture::shipped_initial_image());
     disk.make_dir("DATA");
     sheets_set_cell_renderer(cell_text);
+    nested_pass_set({version_handler, keyhelp_handler});   // the editor's status panels
     load_start_image();
-    std::memcpy(saved_image, main_image, sizeof(CloneImage));
-    current_image = main_image;
-    modified = 0;
+    document_mark_saved();
     start_dir = DirRecord{3, "\\DATA"};
     data_dir = start_dir;
     EXPECT_EQ(enter_dir(data_dir), 0);
-    data_file_name[0] = '\0';
-    target_file_name[0] = '\0';
-    last_message[0] = '\0';
-    pending_action = nullptr;
-    auto_confirm = 0;
-    root_sheet = current_sheet = sheet(SHEET_LEFT_PANE);
-    posted_command = 0;
-    posted_target = nullptr;
+    document_forget_file();
+    message_forget();
+    file_line_reset();
+    sheets_set_root(sheet(SHEET_LEFT_PANE));
+    sheets_set_current(sheet(SHEET_LEFT_PANE));
+    sheet_request_clear();
   }
   ~FilesTest() override { platform::dos_clear_faults(); }
 

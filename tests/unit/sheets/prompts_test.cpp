@@ -53,7 +53,7 @@ TEST_F(Prompts, ShiftedMessageIsDecodedIntoACopy) {
   static const char secret[] = "^Ifmmp";
   in_screen([] { show_message(secret); });
   EXPECT_STREQ(secret, "^Ifmmp");
-  EXPECT_STREQ(last_message, "Hello");
+  EXPECT_STREQ(last_message(), "Hello");
   screen_refresh();
   EXPECT_EQ(message_row(), padded("Hello", "V1.0"));
   EXPECT_EQ(fake.display.shown_attr(0, 24), 0x70);
@@ -68,7 +68,7 @@ TEST_F(Prompts, VersionNeedsRoomForTwoBlanks) {
     SCOPED_TRACE(c.length);
     const std::string text(c.length, 'm');
     in_screen([&] { show_message(text.c_str()); });
-    EXPECT_EQ(std::strlen(last_message), std::min<size_t>(c.length, MESSAGE_MAX));
+    EXPECT_EQ(std::strlen(last_message()), std::min<size_t>(c.length, MESSAGE_MAX));
     screen_refresh();
     std::string row = text.substr(0, 80);
     row.resize(80, ' ');
@@ -91,7 +91,7 @@ TEST_F(Prompts, KeyEndsTheWaitAndReachesTheScreen) {
   passes(1);
   EXPECT_FALSE(message_waiting());
   EXPECT_TRUE(on_stack(test_screen));
-  EXPECT_STREQ(last_message, "");
+  EXPECT_STREQ(last_message(), "");
   passes(1);
   EXPECT_EQ(screen_keys, (std::vector<uint16_t>{KEY_DOWN}));
   screen_refresh();
@@ -101,11 +101,11 @@ TEST_F(Prompts, KeyEndsTheWaitAndReachesTheScreen) {
 TEST_F(Prompts, SameMessageTwiceChangesNothing) {
   in_screen([] { show_message("Twice"); });
   screen_refresh();
-  Window* line = desktop->below;
+  Window* line = desktop()->below;
   ASSERT_EQ(line->row, 24);
   show_message("Twice");
   EXPECT_EQ(line->dirty, 0);
-  EXPECT_EQ(desktop->below, line);
+  EXPECT_EQ(desktop()->below, line);
 }
 
 TEST_F(Prompts, AltHeldWhenShownCountsOnlyAfterRelease) {
@@ -125,7 +125,7 @@ TEST_F(Prompts, MessageLineFollowsAShrunkenDisplay) {
   fake.display.set_size(80, 20);
   screen_read_size();
   in_screen([] { show_message("Small"); });
-  const Window* line = desktop->below;
+  const Window* line = desktop()->below;
   EXPECT_EQ(line->row, 19);
   EXPECT_EQ(line->width, 80);
 }
@@ -136,9 +136,9 @@ class TallDisplay : public Prompts {
 };
 
 TEST_F(TallDisplay, MessageLineStaysWithinThePlanes) {
-  ASSERT_EQ(plane_rows, 60);
+  ASSERT_EQ(plane_rows(), 60);
   in_screen([] { show_message("Tall"); });
-  EXPECT_EQ(desktop->below->row, 59);
+  EXPECT_EQ(desktop()->below->row, 59);
   fake.keyboard.press('x');
   passes(2);
   Window* box = nullptr;
@@ -189,19 +189,19 @@ TEST_F(Prompts, QuestionBoxAsksAndANestedQuestionReplacesIt) {
   Sheet* box = sheet(SHEET_QUESTION);
   EXPECT_EQ(box->state, SHEET_ACTIVE);
   EXPECT_EQ(box->cur_col, 1);
-  EXPECT_EQ(posted_target, box);
-  EXPECT_EQ(posted_command, POST_CHILD);
-  EXPECT_EQ(posted_value, 3);
+  EXPECT_EQ(sheet_request().target, box);
+  EXPECT_EQ(sheet_request().mode, POST_CHILD);
+  EXPECT_EQ(sheet_request().leave_as, 3);
   EXPECT_EQ(box->parent, screen);
-  EXPECT_EQ(yes_action, yes_one);
+  EXPECT_EQ(question_action(true), yes_one);
   EXPECT_EQ(buffer_text(box->heading_window, 0, 0, 12, 4),
             "Really quit?\nAll is lost.\nThird line  \n            ");
 
-  current_sheet = box;  // the screen handler made the box current
+  sheets_set_current(box);  // the screen handler made the box current
   ask_question("Adel", yes_two, no_one);
-  EXPECT_EQ(posted_command, POST_REPLACE);
+  EXPECT_EQ(sheet_request().mode, POST_REPLACE);
   EXPECT_EQ(box->parent, screen);
-  EXPECT_EQ(yes_action, yes_two);
+  EXPECT_EQ(question_action(true), yes_two);
   EXPECT_EQ(buffer_text(box->heading_window, 0, 0, 12, 2), "Delete it?  \n            ");
 }
 
@@ -280,7 +280,7 @@ TEST_F(Prompts, NoBoxForMissingOrEmptySections) {
   EXPECT_EQ(text_box_open("Eblank", 0), nullptr);
 }
 
-void apply_choice() {}
+void apply_choice(const ChoiceRequest&, int16_t) {}
 
 TEST_F(Prompts, PopupIsSizedByItsChoicesAndPlacedBesideTheCell) {
   struct Case {
@@ -300,10 +300,11 @@ TEST_F(Prompts, PopupIsSizedByItsChoicesAndPlacedBesideTheCell) {
   uint8_t setting = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choices);
-    popup_choice(c.choices, 1, c.min_width, c.count, 2, 5, &setting, apply_choice);
+    popup_choice(c.choices, 1, c.min_width, c.count,
+                 {.apply = apply_choice, .setting = &setting, .channel_kind = 2, .channel_index = 5});
     Sheet* pop = sheet(SHEET_POPUP);
     ASSERT_NE(pop->window, nullptr);
-    EXPECT_EQ(column_kinds[COLUMN_KIND_POPUP].width, c.width);
+    EXPECT_EQ(column_kind(COLUMN_KIND_POPUP).width, c.width);
     EXPECT_EQ(pop->window->width, c.width);
     EXPECT_EQ(pop->rows, c.rows);
     EXPECT_EQ(pop->wrap, 1);
@@ -312,11 +313,11 @@ TEST_F(Prompts, PopupIsSizedByItsChoicesAndPlacedBesideTheCell) {
     EXPECT_EQ(pop->window->row, 8);
     EXPECT_EQ(pop->cur_row, 1);
     EXPECT_EQ(pop->parent, pane);
-    EXPECT_EQ(posted_command, POST_CHILD);
-    EXPECT_EQ(choice_kind, 2);
-    EXPECT_EQ(choice_index, 5);
-    EXPECT_EQ(choice_target, &setting);
-    EXPECT_EQ(pending_action, apply_choice);
+    EXPECT_EQ(sheet_request().mode, POST_CHILD);
+    EXPECT_EQ(choice_request().channel_kind, 2);
+    EXPECT_EQ(choice_request().channel_index, 5);
+    EXPECT_EQ(choice_request().setting, &setting);
+    EXPECT_EQ(choice_request().apply, apply_choice);
   }
 }
 
@@ -324,7 +325,7 @@ TEST_F(Prompts, PopupWithMoreChoicesThanRowsScrollsOnTheScreen) {
   std::string choices = "c00";
   for (int i = 1; i < 40; ++i) choices += "@c" + std::to_string(i);
   open_current(7);
-  popup_choice(choices.c_str(), 39, 0, 0, 0, 0, nullptr, apply_choice);
+  popup_choice(choices.c_str(), 39, 0, 0, {.apply = apply_choice});
   Sheet* pop = sheet(SHEET_POPUP);
   ASSERT_NE(pop->window, nullptr);
   const Window* w = pop->window;
@@ -343,11 +344,11 @@ TEST_F(Prompts, PopupWithoutRoomIsNotShown) {
   window_define(def, 0, 0, 1, 1, 0, 0, 1, 1, 2);
   while (window_open(def, &settings().palette_0)) {
   }
-  posted_command = 0;
-  popup_choice("a@b", 0, 0, 0, 0, 0, nullptr, apply_choice);
+  sheet_request_clear();
+  popup_choice("a@b", 0, 0, 0, {.apply = apply_choice});
   EXPECT_EQ(sheet(SHEET_POPUP)->window, nullptr);
   EXPECT_EQ(sheet(SHEET_POPUP)->state, SHEET_CLOSED);
-  EXPECT_EQ(posted_command, 0);
+  EXPECT_EQ(sheet_request().mode, 0);
 }
 
 }  // namespace
