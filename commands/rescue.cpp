@@ -52,5 +52,5 @@ void offer_rescue_folder() {
   if (!offer_pending) return;
   offer_pending = false;
   DirRecord dir{};
-  if (dir_from_path(dir, rescue_dir_text)) data_dir = dir;
+  if (dir_from_path(dir, rescue_dir_text)) data_dir_set(dir);
 }
