@@ -10,6 +10,8 @@
 #include "files/settings.h"
 #include "app/shared_buffers.h"
 #include "commands/dispatcher.h"
+#include "commands/file_line.h"
+#include "commands/menus.h"
 #include "commands/panels.h"
 #include "text/text_utils.h"
 #include "commands/rescue.h"
@@ -246,6 +248,9 @@ int kp5730_main(int argc, char** argv) {
   screen_handler_start(app.command_line.auto_read, app.command_line.problem_key);
   text_entry_reset();
   panels_reset();
+  file_line_reset();
+  help_menu_reset();
+  rescue_reset();
   handler_push(root_handler);
   // 22, 23
   if (display_below_minimum()) {

@@ -47,6 +47,8 @@ struct FileLineState {
   char file_entry[FILE_ENTRY_SIZE] = "*.ICF";
   // Set by the delete command: the name line confirms itself once.
   bool auto_confirm = false;
+  // The 8.3 name the command acts on, relative to data_dir.
+  char target[FILE_NAME_SIZE] = "";
   // The typed text the name line keeps after "File not found." or "Cannot
   // change to that folder.", so that it can be mended rather than typed again.
   char kept_typed[TYPED_SIZE] = "";
@@ -187,14 +189,14 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
   // A folder that exists but cannot be entered is no file name.
   if (!saving && result != RESULT_DIRECTORY) folder_shut = names_folder(typed);
   DirRecord dir{};
-  if (!split_path(typed, dir, target_file_name, sizeof target_file_name) || enter_dir(dir) != 0) {
+  if (!split_path(typed, dir, state.target, sizeof state.target) || enter_dir(dir) != 0) {
     if (result != RESULT_DIRECTORY) result = RESULT_DIR_ERROR;
   } else {
-    if (target_file_name[0] == '\0')
-      copy_text_fitting(target_file_name, sizeof target_file_name, FILE_PATTERN);
-    if (std::strchr(target_file_name, '.') == nullptr)
-      append(target_file_name, sizeof target_file_name, ".ICF");
-    if (has_wildcard(target_file_name) || file_missing(target_file_name) == 0 || saving) {
+    if (state.target[0] == '\0')
+      copy_text_fitting(state.target, sizeof state.target, FILE_PATTERN);
+    if (std::strchr(state.target, '.') == nullptr)
+      append(state.target, sizeof state.target, ".ICF");
+    if (has_wildcard(state.target) || file_missing(state.target) == 0 || saving) {
       result = RESULT_FILE;
       data_dir_reread();
     }
@@ -202,8 +204,8 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
   if (folder_shut && result == RESULT_NOT_FOUND) result = RESULT_DIR_ERROR;
   if (disk_error()) result = RESULT_DIR_ERROR;
 
-  if (result == RESULT_FILE && !has_wildcard(target_file_name)) {
-    copy_limited(state.file_entry, sizeof state.file_entry, target_file_name, FILE_NAME_SIZE - 1);
+  if (result == RESULT_FILE && !has_wildcard(state.target)) {
+    copy_limited(state.file_entry, sizeof state.file_entry, state.target, FILE_NAME_SIZE - 1);
     run_file_command();
     return;
   }
@@ -218,7 +220,7 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
     sheet_render_rows(sheet, 0, sheet->rows);
   } else {
     if (result == RESULT_FILE)
-      copy_limited(state.file_entry, sizeof state.file_entry, target_file_name, FILE_NAME_SIZE - 1);
+      copy_limited(state.file_entry, sizeof state.file_entry, state.target, FILE_NAME_SIZE - 1);
     open_file_list();
   }
   copy_text_fitting(cell, cell_size, typed);
@@ -267,12 +269,12 @@ void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t 
   window_read_text(list, 0, row, NAME_FIELD, name);
   strip_blanks(name);
   if (name[0] == '\0') return;
-  copy_limited(target_file_name, sizeof target_file_name, name, FILE_NAME_SIZE - 1);
+  copy_limited(state.target, sizeof state.target, name, FILE_NAME_SIZE - 1);
 
   const DirRecord kept = data_dir();
   char path[2 + DIR_TEXT_SIZE + 1 + NAME_FIELD + 1];
   DirRecord entered = data_dir();
-  if (!full_path(data_dir(), target_file_name, path, sizeof path) ||
+  if (!full_path(data_dir(), state.target, path, sizeof path) ||
       !copy_text_fitting(entered.dir, sizeof entered.dir, path + 2)) {
     show_message(text_line(keys::folder_error));
     return;
@@ -323,8 +325,8 @@ void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t 
 }
 
 void file_delete() {
-  if (file_missing(target_file_name) != 0 ||
-      platform::dos().remove_file(target_file_name) != 0) {
+  if (file_missing(state.target) != 0 ||
+      platform::dos().remove_file(state.target) != 0) {
     show_message(text_line(keys::file_undeletable));
     return;
   }
@@ -339,16 +341,22 @@ void file_delete() {
 }
 
 void file_delete_command() {
-  if (file_missing(target_file_name) != 0) {
+  if (file_missing(state.target) != 0) {
     show_message(text_line(keys::file_not_found));
     return;
   }
   char path[DOS_PATH_SIZE + FILE_NAME_SIZE];
-  full_path(data_dir(), target_file_name, path, sizeof path);
+  full_path(data_dir(), state.target, path, sizeof path);
   ask_question_about(keys::ask_delete_file, path, file_delete, nothing);
 }
 
 const char* file_entry() { return state.file_entry; }
+
+const char* file_target() { return state.target; }
+
+void file_set_target(const char* name) {
+  copy_limited(state.target, sizeof state.target, name, FILE_NAME_SIZE - 1);
+}
 
 FileCommand file_command() { return state.command; }
 

@@ -17,6 +17,9 @@
 #include "app/startup.h"
 #include "commands/dispatcher.h"
 #include "commands/screen_handler.h"
+#include "commands/file_line.h"
+#include "commands/menus.h"
+#include "commands/rescue.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
 #include "image/document.h"
@@ -144,6 +147,9 @@ class EditorTest : public ::testing::Test {
     root_handler_reset();
     screen_handler_start(false, nullptr);
     panels_reset();
+    file_line_reset();
+    help_menu_reset();
+    rescue_reset();
     handler_push(root_handler);
   }
 

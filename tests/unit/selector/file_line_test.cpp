@@ -216,7 +216,7 @@ TEST_F(FileLine, DeleteStartsInTheListAndAsksFirst) {
   take_list();
   EXPECT_EQ(row(list->cur_row), "MY      .ICF");
   list_key(KEY_ENTER);
-  EXPECT_STREQ(target_file_name, "MY.ICF");
+  EXPECT_STREQ(file_target(), "MY.ICF");
   EXPECT_EQ(sheet_request().target, sheet(SHEET_QUESTION));
   EXPECT_EQ(question_action(true), &file_delete);
   EXPECT_TRUE(disk.exists("DATA/MY.ICF")) << "nothing deleted before the answer";
@@ -246,7 +246,7 @@ class FileListKeys : public FileLine {
 TEST_F(FileListKeys, EnterOnAFileRunsTheCommandOnItsRealName) {
   ASSERT_EQ(row(list->cur_row), "MY      .ICF");
   list_key(KEY_ENTER);
-  EXPECT_STREQ(target_file_name, "MY.ICF");
+  EXPECT_STREQ(file_target(), "MY.ICF");
   EXPECT_STREQ(document().file_name, "MY.ICF") << "no blanks of the name field";
   EXPECT_EQ(last_message(), std::string(" Loading completed: MY.ICF"));
 }

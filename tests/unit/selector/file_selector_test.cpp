@@ -331,7 +331,7 @@ TEST_F(FilesTest, DeleteListsAgainWithTheCursorOnARowThatExists) {
   list->rows = file_list_fill(list->window, data_dir(), FILE_PATTERN);
   ASSERT_EQ(list->rows, 3);
   sheet_move_cursor(list, 0, 2);
-  copy_limited(target_file_name, sizeof target_file_name, "B.ICF", 12);
+  file_set_target("B.ICF");
   file_delete();
   EXPECT_FALSE(disk.exists("DATA/B.ICF"));
   EXPECT_EQ(buffer_text(list->window, 0, 0, 12, 3), "..          \nA       .ICF\n            ");
@@ -339,7 +339,7 @@ TEST_F(FilesTest, DeleteListsAgainWithTheCursorOnARowThatExists) {
   EXPECT_EQ(list->rows, 3) << "the row count never shrinks";
   EXPECT_TRUE(on_stack(preview_handler));
 
-  copy_limited(target_file_name, sizeof target_file_name, "A.ICF", 12);
+  file_set_target("A.ICF");
   file_delete();
   EXPECT_EQ(list->cur_row, 0);
 
@@ -347,7 +347,7 @@ TEST_F(FilesTest, DeleteListsAgainWithTheCursorOnARowThatExists) {
   EXPECT_EQ(last_message(), message("Rfkerr"));
   write_data("RO.ICF", "x");
   disk.set_mode("DATA/RO.ICF", 0444);
-  copy_limited(target_file_name, sizeof target_file_name, "RO.ICF", 12);
+  file_set_target("RO.ICF");
   message_forget();
   file_delete();
   EXPECT_EQ(last_message(), message("Rfkerr"));

@@ -32,7 +32,7 @@ class LoadSave : public FilesTest {
     EXPECT_STREQ(document().file_name, "KEEP.ICF");
     EXPECT_EQ(sheet_request().mode, 0) << "the screen is left as it was";
   }
-  void target(const char* name) { copy_limited(target_file_name, sizeof target_file_name, name, 19); }
+  void target(const char* name) { file_set_target(name); }
 
   CloneImage main_before{};
   CloneImage saved_before{};

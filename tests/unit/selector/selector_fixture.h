@@ -68,7 +68,6 @@ class FilesTest : public SheetsTest {
     data_dir_set(start_dir());
     EXPECT_EQ(enter_dir(data_dir()), 0);
     document_forget_file();
-    target_file_name[0] = '\0';
     message_forget();
     file_line_reset();
     sheets_set_root(sheet(SHEET_LEFT_PANE));
