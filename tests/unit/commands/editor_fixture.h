@@ -123,10 +123,10 @@ class EditorTest : public ::testing::Test {
     disk.write("KP5730/KP5730IN.ICF", shipped("KP5730IN.ICF"));
     platform::set_device_error_handler(critical_error_handler);
     allocate_shared_buffers();
-    read_dir(start_dir);
-    read_dir(data_dir);
-    read_dir(program_dir);
-    program_drive_dir = program_dir;
+    start_dir_reread();
+    data_dir_reread();
+    program_dir_reread();
+    program_drive_dir_set(program_dir());
     document_forget_file();
     handler_stack_reset();
     sheets_reset_state();
