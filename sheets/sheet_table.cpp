@@ -279,12 +279,11 @@ bool sheet_build(Sheet* sheet) {
     section = keys::mode_labels;
   } else if (number == SHEET_FILE_LINE) {
     // Name the File menu entry that opened the line.
-    char* entry = scratch_text() + 32;
-    entry[0] = '\0';
+    char entry[SCRATCH_TEXT_SIZE - 32] = "";
     const Sheet* menu = sheet_at(SHEET_FILE_MENU);
     if (menu->window) {
       const int16_t n =
-          static_cast<int16_t>(std::min<int>(menu->window->width, SCRATCH_TEXT_SIZE - 32 - 1));
+          static_cast<int16_t>(std::min<int>(menu->window->width, sizeof entry - 1));
       window_read_text(menu->window, 0, menu->cur_row, n, entry);
       trim_text(entry);
     }
