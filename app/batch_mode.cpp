@@ -372,7 +372,8 @@ int print_all(const BatchArgs& a) {
   sheets_define_startup();
   sheets_set_cell_renderer(cell_text);
   sheets_reset();
-  current_sheet = root_sheet = nth_table(0);
+  sheets_set_current(nth_table(0));
+  sheets_set_root(nth_table(0));
   StandardOutput out;
   PrintJob job{&out};
   bool ok = true;

@@ -14,6 +14,8 @@
 #include "text/text_utils.h"
 #include "commands/rescue.h"
 #include "commands/screen_handler.h"
+#include "sheets/file_selector.h"
+#include "sheets/prompts.h"
 #include "sheets/screen_order.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
@@ -161,9 +163,10 @@ void root_handler() {
   switch (app.root_phase) {
     case RootPhase::first_screen: {
       Sheet* first = nth_table(0);
-      current_sheet = root_sheet = first;
+      sheets_set_current(first);
+      sheets_set_root(first);
       if (first) first->cur_col = 0;
-      posted_command = 0;
+      sheet_request_clear();
       app.root_phase = RootPhase::start_handlers;
       break;
     }
@@ -199,6 +202,9 @@ int kp5730_main(int argc, char** argv) {
   apply_command_line(app.command_line);
   // 8
   handlers_init();
+  sheets_reset_state();
+  prompts_reset();
+  file_selector_reset();
   // 9
   open_text_resources();
   // 10, 11

@@ -114,7 +114,7 @@ void dispatch(CellContext& c) {
 
 // Help on the cell: menus and choice lists ask the cell they were opened from.
 void help(CellContext& c) {
-  if (c.key != KEY_F1 || posted_command != 0) return;
+  if (c.key != KEY_F1 || sheet_request().mode != 0) return;
   if ((c.kind >= KIND_MENU_FIRST && c.kind <= KIND_MENU_LAST) || c.kind == COLUMN_KIND_POPUP) {
     Sheet* parent = c.sheet ? c.sheet->parent : nullptr;
     if (parent && parent->columns) {
@@ -127,7 +127,7 @@ void help(CellContext& c) {
   char key[8];
   std::snprintf(key, sizeof key, "%03d", c.kind);
   show_text_box(key);
-  posted_command = POST_HELP;
+  sheet_request_help();
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ void show_completed(const char* format) {
 // current once more.
 void back_to_root() {
   sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-  sheet_post(root_sheet, POST_ROOT, 0);
+  sheet_post(root_sheet(), POST_ROOT, 0);
   sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
 }
 
@@ -111,7 +111,7 @@ void save_file() {
     back_to_root();
     take_file_name();
     show_completed(" Saving completed: %s");
-    sheet_fill_gutter(root_sheet, 1);
+    sheet_fill_gutter(root_sheet(), 1);
   }
   flush_keys();
 }

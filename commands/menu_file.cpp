@@ -18,7 +18,7 @@ namespace {
 void stay() {
   sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
   sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-  sheet_post(root_sheet, POST_ROOT, 0);
+  sheet_post(root_sheet(), POST_ROOT, 0);
 }
 
 }  // namespace

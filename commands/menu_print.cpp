@@ -22,7 +22,7 @@ void print_job(int16_t row) {
   PrintJob job;
   bool ok = true;
   if (row == 0) {
-    Sheet* first = root_sheet;
+    Sheet* first = root_sheet();
     for (int guard = 0; first && first->left_link && guard < SHEET_COUNT; ++guard)
       first = first->left_link;
     ok = print_heading(job) && ok;
@@ -37,7 +37,7 @@ void print_job(int16_t row) {
     }
   }
 
-  sheet_post(root_sheet, POST_ROOT, 0);
+  sheet_post(root_sheet(), POST_ROOT, 0);
   sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
   for (int i = 1; i < WINDOW_POOL_SIZE; ++i)
     if (window_pool[i].width > 0) window_pool[i].dirty = 1;

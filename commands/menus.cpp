@@ -28,7 +28,7 @@ int16_t shortcut_position(const char* shortcuts, uint16_t key) {
 // Runs a box's action; unless it asked for another sheet the box closes.
 void run_and_close(Action action) {
   if (action) action();
-  if (posted_command == 0) sheet_post(nullptr, POST_BACK, 0);
+  if (sheet_request().mode == 0) sheet_post(nullptr, POST_BACK, 0);
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ void question_button_cell(CellContext& c) {
   if (answer < 0) return;
   sheet_set_state(sheet_at(SHEET_QUESTION), SHEET_SHOWN);
   screen_refresh();
-  run_and_close(answer ? yes_action : no_action);
+  run_and_close(question_action(answer));
 }
 
 void choice_row_cell(CellContext& c) {

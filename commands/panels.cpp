@@ -109,7 +109,7 @@ void opening_open() {
   const int16_t frame = digit_clamped(params[2], 0, 9);
   state.opening_last_second = -1;
   state.opening_changes = 0;
-  Sheet* sheet = current_sheet;
+  Sheet* sheet = current_sheet();
   if (sheet) sheet_set_state(sheet, SHEET_DIMMED);
   Window* sheet_window = sheet ? sheet->window : nullptr;
   window_set_attr(sheet_window, attribute_of(params[3]));
@@ -121,7 +121,7 @@ void opening_open() {
 void opening_close() {
   state.opening_shown = false;
   window_close(state.opening_box);
-  if (current_sheet) sheet_set_state(current_sheet, SHEET_ACTIVE);
+  if (current_sheet()) sheet_set_state(current_sheet(), SHEET_ACTIVE);
   remove_self(opening_handler);
   state.opening_phase = OpeningPhase::open;
 }
@@ -171,7 +171,7 @@ void write_keyhelp(int16_t number) {
 }
 
 int16_t current_cell_kind() {
-  const Sheet* s = current_sheet;
+  const Sheet* s = current_sheet();
   if (!s || !s->columns) return 0;
   int16_t kind = column_code(s, s->cur_col);
   if (kind == 6) kind = static_cast<int16_t>(6 + s->cur_row);
@@ -180,7 +180,7 @@ int16_t current_cell_kind() {
 
 // The help sections the panel shows for the current cell.
 void keyhelp_shown_for(int16_t& first, int16_t& second) {
-  const Sheet* s = current_sheet;
+  const Sheet* s = current_sheet();
   first = s ? s->help_panel : 0;
   second = -1;
   if (current_cell_kind() == 1) {
@@ -363,14 +363,14 @@ void selector_handler() {
     sheet_set_state(menu, SHEET_ACTIVE);
     if (menu->window) window_group_raise(menu->window, desktop);
     const int16_t row =
-        static_cast<int16_t>(std::clamp<int>(screen_of(current_sheet), 0, std::max(0, menu->rows - 1)));
+        static_cast<int16_t>(std::clamp<int>(screen_of(current_sheet()), 0, std::max(0, menu->rows - 1)));
     if (menu->window && row != menu->cur_row) sheet_move_cursor(menu, menu->cur_col, row);
     if ((key_service(3) & 0x03) != 0) return;   // Shift held: its release is input
     state.selector_phase = SelectorPhase::hold;
     pass_has_work();
     return;
   }
-  if (current_sheet != menu) sheet_set_state(menu, SHEET_CLOSED);
+  if (current_sheet() != menu) sheet_set_state(menu, SHEET_CLOSED);
   remove_self(selector_handler);
   state.selector_phase = SelectorPhase::show;
   state.selector_shown = false;

@@ -26,8 +26,6 @@ void show(const char* key) { show_message(text_line(key)); }
 
 void clear_message() { show_message(""); }
 
-bool message_line_empty() { return last_message[0] == '\0'; }
-
 void alert(const char* key) {
   if (text_box_window() == nullptr) show_text_box(key);
 }
@@ -72,7 +70,7 @@ void wait_begin(TransferType type) {
 
 void wait_end(TransferType type, TransferResult result) {
   // A failure never stays looking like a wait: the caller says what failed.
-  if (result == TransferResult::ok || std::strcmp(last_message, text_line(keys::link_wait)) == 0)
+  if (result == TransferResult::ok || std::strcmp(last_message(), text_line(keys::link_wait)) == 0)
     clear_message();
   if (type == TransferType::identify) return;   // the read's or write's window stays
   if (wait_box != nullptr) window_close(wait_box);
@@ -141,7 +139,7 @@ int16_t read_radio() {
 
 void read_radio_command() {
   const int16_t r = read_radio();
-  sheet_post(root_sheet, POST_ROOT, 0);
+  sheet_post(root_sheet(), POST_ROOT, 0);
   if (r == 0) sheets_rebuild_tables();
   sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
   sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
@@ -167,10 +165,10 @@ void write_radio() {
     if (message_line_empty()) show(keys::link_write_failed);
     tone_key = keys::tones_failed;
   }
-  if (posted_command == 0) {
-    sheet_post(root_sheet, POST_ROOT, 0);
+  if (sheet_request().mode == 0) {
+    sheet_post(root_sheet(), POST_ROOT, 0);
     sheets_queue_all();
-    sheet_fill_gutter(root_sheet, 1);
+    sheet_fill_gutter(root_sheet(), 1);
     sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
     sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
   }

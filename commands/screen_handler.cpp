@@ -55,9 +55,9 @@ void start_screen() {
   show_message("");
   image_normalise(*document().main, *document().reference, band_rules_from(settings()));
   document_remember_saved();
-  sheet_set_state(current_sheet, SHEET_ACTIVE);
+  sheet_set_state(current_sheet(), SHEET_ACTIVE);
   flush_keys();
-  sheet_post(current_sheet, POST_REPLACE, 3);
+  sheet_post(current_sheet(), POST_REPLACE, 3);
   handler_push(opening_handler);
 }
 
@@ -93,7 +93,7 @@ bool key_to_cell(Sheet* cur, uint16_t& key) {
     cell_text(cur, column_code(cur, cur->cur_col), cur->cur_row, key);
     redraw = true;
   }
-  if (posted_command != 0) {
+  if (sheet_request().mode != 0) {
     key = 0;
     alt_pressed = 0;
     shift_down = 0;
@@ -173,7 +173,7 @@ void track_menu_alt(const Sheet* cur, const Sheet* bar) {
 // Esc or Alt on a screen opens the menu bar over it, dimmed; on a menu
 // they go back to where it came from.
 void open_or_leave_menu_bar(Sheet* cur, Sheet* bar, uint16_t key) {
-  if (posted_command != 0 || selector_shown() || (key != KEY_ESC && !alt_pressed)) return;
+  if (sheet_request().mode != 0 || selector_shown() || (key != KEY_ESC && !alt_pressed)) return;
   if (!cur->parent) {
     if (cur != bar) {
       sheet_post(bar, POST_CHILD, 1);
@@ -200,7 +200,7 @@ void note_change(Sheet* cur) {
 // A screen step on a table goes to the next or previous screen of the
 // screen order (round), with the screen selector shown; it moves no cursor.
 void switch_screen(const Sheet* cur, KeyMove& move) {
-  if (posted_command != 0 || !is_screen_step(move)) return;
+  if (sheet_request().mode != 0 || !is_screen_step(move)) return;
   const int step = move.v / SCREEN_STEP;
   move.v = 0;
   if (!is_table(cur)) return;
@@ -213,7 +213,7 @@ void switch_screen(const Sheet* cur, KeyMove& move) {
 }
 
 void key_loop() {
-  Sheet* cur = current_sheet;
+  Sheet* cur = current_sheet();
   if (!cur) return;
   Sheet* bar = sheet_at(SHEET_MENU_BAR);
   uint16_t key = read_pass_key(cur, bar);
@@ -232,7 +232,7 @@ void key_loop() {
   switch_screen(cur, move);
 
   if (cur->state == SHEET_ACTIVE &&
-      (redraw || posted_command != 0 || key != 0 || move.h != 0 || move.v != 0))
+      (redraw || sheet_request().mode != 0 || key != 0 || move.h != 0 || move.v != 0))
     sheet_move_cursor(cur, static_cast<int16_t>(col + move.h), static_cast<int16_t>(row + move.v));
 }
 
@@ -255,16 +255,17 @@ void leave_sheet(Sheet* sheet, Sheet* target, int16_t state) {
     sheet_set_state(sheet, state);
     return;
   }
-  screen_set_state(sheet, same_screen(sheet, root_sheet) ? SHEET_DIMMED : SHEET_CLOSED);
+  screen_set_state(sheet, same_screen(sheet, root_sheet()) ? SHEET_DIMMED : SHEET_CLOSED);
 }
 
 void carry_out_request() {
-  if (posted_command == 0 || posted_command == POST_HELP) return;
+  if (sheet_request().mode == 0 || sheet_request().mode == POST_HELP) return;
   state.repeat_h = state.repeat_v = 0;
-  Sheet* target = posted_target;
+  Sheet* target = sheet_request().target;
   if (sheet_number(target) == SHEET_FILE_LIST) flush_hold = std::max<int16_t>(flush_hold, 2);
-  if (current_sheet && current_sheet != target) leave_sheet(current_sheet, target, posted_value);
-  switch (posted_command) {
+  Sheet* leaving = current_sheet();
+  if (leaving && leaving != target) leave_sheet(leaving, target, sheet_request().leave_as);
+  switch (sheet_request().mode) {
     case POST_HOME:
       if (target) target->focus = 0;
       [[fallthrough]];
@@ -274,21 +275,23 @@ void carry_out_request() {
     case POST_POPUP:
     case POST_BACK:
       if (!target) return;
-      current_sheet = follow_focus(target);
+      sheets_set_current(follow_focus(target));
       break;
     default:
       fatal_error("unknown control command.", 1);
   }
-  Sheet* cur = current_sheet;
+  Sheet* cur = current_sheet();
   if (is_table(cur) && table_index(cur, screen_order) == -1) {
     sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
     sheet_set_state(cur, SHEET_CLOSED);
-    root_sheet = current_sheet = cur = nth_table(0);
+    cur = nth_table(0);
+    sheets_set_root(cur);
+    sheets_set_current(cur);
     if (!cur) return;
   }
   // A new root screen leaves nothing else open but the menu bar (and the
   // screen selector while it shows).
-  if (posted_command == POST_ROOT)
+  if (sheet_request().mode == POST_ROOT)
     sheets_close_outside(cur, selector_shown() ? sheet_at(SHEET_SCREEN_MENU) : nullptr);
   cur->focus = 0;
   int guard = 0;
@@ -303,7 +306,7 @@ void carry_out_request() {
   }
   sheet_set_state(cur, SHEET_ACTIVE);
   if (!cur->window) return;
-  if (posted_command == POST_POPUP) sheet_place_beside(cur, cur->parent);
+  if (sheet_request().mode == POST_POPUP) sheet_place_beside(cur, cur->parent);
   sheet_render_rows(cur, cur->cur_row, 1);
   sheet_move_cursor(cur, cur->cur_col, cur->cur_row);
   // The whole screen on top, its panes together, over whatever it covers.
@@ -323,7 +326,7 @@ void screen_handler_start(bool auto_read, const char* problem_key) {
 bool screen_auto_read_pending() { return state.start.auto_read; }
 
 void screen_handler() {
-  Sheet* cur = current_sheet;
+  Sheet* cur = current_sheet();
   if (state.phase != ScreenPhase::start_screen && cur && cur->state != SHEET_ACTIVE) {
     if (cur->window) sheet_move_cursor(cur, cur->cur_col, cur->cur_row);
     sheet_set_state(cur, SHEET_ACTIVE);
@@ -341,7 +344,7 @@ void screen_handler() {
 
   // The menu bar stays visible, dimmed, beneath the tables.
   Sheet* bar = sheet_at(SHEET_MENU_BAR);
-  cur = current_sheet;
+  cur = current_sheet();
   if (bar->state != SHEET_DIMMED && is_table(cur)) {
     sheet_set_state(bar, SHEET_DIMMED);
     if (bar->window) window_raise(bar->window, lowest_window());
@@ -349,7 +352,7 @@ void screen_handler() {
   // No cursor bar on a menu while Alt is held.
   if ((alt_latch || alt_pressed) && cur && !is_table(cur) && sheet_number(cur) != SHEET_POPUP)
     sheet_set_state(cur, SHEET_SHOWN);
-  posted_command = 0;
+  sheet_request_clear();
   // The screen selector stays above the table it shows. Only the selector:
   // a screen chosen in the Screen menu would go under the dimmed old one.
   if (selector_shown() && is_table(cur) && sheet_at(SHEET_SCREEN_MENU)->window &&

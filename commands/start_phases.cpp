@@ -40,7 +40,7 @@ void load_start_file(StartRequest& start) {
 void command_line_file(StartRequest& start) {
   load_start_file(start);
   // Rescued changes of an earlier run, unless the start had more to say.
-  if (rescue_files_waiting() && last_message[0] == '\0') show_message(text_line(keys::rescued));
+  if (rescue_files_waiting() && message_line_empty()) show_message(text_line(keys::rescued));
 }
 
 bool automatic_read(StartRequest& start) {

@@ -16,24 +16,34 @@
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
 
-Window* preview_window = nullptr;
-
 namespace {
 
-// find_entry: the search the platform is going on with.
 constexpr size_t SEARCH_PATH_SIZE = 81;
-char search_path[SEARCH_PATH_SIZE];
-uint8_t search_attributes = 0;
-bool search_forced = true;
-platform::FindEntry search_entry;
 
-// What the preview column follows.
-Sheet* preview_sheet = nullptr;
-DirRecord* preview_dir = nullptr;
-DirRecord preview_seen;
-int16_t preview_origin = 0;
-int16_t preview_row = -1;
-int preview_quiet_rows = 0;   // calls since the preview last changed
+// find_entry: the search the platform is going on with.
+struct Search {
+  char path[SEARCH_PATH_SIZE] = "";
+  uint8_t attributes = 0;
+  bool forced = true;
+  platform::FindEntry entry{};
+};
+
+// The preview column and what it follows.
+struct Preview {
+  Window* window = nullptr;
+  Sheet* sheet = nullptr;
+  DirRecord* dir = nullptr;
+  DirRecord seen{};
+  int16_t origin = 0;
+  int16_t row = -1;
+  int quiet_rows = 0;   // calls since the preview last changed
+};
+
+struct FileSelector {
+  Search search;
+  Preview preview;
+};
+FileSelector selector;
 
 constexpr int16_t PREVIEW_WIDTH = 21;
 constexpr int16_t PREVIEW_FRAME = 12;
@@ -43,7 +53,7 @@ constexpr int16_t INFO_COLUMN = 13;
 constexpr const char* month_names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-void force_new_search() { search_forced = true; }
+void force_new_search() { selector.search.forced = true; }
 
 // A DOS entry name as the platform filled it: at most 12 characters, even
 // when the record is not terminated.
@@ -135,6 +145,10 @@ void preview_text(const char* name, char* out, size_t size) {
 
 }  // namespace
 
+void file_selector_reset() { selector = FileSelector{}; }
+
+Window* preview_window() { return selector.preview.window; }
+
 int16_t find_entry(const char* path, platform::FindEntry& entry, uint8_t attributes) {
   char upper[SEARCH_PATH_SIZE];
   if (!copy_text_fitting(upper, sizeof upper, path)) {
@@ -142,17 +156,18 @@ int16_t find_entry(const char* path, platform::FindEntry& entry, uint8_t attribu
     return platform::DOS_PATH_NOT_FOUND;
   }
   upcase_text(upper);
+  Search& search = selector.search;
   int result;
-  if (!search_forced && attributes == search_attributes && std::strcmp(upper, search_path) == 0) {
-    result = platform::dos().find_next(search_entry);
+  if (!search.forced && attributes == search.attributes && std::strcmp(upper, search.path) == 0) {
+    result = platform::dos().find_next(search.entry);
   } else {
-    std::memcpy(search_path, upper, sizeof search_path);
-    search_attributes = attributes;
-    search_forced = false;
-    result = platform::dos().find_first(search_path, attributes, search_entry);
+    std::memcpy(search.path, upper, sizeof search.path);
+    search.attributes = attributes;
+    search.forced = false;
+    result = platform::dos().find_first(search.path, attributes, search.entry);
   }
   if (result == 0) {
-    entry = search_entry;
+    entry = search.entry;
     entry.name[sizeof entry.name - 1] = '\0';
   }
   return static_cast<int16_t>(result);
@@ -190,21 +205,22 @@ int16_t file_list_fill(Window* list, const DirRecord& dir, const char* pattern) 
 void preview_start(Sheet* sheet, DirRecord* dir) {
   if (sheet == nullptr || sheet->window == nullptr || dir == nullptr) return;
   Window* list = sheet->window;
-  if (preview_window != nullptr)
-    window_close(preview_window);
+  Preview& preview = selector.preview;
+  if (preview.window != nullptr)
+    window_close(preview.window);
   if (!handler_on_stack(preview_handler)) handler_push(preview_handler);
 
   WindowDef def;
   window_define(def, static_cast<int16_t>(list->col + list->width), list->row, PREVIEW_WIDTH,
                 static_cast<int16_t>(list->height), 0, 0, PREVIEW_WIDTH,
                 static_cast<int16_t>(list->height + 1), PREVIEW_FRAME);
-  preview_window = window_open(def, list->palette);
-  preview_sheet = sheet;
-  preview_dir = dir;
-  preview_seen = *dir;
-  preview_origin = list->origin_row;
-  preview_row = -1;
-  preview_quiet_rows = 0;
+  preview.window = window_open(def, list->palette);
+  preview.sheet = sheet;
+  preview.dir = dir;
+  preview.seen = *dir;
+  preview.origin = list->origin_row;
+  preview.row = -1;
+  preview.quiet_rows = 0;
 }
 
 namespace {
@@ -213,43 +229,44 @@ enum class PreviewStep : uint8_t { closed, changed, unchanged };
 
 // One row of the preview, in turn; the preview closes with its list.
 PreviewStep preview_step() {
-  if (preview_dir == nullptr || preview_window == nullptr || preview_sheet == nullptr ||
-      preview_sheet->window == nullptr) {
-    window_close(preview_window);
-    preview_dir = nullptr;
-    preview_sheet = nullptr;
+  Preview& p = selector.preview;
+  if (p.dir == nullptr || p.window == nullptr || p.sheet == nullptr ||
+      p.sheet->window == nullptr) {
+    window_close(p.window);
+    p.dir = nullptr;
+    p.sheet = nullptr;
     remove_preview_handler();
     return PreviewStep::closed;
   }
-  Window* list = preview_sheet->window;
-  Window* preview = preview_window;
+  Window* list = p.sheet->window;
+  Window* preview = p.window;
   if (list->above != nullptr && list->above != preview) window_raise(preview, list->above);
 
   bool changed = false;
-  if (!same_dir(*preview_dir, preview_seen)) {
+  if (!same_dir(*p.dir, p.seen)) {
     window_clear(preview);
-    preview_seen = *preview_dir;
-    preview_row = -1;
+    p.seen = *p.dir;
+    p.row = -1;
     changed = true;
   }
-  while (list->origin_row != preview_origin) {
-    const bool down = list->origin_row < preview_origin;
+  while (list->origin_row != p.origin) {
+    const bool down = list->origin_row < p.origin;
     window_scroll_lines(preview, down ? 1 : 0);
-    preview_origin = static_cast<int16_t>(preview_origin + (down ? -1 : 1));
+    p.origin = static_cast<int16_t>(p.origin + (down ? -1 : 1));
     changed = true;
   }
   const PreviewStep same = changed ? PreviewStep::changed : PreviewStep::unchanged;
 
   set_text_attr(preview->attr);
   if (preview->height == 0) return same;
-  preview_row = static_cast<int16_t>((preview_row + 1) % preview->height);
+  p.row = static_cast<int16_t>((p.row + 1) % preview->height);
 
   char mark[2];
-  window_read_text(preview, 1, preview_row, 1, mark);
+  window_read_text(preview, 1, p.row, 1, mark);
   if (mark[0] != ' ' && mark[0] != '\0') return same;
 
   char field[NAME_FIELD + 3];
-  window_read_text(list, 0, static_cast<int16_t>(list->origin_row + preview_row), NAME_FIELD + 2,
+  window_read_text(list, 0, static_cast<int16_t>(list->origin_row + p.row), NAME_FIELD + 2,
                    field);
   if (std::strlen(field) >= NAME_FIELD + 2 && field[INFO_COLUMN] == '<') return same;
   field[NAME_FIELD] = '\0';
@@ -259,11 +276,11 @@ PreviewStep preview_step() {
   DirRecord here{};
   read_dir(here);
   char text[64];
-  if (enter_dir(*preview_dir) == 0)
+  if (enter_dir(*p.dir) == 0)
     preview_text(field, text, sizeof text);
   else
     copy_text_fitting(text, sizeof text, "`c? Cannot read`Z");
-  window_put_at(preview, 1, preview_row, text);
+  window_put_at(preview, 1, p.row, text);
   enter_dir(here);
   return PreviewStep::changed;
 }
@@ -275,6 +292,7 @@ PreviewStep preview_step() {
 void preview_handler() {
   const PreviewStep step = preview_step();
   if (step == PreviewStep::closed) return;
-  preview_quiet_rows = step == PreviewStep::changed ? 0 : preview_quiet_rows + 1;
-  if (preview_window != nullptr && preview_quiet_rows < preview_window->height) pass_has_work();
+  Preview& p = selector.preview;
+  p.quiet_rows = step == PreviewStep::changed ? 0 : p.quiet_rows + 1;
+  if (p.window != nullptr && p.quiet_rows < p.window->height) pass_has_work();
 }

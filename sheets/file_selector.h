@@ -11,6 +11,10 @@
 struct Sheet;
 struct Window;
 
+// The search, the preview column and what it follows back as at program
+// start (the window forgotten, not closed).
+void file_selector_reset();
+
 // find-first on a new path or attribute set (or after a forced restart),
 // find-next otherwise. 0 when an entry was found.
 int16_t find_entry(const char* path, platform::FindEntry& entry, uint8_t attributes);
@@ -22,6 +26,6 @@ int16_t file_list_fill(Window* list, const DirRecord& dir, const char* pattern);
 
 // The column beside the file list that shows each file's comment; `dir`
 // must live as long as the list (it is followed when it changes).
-extern Window* preview_window;
+Window* preview_window();
 void preview_start(Sheet* sheet, DirRecord* dir);
 void preview_handler();

@@ -15,26 +15,29 @@
 #include "text/text_resources.h"
 #include "text/text_utils.h"
 
-char last_message[MESSAGE_MAX + 1] = "";
-Action yes_action = nullptr;
-Action no_action = nullptr;
-
 namespace {
 
-constexpr int16_t BOX_IDLE = 0;
-constexpr int16_t BOX_SHOWING = 1;
-constexpr int16_t BOX_CLOSING = 998;
 constexpr int16_t POPUP_MAX_ROWS = 255;
 
-Window* message_window = nullptr;
-bool message_is_waiting = false;
-int16_t alt_held_since_shown = 0;
+// The text box's handler: one pass to show, then keys until one closes it.
+enum class BoxPhase : int16_t { idle, showing, closing };
 
-Window* text_box = nullptr;
-char text_box_key[TEXT_KEY_SIZE] = "";
-int16_t text_box_state = BOX_IDLE;
-int16_t repeat_step = 0;
-uint32_t last_tick = 0;
+struct Prompts {
+  char last_message[MESSAGE_MAX + 1];
+  Window* message_window;
+  bool message_is_waiting;
+  bool alt_held_since_shown;
+  QuestionRequest question;
+  // The question box's columns (blank, Yes, blank, No, blank), the outer
+  // blanks widened for a subject line so that the answers stay centred.
+  int16_t question_columns[SHEET_MAX_COLUMNS];
+  Window* text_box;
+  char text_box_key[TEXT_KEY_SIZE];
+  BoxPhase box_phase;
+  int16_t repeat_step;
+  uint32_t last_tick;
+};
+Prompts prompts{};
 
 Window* open_window(int16_t col, int16_t row, int16_t width, int16_t height, int16_t buf_cols,
                     int16_t buf_rows, int16_t frame, const Palette* palette) {
@@ -56,6 +59,14 @@ bool draw_message_line();
 
 }  // namespace
 
+void prompts_reset() { prompts = Prompts{}; }
+
+const char* last_message() { return prompts.last_message; }
+bool message_line_empty() { return prompts.last_message[0] == '\0'; }
+void message_forget() { prompts.last_message[0] = '\0'; }
+
+Action question_action(bool yes) { return yes ? prompts.question.yes : prompts.question.no; }
+
 void show_message(const char* text) {
   if (!text) text = "";
   // Shifted texts are decoded into a copy: the caller's text may be constant.
@@ -68,19 +79,21 @@ void show_message(const char* text) {
   } else {
     copy_limited(shown, sizeof shown, text, MESSAGE_MAX);
   }
-  if (shown[0] != '\0' && std::strcmp(shown, last_message) == 0) return;
-  std::memcpy(last_message, shown, sizeof last_message);
+  if (shown[0] != '\0' && std::strcmp(shown, prompts.last_message) == 0) return;
+  std::memcpy(prompts.last_message, shown, sizeof prompts.last_message);
   if (!draw_message_line()) return;
-  if (last_message[0] == '\0') return;
-  if (!message_is_waiting && suspend_running(message_wait)) message_is_waiting = true;
+  if (prompts.last_message[0] == '\0') return;
+  if (!prompts.message_is_waiting && suspend_running(message_wait))
+    prompts.message_is_waiting = true;
   // Taken now, not at the wait's first pass: a menu key pressed between the
   // two holds Alt for one pass only and would be taken for an Alt held.
-  alt_held_since_shown = (key_service(3) & 0x08) ? 1 : 0;
+  prompts.alt_held_since_shown = (key_service(3) & 0x08) != 0;
 }
 
 void message_line_fit() {
-  if (!message_window) return;
-  if (message_window->row == shown_rows() - 1 && message_window->width == shown_cols()) return;
+  const Window* line = prompts.message_window;
+  if (!line) return;
+  if (line->row == shown_rows() - 1 && line->width == shown_cols()) return;
   draw_message_line();
 }
 
@@ -89,53 +102,49 @@ namespace {
 // The line across the last shown row: the message, and the version text
 // at its right end where there is room.
 bool draw_message_line() {
-  window_close(message_window);
+  Window*& line = prompts.message_window;
+  window_close(line);
   const int16_t width = shown_cols();
-  message_window = open_window(0, static_cast<int16_t>(shown_rows() - 1), width, 1,
-                               static_cast<int16_t>(width + 1), 2, 2, &settings().palette_2);
-  if (!message_window) {
-    last_message[0] = '\0';  // not shown, so nothing may wait for it
+  line = open_window(0, static_cast<int16_t>(shown_rows() - 1), width, 1,
+                     static_cast<int16_t>(width + 1), 2, 2, &settings().palette_2);
+  if (!line) {
+    prompts.last_message[0] = '\0';  // not shown, so nothing may wait for it
     return false;
   }
   char version[TEXT_RESULT_SIZE];
   copy_limited(version, sizeof version, text_line_n(keys::version, 3), TEXT_RESULT_SIZE - 1);
-  set_text_attr(message_window->attr);
+  set_text_attr(line->attr);
   const int version_width = visible_width(version);
-  if (message_window->width - version_width >= visible_width(last_message) + 2)
-    window_put_at(message_window, static_cast<int16_t>(message_window->width - version_width), 0,
-                  version);
-  set_text_attr(message_window->attr);
-  if (last_message[0] != '\0') window_put_at(message_window, 0, 0, last_message);
+  if (line->width - version_width >= visible_width(prompts.last_message) + 2)
+    window_put_at(line, static_cast<int16_t>(line->width - version_width), 0, version);
+  set_text_attr(line->attr);
+  if (prompts.last_message[0] != '\0') window_put_at(line, 0, 0, prompts.last_message);
   return true;
 }
 
 }  // namespace
 
 void message_wait() {
-  int16_t alt = (key_service(3) & 0x08) ? 1 : 0;
+  bool alt = (key_service(3) & 0x08) != 0;
   // An Alt held since the message came up does not count until released.
-  if (alt_held_since_shown) {
-    alt_held_since_shown = alt;
-    alt = 0;
+  if (prompts.alt_held_since_shown) {
+    prompts.alt_held_since_shown = alt;
+    alt = false;
   }
-  if (key_service(1) == 0 && alt == 0 && pushed_key == 0 && last_message[0] != '\0') return;
+  if (key_service(1) == 0 && !alt && pushed_key == 0 && !message_line_empty()) return;
   // The key or Alt that ended the wait acts on the screen below.
-  if (alt != 0)
+  if (alt)
     keep_alt_press();
   else
     alt_latch = 0;
-  message_is_waiting = false;
+  prompts.message_is_waiting = false;
   show_message("");
   handler_resume();
 }
 
-bool message_waiting() { return message_is_waiting; }
+bool message_waiting() { return prompts.message_is_waiting; }
 
 namespace {
-
-// The question box's columns (blank, Yes, blank, No, blank), the outer
-// blanks widened for a subject line so that the answers stay centred.
-int16_t question_columns[SHEET_MAX_COLUMNS];
 
 constexpr size_t SUBJECT_MAX = 255;
 
@@ -155,13 +164,14 @@ void subject_line(const char* subject, char* out, size_t size) {
 
 void fit_question_box(Sheet* box, int16_t text_width) {
   const int16_t* plain = sheet_templates[SHEET_QUESTION].columns;
-  std::copy(plain, plain + SHEET_MAX_COLUMNS, question_columns);
-  box->columns = question_columns;
+  int16_t* columns = prompts.question_columns;
+  std::copy(plain, plain + SHEET_MAX_COLUMNS, columns);
+  box->columns = columns;
   const int16_t last = static_cast<int16_t>(column_count(box) - 1);
   const int16_t extra = static_cast<int16_t>(text_width - sheet_width(box));
-  if (last <= 0 || extra <= 0 || question_columns[0] >= 0 || question_columns[last] >= 0) return;
-  question_columns[0] = static_cast<int16_t>(question_columns[0] - extra / 2);
-  question_columns[last] = static_cast<int16_t>(question_columns[last] - (extra - extra / 2));
+  if (last <= 0 || extra <= 0 || columns[0] >= 0 || columns[last] >= 0) return;
+  columns[0] = static_cast<int16_t>(columns[0] - extra / 2);
+  columns[last] = static_cast<int16_t>(columns[last] - (extra - extra / 2));
 }
 
 }  // namespace
@@ -174,14 +184,13 @@ void ask_question_about(const char* key, const char* subject, Action yes, Action
   if (subject != nullptr && subject[0] != '\0') subject_line(subject, line, sizeof line);
   fit_question_box(box, visible_width(line));
   // A box left open at another width is built again at this one.
-  if (box->window && box != current_sheet && box->window->buf_cols != sheet_width(box))
+  if (box->window && box != current_sheet() && box->window->buf_cols != sheet_width(box))
     sheet_set_state(box, SHEET_CLOSED);
   box->cur_col = 1;
-  yes_action = yes;
-  no_action = no;
+  prompts.question = {yes, no};
   sheet_set_state(box, SHEET_ACTIVE);
   set_text_attr(box->window->attr);
-  if (box == current_sheet) {
+  if (box == current_sheet()) {
     // A question from within a question: a fresh box, same parent.
     Sheet* parent = box->parent;
     sheet_post(box, POST_REPLACE, 3);
@@ -205,21 +214,22 @@ void ask_question_about(const char* key, const char* subject, Action yes, Action
 }
 
 Window* show_text_box(const char* key) {
-  copy_limited(text_box_key, sizeof text_box_key, key ? key : "", TEXT_KEY_SIZE - 1);
-  if (!find_section(text_box_key)) return nullptr;
-  if (text_box) return text_box;
-  text_box = text_box_open(text_box_key, 0);
-  if (!text_box) return nullptr;
+  copy_limited(prompts.text_box_key, sizeof prompts.text_box_key, key ? key : "",
+               TEXT_KEY_SIZE - 1);
+  if (!find_section(prompts.text_box_key)) return nullptr;
+  if (prompts.text_box) return prompts.text_box;
+  prompts.text_box = text_box_open(prompts.text_box_key, 0);
+  if (!prompts.text_box) return nullptr;
   flush_keys();
   // An Alt already down is not a press; the loop may not read keys again
   // before the next one comes, so this is the state now, not simply 1.
   alt_latch = (key_service(3) & 0x08) ? 1 : 0;
   if (!suspend_running(text_box_handler)) {
-    window_close(text_box);  // nothing would ever close it
+    window_close(prompts.text_box);  // nothing would ever close it
     return nullptr;
   }
-  text_box_state = BOX_IDLE;
-  return text_box;
+  prompts.box_phase = BoxPhase::idle;
+  return prompts.text_box;
 }
 
 Window* text_box_open(const char* key, int16_t frame_index) {
@@ -266,23 +276,23 @@ Window* text_box_open(const char* key, int16_t frame_index) {
 namespace {
 
 void text_box_step() {
-  switch (text_box_state) {
-    case BOX_IDLE:
-      text_box_state = BOX_SHOWING;
+  switch (prompts.box_phase) {
+    case BoxPhase::idle:
+      prompts.box_phase = BoxPhase::showing;
       break;
-    case BOX_SHOWING: {
-      if (!text_box) {
-        text_box_state = BOX_CLOSING;
+    case BoxPhase::showing: {
+      if (!prompts.text_box) {
+        prompts.box_phase = BoxPhase::closing;
         break;
       }
-      window_raise(text_box, desktop);
+      window_raise(prompts.text_box, desktop);
       const uint16_t key = read_key();
       if (alt_pressed) {
-        text_box_state = BOX_CLOSING;
+        prompts.box_phase = BoxPhase::closing;
         break;
       }
       if (key == 0 && !shift_held) {
-        repeat_step = 0;
+        prompts.repeat_step = 0;
         break;
       }
       int step = 0;
@@ -290,35 +300,36 @@ void text_box_step() {
       if (key == KEY_PGDN) step += 10;
       if (key == KEY_UP || key == KEY_LEFT) step -= 1;
       if (key == KEY_PGUP) step -= 10;
-      if (step == 1 || step == -1) repeat_step = static_cast<int16_t>(step);
+      if (step == 1 || step == -1) prompts.repeat_step = static_cast<int16_t>(step);
       if (shift_held) {
         const uint32_t tick = bios_ticks();
-        if (tick != last_tick) {
-          last_tick = tick;
-          step += repeat_step;
+        if (tick != prompts.last_tick) {
+          prompts.last_tick = tick;
+          step += prompts.repeat_step;
         }
-        if (repeat_step != 0) pass_wake_next_tick();
+        if (prompts.repeat_step != 0) pass_wake_next_tick();
       }
       if (step != 0) {
-        if (text_box->vbar) {
-          const int last = std::max(0, text_box->buf_rows - text_box->height - 1);
-          const int row = std::clamp(text_box->origin_row + step, 0, last);
-          window_scroll_to(text_box, text_box->origin_col, static_cast<int16_t>(row));
+        Window* box = prompts.text_box;
+        if (box->vbar) {
+          const int last = std::max(0, box->buf_rows - box->height - 1);
+          const int row = std::clamp(box->origin_row + step, 0, last);
+          window_scroll_to(box, box->origin_col, static_cast<int16_t>(row));
         }
       } else if (key != 0) {
-        text_box_state = BOX_CLOSING;  // any other key closes the box and is used up
+        prompts.box_phase = BoxPhase::closing;  // any other key closes the box and is used up
       }
       break;
     }
-    default:
-      window_close(text_box);
-      if (current_sheet) sheet_set_state(current_sheet, SHEET_ACTIVE);
+    case BoxPhase::closing:
+      window_close(prompts.text_box);
+      if (current_sheet()) sheet_set_state(current_sheet(), SHEET_ACTIVE);
       flush_keys();
       alt_latch = 1;
       alt_pressed = 0;
       show_message("");
       handler_resume();
-      text_box_state = BOX_IDLE;
+      prompts.box_phase = BoxPhase::idle;
       break;
   }
 }
@@ -328,10 +339,10 @@ void text_box_step() {
 void text_box_handler() {
   text_box_step();
   // Showing, the box waits for keys; its other states follow at once.
-  if (text_box_state != BOX_SHOWING) pass_has_work();
+  if (prompts.box_phase != BoxPhase::showing) pass_has_work();
 }
 
-Window* text_box_window() { return text_box; }
+Window* text_box_window() { return prompts.text_box; }
 
 void popup_choice(const char* choices, int16_t initial_row, int16_t min_width, int16_t count,
                   int16_t kind, int16_t index, uint8_t* target, Action action) {
@@ -361,13 +372,12 @@ void popup_choice(const char* choices, int16_t initial_row, int16_t min_width, i
   // A blank after the longest choice, as menus have; never 0 wide (a free
   // window record) and within the 8 bits of the width.
   if (measured > 0) ++measured;
-  column_kinds[COLUMN_KIND_POPUP].width =
-      static_cast<uint8_t>(std::clamp<int>(std::max<int>(min_width, measured), 1, 255));
+  const int width = std::clamp<int>(std::max<int>(min_width, measured), 1, 255);
+  sheets_set_popup_size(static_cast<int16_t>(rows), static_cast<uint8_t>(width));
 
   Sheet* popup = sheet_at(SHEET_POPUP);
   if (popup->window) sheet_set_state(popup, SHEET_CLOSED);  // its window must not be lost
-  sheet_templates[SHEET_POPUP].rows = static_cast<int16_t>(rows);
-  sheet_define(SHEET_POPUP, &sheet_templates[SHEET_POPUP], 1, 1, &settings().palette_0, 4);
+  sheet_define(SHEET_POPUP, sheet_templates[SHEET_POPUP], 1, 1, &settings().palette_0, 4);
   sheet_set_state(popup, SHEET_ACTIVE);
   Window* w = popup->window;
   if (!w) return;  // no room: not shown
@@ -376,7 +386,7 @@ void popup_choice(const char* choices, int16_t initial_row, int16_t min_width, i
   for (int i = 0; i < rows; ++i)
     window_put_at(w, 0, static_cast<int16_t>(i),
                   text_field(line, static_cast<int16_t>(i), field, sizeof field, FIELD_SEPARATOR));
-  if (current_sheet && current_sheet->window) sheet_place_beside(popup, current_sheet);
+  if (current_sheet() && current_sheet()->window) sheet_place_beside(popup, current_sheet());
   popup->cur_row = 0;
   sheet_move_cursor(popup, popup->cur_col, initial_row);
   sheet_post(popup, POST_CHILD, 3);

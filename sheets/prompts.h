@@ -9,10 +9,17 @@ struct Window;
 
 constexpr int MESSAGE_MAX = 90;
 
+// The message line, the question's actions, the text box and its phase
+// back as at program start (windows forgotten, not closed: start-up and
+// tests call it with the window engine started afresh).
+void prompts_reset();
+
 // The text on the message line; empty when it shows only the version.
-extern char last_message[MESSAGE_MAX + 1];
-extern Action yes_action;
-extern Action no_action;
+const char* last_message();
+bool message_line_empty();
+// Forgets the text without drawing the line again: the same text shows
+// anew at the next show_message.
+void message_forget();
 
 // Shows the text on the message line and holds the running handler until
 // a key comes; an empty text clears the line. A text beginning with "^" is
@@ -24,11 +31,19 @@ void message_line_fit();
 void message_wait();
 bool message_waiting();
 
+// The actions of the question box's two answers.
+struct QuestionRequest {
+  Action yes;
+  Action no;
+};
+
 void ask_question(const char* key, Action yes, Action no);
 // The same with a line under the question naming what it acts on (a
 // file's full path); the box widens to show it whole where the screen
 // allows.
 void ask_question_about(const char* key, const char* subject, Action yes, Action no);
+// The action of the answer chosen in the last question asked.
+Action question_action(bool yes);
 
 // nullptr when the file has no such section (or no room for the box);
 // else the box, shown until a key closes it.

@@ -15,7 +15,7 @@
 // Widths in screen columns (a menu's leaves a blank after its longest
 // entry). The mode table's kinds (6 to 21) carry the radio memory address
 // of their row; the bit number of every on/off setting is 0.
-ColumnKind column_kinds[COLUMN_KIND_COUNT] = {
+const ColumnKind column_kinds[COLUMN_KIND_COUNT] = {
     {0, 0, 0},     {9, 0, 0},     {5, 0, 0},     {7, 0, 0},     {7, 0, 0},     {8, 0, 0},
     {16, 0, 0xE0}, {16, 0, 0},    {16, 0, 0xA0}, {16, 0, 0xA1}, {16, 0, 0xA2}, {16, 0, 0},
     {16, 0, 0xC4}, {16, 0, 0xC7}, {16, 0, 0xCA}, {16, 0, 0xCD}, {16, 0, 0},    {16, 0, 0xA4},
@@ -81,8 +81,10 @@ CellText render_cell(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
   return CellText{};
 }
 
-const ColumnKind& column_kind(int16_t kind) {
-  return column_kinds[std::clamp<int16_t>(kind, 0, COLUMN_KIND_POPUP)];
+ColumnKind column_kind(int16_t kind) {
+  ColumnKind entry = column_kinds[std::clamp<int16_t>(kind, 0, COLUMN_KIND_POPUP)];
+  if (kind >= COLUMN_KIND_POPUP && sheets_popup_width() > 0) entry.width = sheets_popup_width();
+  return entry;
 }
 
 int16_t column_count(const Sheet* sheet) {

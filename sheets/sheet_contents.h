@@ -32,10 +32,10 @@ struct ColumnKind {
 
 constexpr int COLUMN_KIND_COUNT = 41;
 constexpr int16_t COLUMN_KIND_POPUP = 40;  // its width is set by every pop-up
-// Writable: the pop-up choice list sets the width of kind 40.
-extern ColumnKind column_kinds[COLUMN_KIND_COUNT];
+extern const ColumnKind column_kinds[COLUMN_KIND_COUNT];
 
-const ColumnKind& column_kind(int16_t kind);
+// The kind's entry of the table; kind 40 as wide as the last pop-up set.
+ColumnKind column_kind(int16_t kind);
 
 int16_t column_count(const Sheet* sheet);
 int16_t column_code(const Sheet* sheet, int16_t col);

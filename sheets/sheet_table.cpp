@@ -14,17 +14,9 @@
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
 
-SheetTable sheet_table;
-
-Sheet* current_sheet = nullptr;
-Sheet* root_sheet = nullptr;
-Sheet* posted_target = nullptr;
-int16_t posted_command = 0;
-int16_t posted_value = 0;
-
 // Layouts: 0 boxed list, 1 list with side rules and heading, 3 table,
 // 6 menu bar, 7 centred question box.
-SheetTemplate sheet_templates[SHEET_COUNT] = {
+const SheetTemplate sheet_templates[SHEET_COUNT] = {
     /* 0 */ {KIND_MENU_BAR, 1, 1, 0, 6, {22, 23, 24, 25, 26, 27, -32, 0}},
     /* 1 */ {KIND_LIST, 1, 7, 0, 0, {28, 0}},
     /* 2 */ {KIND_LIST, 1, 2, 0, 0, {29, 0}},
@@ -64,18 +56,21 @@ struct RefreshSlot {
   int16_t start_row;
 };
 constexpr int REFRESH_SLOTS = 4;
-RefreshSlot refresh_slots[REFRESH_SLOTS];
-int16_t refresh_serve = 0;
-bool refresh_on_stack = false;
-bool refresh_cleared = false;
-CellRenderer cell_renderer = nullptr;
 
-void refresh_clear_once() {
-  if (refresh_cleared) return;
-  for (auto& slot : refresh_slots) slot = {};
-  refresh_serve = 0;
-  refresh_cleared = true;
-}
+struct SheetsState {
+  Sheet table[SHEET_COUNT];
+  Sheet* current;
+  Sheet* root;
+  SheetRequest request;
+  RefreshSlot refresh_slots[REFRESH_SLOTS];
+  int16_t refresh_serve;
+  bool refresh_on_stack;
+  // 0 until a pop-up sets them: the template's rows, the table's width.
+  int16_t popup_rows;
+  uint8_t popup_width;
+  CellRenderer cell_renderer;
+};
+SheetsState sheets{};
 
 int16_t frame_of_layout(uint8_t layout) {
   switch (layout) {
@@ -95,19 +90,39 @@ int16_t frame_of_layout(uint8_t layout) {
 int16_t shown_cols() { return std::min(screen_cols, plane_cols); }
 int16_t shown_rows() { return std::min(screen_rows, plane_rows); }
 
-void sheets_set_cell_renderer(CellRenderer renderer) { cell_renderer = renderer; }
-CellRenderer sheets_cell_renderer() { return cell_renderer; }
+void sheets_reset_state() { sheets = SheetsState{}; }
+
+Sheet* current_sheet() { return sheets.current; }
+Sheet* root_sheet() { return sheets.root; }
+void sheets_set_current(Sheet* sheet) { sheets.current = sheet; }
+void sheets_set_root(Sheet* sheet) { sheets.root = sheet; }
+
+const SheetRequest& sheet_request() { return sheets.request; }
+void sheet_request_help() { sheets.request.mode = POST_HELP; }
+void sheet_request_clear() { sheets.request = SheetRequest{}; }
+
+void sheets_set_cell_renderer(CellRenderer renderer) { sheets.cell_renderer = renderer; }
+CellRenderer sheets_cell_renderer() { return sheets.cell_renderer; }
+
+void sheets_set_popup_size(int16_t rows, uint8_t width) {
+  sheets.popup_rows = rows;
+  sheets.popup_width = width;
+}
+int16_t sheets_popup_rows() {
+  return sheets.popup_rows > 0 ? sheets.popup_rows : sheet_templates[SHEET_POPUP].rows;
+}
+uint8_t sheets_popup_width() { return sheets.popup_width; }
 
 void sheet_without_window() { fatal_error(text_line(keys::no_window), 1); }
 
 Sheet* sheet_at(int16_t index) {
   if (index < 0 || index >= SHEET_COUNT) return nullptr;
-  return &sheet_table.sheet[index];
+  return &sheets.table[index];
 }
 
 int16_t sheet_number(const Sheet* sheet) {
-  if (sheet < sheet_table.sheet || sheet >= sheet_table.sheet + SHEET_COUNT) return -1;
-  return static_cast<int16_t>(sheet - sheet_table.sheet);
+  if (sheet < sheets.table || sheet >= sheets.table + SHEET_COUNT) return -1;
+  return static_cast<int16_t>(sheet - sheets.table);
 }
 
 void sheets_define_startup() {
@@ -116,7 +131,7 @@ void sheets_define_startup() {
     // The question box is a message box: its own colours stand out from
     // the tables behind it.
     const Palette* palette = i == SHEET_QUESTION ? &settings().palette_1 : &settings().palette_0;
-    sheet_define(i, &sheet_templates[i], place.x, place.y, palette, place.help_panel);
+    sheet_define(i, sheet_templates[i], place.x, place.y, palette, place.help_panel);
     if (i == SHEET_RIGHT_PANE)
       sheet_link_right(sheet_at(SHEET_RIGHT_PANE), sheet_at(SHEET_LEFT_PANE));
   }
@@ -125,29 +140,28 @@ void sheets_define_startup() {
 void sheets_reset() {
   // Before the screen exists no window reference can be valid; the state
   // goes with it, as a sheet without window is closed.
-  for (Sheet& sheet : sheet_table.sheet) {
+  for (Sheet& sheet : sheets.table) {
     sheet.window = nullptr;
     sheet.heading_window = sheet.footer_window = sheet.gutter_window = nullptr;
     sheet.state = SHEET_CLOSED;
   }
 }
 
-Sheet* sheet_define(int16_t index, SheetTemplate* source, int16_t screen_x, int16_t screen_y,
+Sheet* sheet_define(int16_t index, const SheetTemplate& source, int16_t screen_x, int16_t screen_y,
                     const Palette* palette, int16_t help_panel) {
   if (index < 0 || index > SHEET_LAST) fatal_error("too many sheet defined.", 1);
-  if (!source) fatal_error("Cannot make null sheet.", 1);
-  Sheet& sheet = sheet_table.sheet[index];
+  Sheet& sheet = sheets.table[index];
   sheet.screen_x = screen_x;
   sheet.screen_y = screen_y;
   sheet.origin_x = sheet.origin_y = 0;
   sheet.cur_col = sheet.cur_row = 0;
   sheet.state = SHEET_CLOSED;
-  sheet.wrap = source->wrap;
-  sheet.rows = source->rows;
-  sheet.heading_lines = source->heading_lines;
-  sheet.layout = source->layout;
-  sheet.kind = source->kind;
-  sheet.columns = source->columns;
+  sheet.wrap = source.wrap;
+  sheet.rows = index == SHEET_POPUP ? sheets_popup_rows() : source.rows;
+  sheet.heading_lines = source.heading_lines;
+  sheet.layout = source.layout;
+  sheet.kind = source.kind;
+  sheet.columns = source.columns;
   sheet.window = nullptr;
   sheet.heading_window = sheet.footer_window = sheet.gutter_window = nullptr;
   sheet.parent = sheet.left_link = sheet.right_link = nullptr;
@@ -276,7 +290,7 @@ bool sheet_build(Sheet* sheet) {
     std::snprintf(heading, sizeof heading, " `iFile Name`Z (%s)", entry);
     if (sheet->heading_window) window_put_at(sheet->heading_window, 0, 0, heading);
   } else if (number == SHEET_SCREEN_MENU) {
-    const int16_t screen = screen_of(root_sheet);
+    const int16_t screen = screen_of(sheets.root);
     sheet_move_cursor(sheet, sheet->cur_col, screen >= 0 ? screen : sheet->cur_row);
   } else if (sheet->gutter_window) {
     sheet_fill_gutter(sheet, 1);
@@ -338,39 +352,38 @@ void sheet_place_beside(Sheet* sheet, Sheet* parent) {
   window_move(w, static_cast<int16_t>(x), static_cast<int16_t>(y));
 }
 
-void sheet_post(Sheet* target, int16_t command, int16_t value) {
-  posted_target = target;
-  posted_command = command;
-  posted_value = value;
-  switch (command) {
+void sheet_post(Sheet* target, int16_t mode, int16_t leave_as) {
+  sheets.request = {target, mode, leave_as};
+  Sheet* current = sheets.current;
+  switch (mode) {
     case POST_HOME:
-      if (target && current_sheet && target != current_sheet && same_screen(target, current_sheet)) {
+      if (target && current && target != current && same_screen(target, current)) {
         // The cursor goes to another pane of the same screen: the screen
         // keeps its parent, and its place as root if it has it.
-        target->parent = current_sheet->parent;
-        current_sheet->parent = nullptr;
-        if (same_screen(root_sheet, target)) root_sheet = target;
+        target->parent = current->parent;
+        current->parent = nullptr;
+        if (same_screen(sheets.root, target)) sheets.root = target;
         break;
       }
       [[fallthrough]];
     case POST_ROOT:
-      root_sheet = target;
+      sheets.root = target;
       if (target) target->parent = nullptr;
       break;
     case POST_REPLACE:
-      if (target && target != current_sheet) {
-        target->parent = current_sheet ? current_sheet->parent : nullptr;
-        if (current_sheet) current_sheet->parent = nullptr;
+      if (target && target != current) {
+        target->parent = current ? current->parent : nullptr;
+        if (current) current->parent = nullptr;
       }
       break;
     case POST_CHILD:
     case POST_POPUP:
-      if (target) target->parent = current_sheet;
+      if (target) target->parent = current;
       break;
     case POST_BACK:
-      if (!current_sheet || !current_sheet->parent) fatal_error("no parent sheet.", 1);
-      posted_target = current_sheet->parent;
-      current_sheet->parent = nullptr;
+      if (!current || !current->parent) fatal_error("no parent sheet.", 1);
+      sheets.request.target = current->parent;
+      current->parent = nullptr;
       break;
     default:
       break;
@@ -390,7 +403,7 @@ void sheet_link_right(Sheet* sheet, Sheet* left) {
 void sheets_close_others() {
   for (int16_t i = 1; i < SHEET_COUNT; ++i) {
     Sheet* s = sheet_at(i);
-    if (s->window && s != current_sheet && s != posted_target && s != root_sheet)
+    if (s->window && s != sheets.current && s != sheets.request.target && s != sheets.root)
       sheet_set_state(s, SHEET_CLOSED);
   }
 }
@@ -441,7 +454,7 @@ void sheets_set_kind_state(int16_t kind, int16_t state) {
   for (int16_t i = SHEET_LAST; i >= 0; --i) {
     Sheet* s = sheet_at(i);
     if (s->kind != kind || s->state == SHEET_CLOSED) continue;
-    if (state == SHEET_CLOSED && s == current_sheet) continue;
+    if (state == SHEET_CLOSED && s == sheets.current) continue;
     sheet_set_state(s, state);
   }
 }
@@ -479,28 +492,30 @@ void sheets_rebuild_tables() {
 }
 
 void sheet_queue_refresh(Sheet* sheet) {
-  refresh_clear_once();
+  RefreshSlot* slots = sheets.refresh_slots;
   if (!sheet || !sheet->window) return;
-  for (int i = 0; i < REFRESH_SLOTS && refresh_slots[i].sheet; ++i) {
-    if (refresh_slots[i].sheet == sheet) {
-      refresh_slots[i].next_row = refresh_slots[i].start_row;
+  for (int i = 0; i < REFRESH_SLOTS && slots[i].sheet; ++i) {
+    if (slots[i].sheet == sheet) {
+      slots[i].next_row = slots[i].start_row;
       return;
     }
   }
-  while (refresh_slots[REFRESH_SLOTS - 1].sheet) sheet_refresh_step(nullptr, 0);
+  while (slots[REFRESH_SLOTS - 1].sheet) sheet_refresh_step(nullptr, 0);
   int free_slot = 0;
-  while (refresh_slots[free_slot].sheet) ++free_slot;
+  while (slots[free_slot].sheet) ++free_slot;
   // The start row lies within the rows, or the slot would never come round.
   const int16_t start = static_cast<int16_t>(
       std::clamp<int>(sheet->window->origin_row, 0, std::max(0, sheet->rows - 1)));
-  refresh_slots[free_slot] = {sheet, start, start};
-  if (!refresh_on_stack && handler_push(sheet_refresh_idle) >= 0) refresh_on_stack = true;
+  slots[free_slot] = {sheet, start, start};
+  if (!sheets.refresh_on_stack && handler_push(sheet_refresh_idle) >= 0)
+    sheets.refresh_on_stack = true;
 }
 
 int16_t sheet_refresh_step(Sheet* skip, int16_t skip_flag) {
-  refresh_clear_once();
-  if (!refresh_slots[refresh_serve].sheet) refresh_serve = 0;
-  RefreshSlot& slot = refresh_slots[refresh_serve];
+  RefreshSlot* slots = sheets.refresh_slots;
+  int16_t& serve = sheets.refresh_serve;
+  if (!slots[serve].sheet) serve = 0;
+  RefreshSlot& slot = slots[serve];
   if (!slot.sheet) return 1;
   Sheet* s = slot.sheet;
   // A sheet closed while queued is dropped before anything touches it.
@@ -518,21 +533,21 @@ int16_t sheet_refresh_step(Sheet* skip, int16_t skip_flag) {
     done = slot.next_row == slot.start_row;
   }
   if (done) {
-    for (int i = refresh_serve; i < REFRESH_SLOTS - 1; ++i) refresh_slots[i] = refresh_slots[i + 1];
-    refresh_slots[REFRESH_SLOTS - 1] = {};
-    if (!refresh_slots[0].sheet) {
-      refresh_serve = 0;
+    for (int i = serve; i < REFRESH_SLOTS - 1; ++i) slots[i] = slots[i + 1];
+    slots[REFRESH_SLOTS - 1] = {};
+    if (!slots[0].sheet) {
+      serve = 0;
       return 1;
     }
-    --refresh_serve;
+    --serve;
   }
-  refresh_serve = static_cast<int16_t>((refresh_serve + 1) % REFRESH_SLOTS);
-  if (!refresh_slots[refresh_serve].sheet) refresh_serve = 0;
+  serve = static_cast<int16_t>((serve + 1) % REFRESH_SLOTS);
+  if (!slots[serve].sheet) serve = 0;
   return 0;
 }
 
 void sheet_refresh_idle() {
-  if (posted_command != 0 || sheet_refresh_step(nullptr, 0) != 1) {
+  if (sheets.request.mode != 0 || sheet_refresh_step(nullptr, 0) != 1) {
     pass_has_work();   // rows are still queued
     return;
   }
@@ -544,14 +559,13 @@ void sheet_refresh_idle() {
       if (handler_stack.handlers[i] == sheet_refresh_idle) index = i;
   }
   if (index >= 0) handler_remove(index);
-  refresh_on_stack = false;
+  sheets.refresh_on_stack = false;
 }
 
-bool sheet_refresh_installed() { return refresh_on_stack; }
+bool sheet_refresh_installed() { return sheets.refresh_on_stack; }
 
 void sheet_refresh_now() {
-  refresh_clear_once();
-  for (const RefreshSlot& slot : refresh_slots) {
+  for (const RefreshSlot& slot : sheets.refresh_slots) {
     Sheet* s = slot.sheet;
     if (!s || !s->window) continue;
     sheet_render_rows(s, s->window->origin_row, static_cast<int16_t>(s->window->height));

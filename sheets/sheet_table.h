@@ -11,7 +11,7 @@ constexpr int16_t SHEET_DIMMED = 1;
 constexpr int16_t SHEET_SHOWN = 2;
 constexpr int16_t SHEET_ACTIVE = 3;
 
-// Sheet request codes (posted_command); 0 = none.
+// Sheet request modes (SheetRequest::mode); 0 = none.
 constexpr int16_t POST_ROOT = 1;
 constexpr int16_t POST_REPLACE = 2;
 constexpr int16_t POST_CHILD = 3;
@@ -74,20 +74,34 @@ struct SheetTemplate {
   int16_t columns[SHEET_MAX_COLUMNS];
 };
 
-struct SheetTable {
-  Sheet sheet[SHEET_COUNT];
+// The templates of the sheets, by sheet number.
+extern const SheetTemplate sheet_templates[SHEET_COUNT];
+
+// What a sheet asks the screen handler to do next: go to `target` by
+// `mode` (POST_*; 0 none), leaving the current sheet in state `leave_as`.
+struct SheetRequest {
+  Sheet* target;
+  int16_t mode;
+  int16_t leave_as;
 };
 
-extern SheetTable sheet_table;
-// The templates of the sheets, by sheet number; the pop-up choice list
-// sets the rows of its template before it defines sheet 16 from it.
-extern SheetTemplate sheet_templates[SHEET_COUNT];
+// The sheets' state as a whole (table, current and root sheet, request,
+// refresh queue, pop-up size, cell renderer) back as at program start.
+void sheets_reset_state();
 
-extern Sheet* current_sheet;
-extern Sheet* root_sheet;
-extern Sheet* posted_target;
-extern int16_t posted_command;
-extern int16_t posted_value;
+Sheet* current_sheet();
+Sheet* root_sheet();
+void sheets_set_current(Sheet* sheet);
+void sheets_set_root(Sheet* sheet);
+
+const SheetRequest& sheet_request();
+// Records the request; the parent links and the root follow the mode at
+// once (POST_BACK targets the current sheet's parent).
+void sheet_post(Sheet* target, int16_t mode, int16_t leave_as);
+// Help was shown for the current cell: nothing else happens this pass.
+void sheet_request_help();
+// The request was carried out (or is dropped).
+void sheet_request_clear();
 
 // Sheet `index` of the table (nullptr outside 0..16), and the number of a
 // sheet of the table (-1 for anything else).
@@ -99,8 +113,16 @@ int16_t sheet_number(const Sheet* sheet);
 void sheets_define_startup();
 void sheets_reset();
 
-Sheet* sheet_define(int16_t index, SheetTemplate* source, int16_t screen_x, int16_t screen_y,
+// Defines sheet `index` from the template, which must outlive the sheet
+// (the sheet keeps its column list). The pop-up list (16) takes its rows
+// from sheets_set_popup_size once that was called.
+Sheet* sheet_define(int16_t index, const SheetTemplate& source, int16_t screen_x, int16_t screen_y,
                     const Palette* palette, int16_t help_panel);
+// The pop-up choice list's rows and the width of its column (kind 40),
+// for the next time sheet 16 is defined.
+void sheets_set_popup_size(int16_t rows, uint8_t width);
+int16_t sheets_popup_rows();
+uint8_t sheets_popup_width();
 void sheet_set_state(Sheet* sheet, int16_t state);
 // false only when the window cannot be made and the sheet is the pop-up
 // list (which is then simply not shown); any other sheet ends the program.
@@ -108,7 +130,6 @@ bool sheet_build(Sheet* sheet);
 void sheet_save_geometry(Sheet* sheet);
 void sheet_fit_screen(Sheet* sheet);
 void sheet_place_beside(Sheet* sheet, Sheet* parent);
-void sheet_post(Sheet* target, int16_t command, int16_t value);
 void sheet_link_right(Sheet* sheet, Sheet* left);
 
 void sheets_close_others();

@@ -40,7 +40,7 @@ class ChannelCells : public EditorTest {
   }
   void at(int channel, int col) {
     const int pane = channel <= 10 ? 7 : 8;
-    if (current_sheet != sheet(pane)) {
+    if (current_sheet() != sheet(pane)) {
       sheet_post(sheet(pane), POST_HOME, 2);
       passes(2);
     }
@@ -81,11 +81,11 @@ TEST_F(ChannelCells, FrequencyKeys) {
   };
   for (const Case& c : cases) {
     at(c.channel, 0);
-    last_message[0] = '\0';
+    message_forget();
     keys.queue(c.first);
     edit_text(c.typed);
     EXPECT_EQ(cell(7, 1, static_cast<int16_t>(c.channel - 1)), c.shown) << c.typed;
-    EXPECT_EQ(std::string(last_message), c.refused ? text_line("Rfrq25") : "") << c.typed;
+    EXPECT_EQ(std::string(last_message()), c.refused ? text_line("Rfrq25") : "") << c.typed;
   }
   at(5, 0);
   keys.queue('1');
@@ -97,7 +97,7 @@ TEST_F(ChannelCells, FrequencyKeys) {
 TEST_F(ChannelCells, SpaceOnTheFrequencyAsksBeforeBlankingExceptOnChannelOne) {
   at(5, 0);
   type({KEY_SPACE});
-  ASSERT_EQ(current_sheet, sheet(10));
+  ASSERT_EQ(current_sheet(), sheet(10));
   type({'Y'});
   EXPECT_EQ(flags(5) & 0x80, 0x80);
   EXPECT_EQ(bytes(freq(5), 3), "410925") << "the frequency stays in the image";
@@ -107,7 +107,7 @@ TEST_F(ChannelCells, SpaceOnTheFrequencyAsksBeforeBlankingExceptOnChannelOne) {
   edit({KEY_SPACE, '1', '3', '0', KEY_ENTER});
   EXPECT_EQ(cell(7, 1, 0), "130.00000");
   type({KEY_BACKSPACE});
-  EXPECT_EQ(current_sheet, sheet(7));
+  EXPECT_EQ(current_sheet(), sheet(7));
   EXPECT_EQ(cell(7, 1, 0), "130.00000");
 }
 
@@ -121,7 +121,7 @@ TEST_F(ChannelCells, BlankChannelsShowFillerAndOnlyTakeAFrequency) {
   const CloneImage before = *document().main;
   for (uint16_t key : {KEY_SPACE, KEY_ENTER, KEY_BACKSPACE}) {
     type({key});
-    EXPECT_STREQ(last_message, text_line("Rchinh"));
+    EXPECT_STREQ(last_message(), text_line("Rchinh"));
     type({KEY_F2});
   }
   type({'A'});
@@ -153,10 +153,10 @@ TEST_F(ChannelCells, FlagsFlipWithSpaceAndBackspaceAndChooseWithEnter) {
   EXPECT_EQ(flags(5) & 0x60, 0x00);
   at(5, 6);
   type({KEY_ENTER});
-  ASSERT_EQ(current_sheet, sheet(16));
+  ASSERT_EQ(current_sheet(), sheet(16));
   EXPECT_EQ(sheet(16)->cur_row, 0) << "on the current value";
   type({KEY_DOWN, KEY_ENTER});
-  EXPECT_EQ(current_sheet, sheet(7));
+  EXPECT_EQ(current_sheet(), sheet(7));
   EXPECT_EQ(flags(5) & 0x60, 0x20);
   EXPECT_EQ(cell(7, 4, 4), " Skip  ");
 }
@@ -166,7 +166,7 @@ class ModeCells : public EditorTest {
   void SetUp() override {
     start();
     type({KEY_PGDN}, SHIFT);
-    ASSERT_EQ(current_sheet, sheet(9));
+    ASSERT_EQ(current_sheet(), sheet(9));
   }
   void row(int r) { sheet_move_cursor(sheet(9), 1, static_cast<int16_t>(r)); }
 };
@@ -200,7 +200,7 @@ TEST_F(ModeCells, OnOffSettingsFlipAndChoose) {
     EXPECT_EQ(memory()[c.address], 1);
     EXPECT_EQ(cell(9, 6, c.row), c.on);
     type({KEY_ENTER});
-    ASSERT_EQ(current_sheet, sheet(16));
+    ASSERT_EQ(current_sheet(), sheet(16));
     EXPECT_EQ(sheet(16)->cur_row, 1);
     type({KEY_UP, KEY_ENTER});
     EXPECT_EQ(memory()[c.address], 0);
@@ -224,19 +224,19 @@ TEST_F(ModeCells, BandEdgeNarrowerThan25kHzIsRefused) {
   row(7);
   EXPECT_EQ(cell(9, 6, 7), "136.97500");
   edit_text("18", '1');  // the upper edge onto the lower one: no band left
-  EXPECT_STREQ(last_message, text_line("Redge"));
+  EXPECT_STREQ(last_message(), text_line("Redge"));
   EXPECT_EQ(cell(9, 6, 7), "136.97500");
   type({KEY_F2});
   row(6);
   edit_text("37", '1');  // the lower edge above the upper one
-  EXPECT_STREQ(last_message, text_line("Redge"));
+  EXPECT_STREQ(last_message(), text_line("Redge"));
   type({KEY_F2});
   edit_text("36.95", '1');  // exactly 25 kHz below the upper edge
-  EXPECT_EQ(last_message[0], '\0');
+  EXPECT_EQ(last_message()[0], '\0');
   EXPECT_EQ(cell(9, 6, 6), "136.95000");
   // With 8.33 kHz channels an edge one channel (8.33 kHz) away is refused too.
   testsupport::edit_settings([&](Settings& s) { s.spacing_833 = 1; });
   row(7);
   edit_text("36.958", '1');
-  EXPECT_STREQ(last_message, text_line("Redge"));
+  EXPECT_STREQ(last_message(), text_line("Redge"));
 }

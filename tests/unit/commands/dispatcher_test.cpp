@@ -9,7 +9,7 @@ using namespace editor_test;
 
 namespace {
 
-int16_t current() { return sheet_number(current_sheet); }
+int16_t current() { return sheet_number(current_sheet()); }
 
 std::string box_text() {
   const Window* box = text_box_window();
@@ -62,7 +62,7 @@ TEST_F(EditorTest, TenthRowOfTheRightPaneIsInert) {
     type({key});
     EXPECT_EQ(current(), 8) << std::hex << key;
     EXPECT_EQ(text_box_window(), nullptr) << "no help there";
-    EXPECT_EQ(last_message[0], '\0');
+    EXPECT_EQ(last_message()[0], '\0');
   }
   EXPECT_EQ(std::memcmp(&before, document().main, sizeof before), 0);
   for (int kind = 1; kind <= 4; ++kind) EXPECT_EQ(cell(8, kind, 9), "");
@@ -88,23 +88,23 @@ TEST_F(EditorTest, HelpOfTheCellAndHelpOfTheMenuAbove) {
 TEST_F(EditorTest, InsertAndDeleteOnTheChannelList) {
   start();
   type({KEY_INS});
-  EXPECT_STREQ(last_message, text_line("Rchins2"));
+  EXPECT_STREQ(last_message(), text_line("Rchins2"));
   type({KEY_F2});
   type({KEY_DEL});
-  EXPECT_STREQ(last_message, text_line("Rchins2"));
+  EXPECT_STREQ(last_message(), text_line("Rchins2"));
   type({KEY_F2});
   EXPECT_EQ(memory()[ADDR_FLAGS] & 0x80, 0) << "channel 1 stays";
 
   // Channel 2 takes channel 1's values; inserting at 2 blanks it and asks nothing.
   type({KEY_F8, KEY_F2, KEY_DOWN, KEY_F9, KEY_F2});
   type({KEY_INS});
-  EXPECT_STREQ(last_message, " Insert CH");
+  EXPECT_STREQ(last_message(), " Insert CH");
   type({KEY_F2});
   EXPECT_EQ(memory()[ADDR_FLAGS + 1] & 0x80, 0x80);
   EXPECT_EQ(memory()[ADDR_FLAGS + 2] & 0x80, 0) << "channel 3 has the old channel 2";
   // Delete at 2 (blank): no question.
   type({KEY_DEL});
-  EXPECT_STREQ(last_message, " Delete CH");
+  EXPECT_STREQ(last_message(), " Delete CH");
   type({KEY_F2});
   EXPECT_EQ(memory()[ADDR_FLAGS + 1] & 0x80, 0);
   // Delete of a channel in use asks; No keeps it.
@@ -198,16 +198,16 @@ TEST_F(EditorTest, HiddenPhraseOfTheHelpMenu) {
   // Only the newest 15 letters and digits count: a longer run ending in
   // the phrase shows the text, Alt+letter counting as the letter.
   type_text("XYSQUELCHOPEN20");
-  EXPECT_EQ(last_message[0], '\0');
+  EXPECT_EQ(last_message()[0], '\0');
   type({'2'});
   type({0x1F00 /* Alt+S */});
-  EXPECT_EQ(last_message[0], '\0');
+  EXPECT_EQ(last_message()[0], '\0');
   type_text("squelchopen2024");
-  EXPECT_STREQ(last_message, " Squelch is open!");
+  EXPECT_STREQ(last_message(), " Squelch is open!");
   EXPECT_EQ(help_menu_typed_phrase()[0], '\0') << "the last key is forgotten: the phrase must be typed again";
   type({KEY_F2});
   type({'4'});
-  EXPECT_EQ(last_message[0], '\0');
+  EXPECT_EQ(last_message()[0], '\0');
   type({KEY_ENTER});
   EXPECT_EQ(current(), 7) << "Enter closes the menus";
 }

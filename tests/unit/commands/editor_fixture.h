@@ -24,6 +24,7 @@
 #include "screen/main_loop.h"
 #include "screen/services.h"
 #include "screen/windows.h"
+#include "sheets/file_selector.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
@@ -125,6 +126,9 @@ class EditorTest : public ::testing::Test {
     program_drive_dir = program_dir;
     document_forget_file();
     handlers_init();
+    sheets_reset_state();
+    prompts_reset();
+    file_selector_reset();
     handler_stack.quit_request = 0;
     open_text_resources();
     settings_reset();

@@ -92,8 +92,8 @@ class LongShortcutLine : public EditorTest {
 TEST_F(LongShortcutLine, OnlyTheSixMenusOpen) {
   start();
   type({KEY_ESC, 'Q'});
-  EXPECT_EQ(current_sheet, sheet(0)) << "the seventh letter names no menu";
+  EXPECT_EQ(current_sheet(), sheet(0)) << "the seventh letter names no menu";
   EXPECT_EQ(sheet(7)->parent, nullptr);
   type({'S'});
-  EXPECT_EQ(current_sheet, sheet(6));
+  EXPECT_EQ(current_sheet(), sheet(6));
 }

@@ -80,9 +80,9 @@ TEST_F(Probe, AnswersTakeTheLeadingDecimalNumberOfTheFirstLine) {
     in_main_loop([&] { EXPECT_EQ(driver_probe(radio_report()), c.timing); });
     // No number is a failed link, said at once.
     if (c.timing == 0)
-      EXPECT_TRUE(showing("Rcerr")) << last_message;
+      EXPECT_TRUE(showing("Rcerr")) << last_message();
     else
-      EXPECT_EQ(last_message[0], '\0');
+      EXPECT_EQ(last_message()[0], '\0');
     dismiss();
   }
 }
@@ -165,9 +165,9 @@ TEST_F(ResultCodes, EachCodeShowsItsMessagesAndDropsTheTimingWhenTheTableSays) {
     link_take_timing(500);
     in_main_loop([&] { driver_error_message(static_cast<DriverResult>(c.code)); });
     if (c.message)
-      EXPECT_TRUE(showing(c.message)) << last_message;
+      EXPECT_TRUE(showing(c.message)) << last_message();
     else
-      EXPECT_EQ(last_message[0], '\0');
+      EXPECT_EQ(last_message()[0], '\0');
     if (c.alert)
       EXPECT_TRUE(alert_of(c.alert));
     else
@@ -182,7 +182,7 @@ TEST_F(ResultCodes, AShownMessageAndAnOpenBoxAreLeftAsTheyAre) {
     show_text_box("Acerr83");
     driver_error_message(DriverResult::no_answer);
   });
-  EXPECT_STREQ(last_message, "earlier");
+  EXPECT_STREQ(last_message(), "earlier");
   EXPECT_TRUE(alert_of("Acerr83"));
   EXPECT_EQ(link_state().driver_timing, 0);
 }

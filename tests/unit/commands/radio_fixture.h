@@ -1,6 +1,7 @@
 // The Clone menu's commands over the link's fixture and the real window
 // engine, sheets and prompts: what the user sees of the radio link.
 #pragma once
+#include "commands/dispatcher.h"
 #include "commands/radio_commands.h"
 #include "screen/services.h"
 #include "screen/windows.h"
@@ -29,14 +30,18 @@ inline std::string visible(const char* text) {
 class RadioTest : public LinkTest {
  protected:
   RadioTest() {
+    sheets_reset_state();
+    prompts_reset();
     screen_init();
     sheets_define_startup();
+    sheets_set_cell_renderer(cell_text);
     sheets_reset();
-    current_sheet = root_sheet = sheet_at(SHEET_LEFT_PANE);
-    sheet_set_state(current_sheet, SHEET_ACTIVE);
+    sheets_set_current(sheet_at(SHEET_LEFT_PANE));
+    sheets_set_root(sheet_at(SHEET_LEFT_PANE));
+    sheet_set_state(current_sheet(), SHEET_ACTIVE);
     radio_commands_reset();
-    posted_command = 0;
-    last_message[0] = '\0';
+    sheet_request_clear();
+    message_forget();
   }
 
   // Runs `work` as a handler of the main loop, as commands run, so that
@@ -66,7 +71,7 @@ class RadioTest : public LinkTest {
 
   // The message line shows the text of `key`.
   static bool showing(const char* key) {
-    return std::string(last_message) == std::string(text_line(key));
+    return std::string(last_message()) == std::string(text_line(key));
   }
   // The open alert is the text box of `key`: its first row shows the section's first line.
   static bool alert_of(const char* key) {

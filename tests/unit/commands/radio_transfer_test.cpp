@@ -34,7 +34,7 @@ TEST_F(Transfer, IdentityBytesGoIntoTheSettings) {
   EXPECT_EQ(settings().band_plan, 1);
   EXPECT_EQ(settings().spacing_833, 1);
   EXPECT_EQ(settings().edges_settable, 0);
-  EXPECT_EQ(last_message[0], '\0');
+  EXPECT_EQ(last_message()[0], '\0');
 }
 
 TEST_F(Transfer, EachTransferEmptiesTheExchangeFileAndShowsItsWaitWindow) {
@@ -195,7 +195,7 @@ TEST_F(ReadRadio, TheRadiosMemoryBecomesTheImageAndCountsAsModified) {
   EXPECT_EQ(main_memory(), radio.memory);
   EXPECT_TRUE(document().modified);
   EXPECT_TRUE(showing("Rclok"));
-  EXPECT_EQ(posted_command, POST_ROOT);
+  EXPECT_EQ(sheet_request().mode, POST_ROOT);
   EXPECT_EQ(fake.speaker.tones().front().first, 988);
 }
 
@@ -221,7 +221,7 @@ TEST_F(ReadRadio, AFailedReadLeavesTheImageAsItWas) {
     in_main_loop([] { read_radio_command(); });
     EXPECT_EQ(main_memory(), before);
     EXPECT_FALSE(document().modified);
-    EXPECT_TRUE(showing(c.message)) << last_message;
+    EXPECT_TRUE(showing(c.message)) << last_message();
     if (c.alert) {
       EXPECT_TRUE(alert_of(c.alert));
     }
@@ -265,13 +265,13 @@ TEST_F(WriteRadio, TheQuestionAboutRoundingWritesOnYes) {
   radio_commands_reset({WRITE_ROUNDING_AGREED});   // left from an earlier write
   in_main_loop([] { write_radio_command(); });
   EXPECT_EQ(jobs(), (Jobs{"JT", "JI"}));
-  EXPECT_EQ(posted_target, sheet_at(SHEET_QUESTION));
-  EXPECT_EQ(yes_action, &write_radio);
+  EXPECT_EQ(sheet_request().target, sheet_at(SHEET_QUESTION));
+  EXPECT_EQ(question_action(true), &write_radio);
   EXPECT_EQ(radio_commands_state().write_confirmed & WRITE_ROUNDING_AGREED, WRITE_ROUNDING_AGREED);
   EXPECT_TRUE(fake.speaker.tones().empty());
 
-  posted_command = 0;
-  yes_action();
+  sheet_request_clear();
+  question_action(true)();
   EXPECT_EQ(jobs(), (Jobs{"JT", "JI", "JI", "JW"}));
   EXPECT_TRUE(freq_at(radio.memory.data(), CHANNEL_2, ROUNDED));
   EXPECT_TRUE(freq_at(document().main->radio_memory, CHANNEL_2, ROUNDED));
@@ -311,7 +311,7 @@ TEST_F(RadioInfo, FailuresReportThroughTheLink) {
     else
       EXPECT_FALSE(alert_of("info"));
     if (c.message) {
-      EXPECT_TRUE(showing(c.message)) << last_message;
+      EXPECT_TRUE(showing(c.message)) << last_message();
     }
     EXPECT_EQ(fake.speaker.tones().front().first, 440);
     dismiss();

@@ -8,15 +8,15 @@ using namespace editor_test;
 
 TEST_F(EditorTest, StartUpShowsTheChannelListWithTheLeftPaneCurrent) {
   start();
-  EXPECT_EQ(current_sheet, sheet(7));
-  EXPECT_EQ(root_sheet, sheet(7));
+  EXPECT_EQ(current_sheet(), sheet(7));
+  EXPECT_EQ(root_sheet(), sheet(7));
   EXPECT_EQ(sheet(8)->state, SHEET_SHOWN);
   EXPECT_EQ(sheet(0)->state, SHEET_DIMMED) << "the menu bar stays in sight";
   EXPECT_STREQ(document().file_name, "NONAME.ICF");
   EXPECT_EQ(std::memcmp(document().saved, document().main, sizeof(CloneImage)), 0);
   EXPECT_NE(row_text(8).find("  1 121.50000"), std::string::npos) << row_text(8);
   EXPECT_NE(row_text(17).find(" --"), std::string::npos) << row_text(17);
-  EXPECT_EQ(last_message[0], '\0');
+  EXPECT_EQ(last_message()[0], '\0');
 }
 
 TEST_F(EditorTest, OpeningScreenClosesOnAKeyThatThenActsOnTheScreen) {
@@ -40,7 +40,7 @@ TEST_F(EditorTest, PagingStopsAtThePaneEdges) {
   for (const Case& c : cases) {
     sheet_move_cursor(sheet(7), 0, c.from);
     type({c.key});
-    EXPECT_EQ(current_sheet, sheet(7));
+    EXPECT_EQ(current_sheet(), sheet(7));
     EXPECT_EQ(sheet(7)->cur_row, c.to) << "from row " << c.from << " key " << std::hex << c.key;
   }
 }
@@ -60,31 +60,31 @@ TEST_F(EditorTest, AltOpensTheMenuBarAndAltAgainClosesItWhenLetGo) {
   start();
   keys.queue(0, ALT);  // Alt alone, held
   settle(4);
-  EXPECT_EQ(current_sheet, sheet(0));
+  EXPECT_EQ(current_sheet(), sheet(0));
   EXPECT_EQ(sheet(7)->state, SHEET_DIMMED);
   keys.queue(0, 0);  // let go: the menu stays
   settle(4);
-  EXPECT_EQ(current_sheet, sheet(0));
+  EXPECT_EQ(current_sheet(), sheet(0));
   keys.queue(0, ALT);  // pressed again on the menu bar: nothing yet
   settle(4);
-  EXPECT_EQ(current_sheet, sheet(0));
+  EXPECT_EQ(current_sheet(), sheet(0));
   keys.queue(0, 0);  // closes when let go
   settle(4);
-  EXPECT_EQ(current_sheet, sheet(7));
+  EXPECT_EQ(current_sheet(), sheet(7));
   EXPECT_EQ(sheet(7)->state, SHEET_ACTIVE);
 }
 
 TEST_F(EditorTest, EscStepsBackOneLevelFromEverySheet) {
   start();
   type({KEY_ESC});
-  EXPECT_EQ(current_sheet, sheet(0)) << "a screen without parent opens the menu bar";
+  EXPECT_EQ(current_sheet(), sheet(0)) << "a screen without parent opens the menu bar";
   type({'F'});
-  EXPECT_EQ(current_sheet, sheet(1));
+  EXPECT_EQ(current_sheet(), sheet(1));
   type({KEY_ESC});
-  EXPECT_EQ(current_sheet, sheet(0)) << "a menu goes back to the menu bar";
+  EXPECT_EQ(current_sheet(), sheet(0)) << "a menu goes back to the menu bar";
   EXPECT_EQ(sheet(1)->state, SHEET_CLOSED);
   type({KEY_ESC});
-  EXPECT_EQ(current_sheet, sheet(7));
+  EXPECT_EQ(current_sheet(), sheet(7));
 }
 
 TEST_F(EditorTest, AltLetterOpensItsMenuInOneStroke) {
@@ -94,25 +94,25 @@ TEST_F(EditorTest, AltLetterOpensItsMenuInOneStroke) {
   keys.queue(0x2F00, ALT);
   keys.queue(0, 0);
   settle();
-  EXPECT_EQ(current_sheet, sheet(2));
+  EXPECT_EQ(current_sheet(), sheet(2));
   EXPECT_EQ(sheet(0)->cur_col, 1);
 }
 
 TEST_F(EditorTest, ShiftPageDownSwitchesScreensAndBack) {
   start();
   type({KEY_PGDN}, SHIFT);
-  EXPECT_EQ(current_sheet, sheet(9));
-  EXPECT_EQ(root_sheet, sheet(9));
+  EXPECT_EQ(current_sheet(), sheet(9));
+  EXPECT_EQ(root_sheet(), sheet(9));
   EXPECT_EQ(sheet(7)->state, SHEET_CLOSED);
   EXPECT_EQ(sheet(8)->state, SHEET_CLOSED);
   type({KEY_PGDN}, SHIFT);
-  EXPECT_EQ(current_sheet, sheet(7));
+  EXPECT_EQ(current_sheet(), sheet(7));
   EXPECT_EQ(sheet(9)->state, SHEET_CLOSED);
   EXPECT_EQ(sheet(8)->state, SHEET_SHOWN);
   // On a menu it does nothing.
   type({KEY_ESC});
   type({KEY_PGDN}, SHIFT);
-  EXPECT_EQ(current_sheet, sheet(0));
+  EXPECT_EQ(current_sheet(), sheet(0));
 }
 
 TEST_F(EditorTest, ScreenSelectorShowsWhileShiftIsHeld) {
@@ -124,7 +124,7 @@ TEST_F(EditorTest, ScreenSelectorShowsWhileShiftIsHeld) {
   EXPECT_EQ(sheet(2)->state, SHEET_ACTIVE);
   EXPECT_EQ(sheet(2)->cur_row, 1) << "on the mode table's row";
   type({'C'}, SHIFT);
-  EXPECT_EQ(current_sheet, sheet(9)) << "only PgUp and PgDn count while it is up";
+  EXPECT_EQ(current_sheet(), sheet(9)) << "only PgUp and PgDn count while it is up";
   keys.queue(0, 0);
   settle(6);
   EXPECT_FALSE(selector_shown());
@@ -134,13 +134,13 @@ TEST_F(EditorTest, ScreenSelectorShowsWhileShiftIsHeld) {
 TEST_F(EditorTest, CopyAndPasteWorkOnChannelRowsOnly) {
   start();
   type({KEY_F9});
-  EXPECT_STREQ(last_message, text_line("Rc_emp"));
+  EXPECT_STREQ(last_message(), text_line("Rc_emp"));
   type({KEY_F2});  // the message waits for a key
   type({KEY_F8});
-  EXPECT_STREQ(last_message, text_line("Rcopy"));
+  EXPECT_STREQ(last_message(), text_line("Rcopy"));
   type({KEY_DOWN});
   type({KEY_F9});
-  EXPECT_STREQ(last_message, text_line("Rpaste"));
+  EXPECT_STREQ(last_message(), text_line("Rpaste"));
   EXPECT_EQ(std::memcmp(memory(), memory() + 8, 8), 0) << "channel 2 holds channel 1";
   EXPECT_EQ(memory()[ADDR_FLAGS + 1] & 0x80, 0);
   EXPECT_TRUE(document().modified);
@@ -151,7 +151,7 @@ TEST_F(EditorTest, CopyAndPasteWorkOnChannelRowsOnly) {
   sheet_move_cursor(sheet(8), 0, 9);
   std::memcpy(document().saved, document().main, sizeof(CloneImage));
   type({KEY_F9});
-  EXPECT_EQ(last_message[0], '\0');
+  EXPECT_EQ(last_message()[0], '\0');
   EXPECT_EQ(std::memcmp(document().saved, document().main, sizeof(CloneImage)), 0);
 }
 
@@ -166,11 +166,11 @@ TEST_F(EditorTest, AltF4AsksWhenModifiedAndNoKeepsEverything) {
   type({KEY_RIGHT, KEY_RIGHT, KEY_SPACE});
   ASSERT_TRUE(document().modified);
   type({KEY_ALT_F4});
-  EXPECT_EQ(current_sheet, sheet(10));
+  EXPECT_EQ(current_sheet(), sheet(10));
   type({KEY_ALT_F4});
-  EXPECT_EQ(current_sheet, sheet(10)) << "ignored while the question is up";
+  EXPECT_EQ(current_sheet(), sheet(10)) << "ignored while the question is up";
   type({'N'});
-  EXPECT_EQ(current_sheet, sheet(7));
+  EXPECT_EQ(current_sheet(), sheet(7));
   EXPECT_GT(handler_stack.handler_count, 0);
   type({KEY_ALT_F4});
   type({'y'});

@@ -58,7 +58,7 @@ TEST_F(DosShellTest, RunsComspecInTheDataDirectoryAndComesBack) {
   EXPECT_EQ(disk.current(), "C:\\DATA");
   EXPECT_EQ(fake.display.console, "");
   EXPECT_EQ(fake.display.cursor_shape, platform::CursorShape::hidden);
-  EXPECT_STREQ(last_message, "");
+  EXPECT_STREQ(last_message(), "");
   EXPECT_EQ(last_shell_error(), 0);
 }
 
@@ -86,7 +86,7 @@ TEST_F(DosShellTest, AShellThatDoesNotStartIsReportedByItsError) {
     shell_runs(0, c.dos_error);
     dos_shell();
     EXPECT_EQ(last_shell_error(), c.dos_error);
-    EXPECT_STREQ(last_message, c.message) << c.dos_error;
+    EXPECT_STREQ(last_message(), c.message) << c.dos_error;
     EXPECT_NE(fake.display.shown_text(24).find(c.message), std::string::npos)
         << fake.display.shown_text(24);
     EXPECT_EQ(disk.current(), "C:\\DATA");

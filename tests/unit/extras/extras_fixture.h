@@ -17,6 +17,8 @@
 #include "screen/main_loop.h"
 #include "screen/services.h"
 #include "screen/windows.h"
+#include "sheets/file_selector.h"
+#include "sheets/prompts.h"
 #include "sheets/sheet_table.h"
 #include "support/temp_dos.h"
 #include "text/text_resources.h"
@@ -42,6 +44,9 @@ class ExtrasTest : public ::testing::Test {
     data_dir = DirRecord{3, "\\DATA"};
     allocate_shared_buffers();
     handlers_init();
+    sheets_reset_state();
+    prompts_reset();
+    file_selector_reset();
     handler_stack.quit_request = 0;
     open_text_resources();
     settings_reset();
@@ -50,9 +55,9 @@ class ExtrasTest : public ::testing::Test {
     sheets_define_startup();
     sheets_set_cell_renderer(cell_text);
     sheets_reset();
-    current_sheet = root_sheet = nullptr;
-    posted_target = nullptr;
-    posted_command = 0;
+    sheets_set_current(nullptr);
+    sheets_set_root(nullptr);
+    sheet_request_clear();
   }
 
   static Sheet* sheet(int index) { return sheet_at(static_cast<int16_t>(index)); }

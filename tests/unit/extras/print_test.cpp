@@ -38,9 +38,11 @@ class PrintTest : public ExtrasTest {
   // Defines the never-used sheet 13 as a table of `rows` rows of one
   // column of a kind that shows "?35", 9 wide, at (x, y).
   Sheet* table(int16_t rows, int16_t heading_lines, uint8_t layout, int16_t x, int16_t y) {
-    sheet_templates[13] = {KIND_TABLE, 0, rows, heading_lines, layout, {35, 0}};
-    return sheet_define(13, &sheet_templates[13], x, y, &settings().palette_0, 0);
+    table_template = {KIND_TABLE, 0, rows, heading_lines, layout, {35, 0}};
+    return sheet_define(13, table_template, x, y, &settings().palette_0, 0);
   }
+
+  SheetTemplate table_template{};  // the sheet keeps its column list
 };
 
 TEST_F(PrintTest, HeadingLineHoldsFileNameAndCommentAsPrintableCharacters) {

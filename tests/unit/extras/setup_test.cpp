@@ -33,7 +33,7 @@ TEST_F(SetupTest, ColourSchemeRecoloursOpenSheetsAndClearsTheMessageLine) {
   EXPECT_EQ(menu->window->attr, 0xF1);
   EXPECT_EQ(table->state, SHEET_ACTIVE);
   EXPECT_EQ(table->window->attr, 0xF1);
-  EXPECT_STREQ(last_message, "");
+  EXPECT_STREQ(last_message(), "");
   screen_refresh();
   EXPECT_NE(fake.display.shown_attr(menu->window->col, menu->window->row), shown_before);
 }
@@ -68,13 +68,13 @@ class SetupListTest : public SetupTest {
   Sheet* open_list(Action action) {
     Sheet* menu = sheet(6);
     sheet_set_state(menu, SHEET_ACTIVE);
-    current_sheet = menu;
+    sheets_set_current(menu);
     popup_choice(text_line(action == colour_apply ? keys::scheme_names : keys::port_names), 0, -1,
                  -1, 0, 0, nullptr, action);
     // As the screen handler carries the request out.
-    current_sheet = sheet(SHEET_POPUP);
-    posted_command = 0;
-    return current_sheet;
+    sheets_set_current(sheet(SHEET_POPUP));
+    sheet_request_clear();
+    return current_sheet();
   }
 };
 
@@ -99,13 +99,13 @@ TEST_F(SetupListTest, PortDigitChoosesAtOnce) {
     cell_text(list, COLUMN_KIND_POPUP, list->cur_row, c.key);
     EXPECT_EQ(settings().port_choice, c.port) << std::hex << c.key;
     EXPECT_EQ(list->cur_row, c.row) << std::hex << c.key;
-    EXPECT_EQ(posted_command, POST_BACK) << std::hex << c.key;
+    EXPECT_EQ(sheet_request().mode, POST_BACK) << std::hex << c.key;
   }
   Sheet* list = open_list(port_apply);
   testsupport::edit_settings([&](Settings& s) { s.port_choice = 0; });
   cell_text(list, COLUMN_KIND_POPUP, 0, '3');
   EXPECT_EQ(settings().port_choice, 0);
-  EXPECT_EQ(posted_command, 0) << "another key chooses nothing";
+  EXPECT_EQ(sheet_request().mode, 0) << "another key chooses nothing";
 }
 
 }  // namespace

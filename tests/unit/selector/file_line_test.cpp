@@ -33,10 +33,10 @@ class FileLine : public FilesTest {
   Sheet* open_line(FileCommand command) {
     open_current(SHEET_FILE_MENU);
     open_file_selector(command);
-    EXPECT_EQ(posted_target, sheet(SHEET_FILE_LINE));
-    EXPECT_EQ(posted_command, POST_CHILD);
+    EXPECT_EQ(sheet_request().target, sheet(SHEET_FILE_LINE));
+    EXPECT_EQ(sheet_request().mode, POST_CHILD);
     line = open_current(SHEET_FILE_LINE);
-    posted_command = 0;
+    sheet_request_clear();
     return line;
   }
   // A key on the name line; `more` are the keys the text entry then reads.
@@ -57,11 +57,11 @@ class FileLine : public FilesTest {
   }
   // The list the name line opened, current as the screen handler makes it.
   Sheet* take_list() {
-    EXPECT_EQ(posted_target, sheet(SHEET_FILE_LIST));
-    EXPECT_EQ(posted_command, POST_CHILD);
+    EXPECT_EQ(sheet_request().target, sheet(SHEET_FILE_LIST));
+    EXPECT_EQ(sheet_request().mode, POST_CHILD);
     list = sheet(SHEET_FILE_LIST);
-    current_sheet = list;
-    posted_command = 0;
+    sheets_set_current(list);
+    sheet_request_clear();
     return list;
   }
   void list_key(uint16_t k) {
@@ -100,14 +100,14 @@ TEST_F(FileLine, LoadWithEnterListsTheDataDirectoryOnTheFirstFile) {
 TEST_F(FileLine, ANameTypedWithoutExtensionIsLoaded) {
   open_line(FileCommand::load);
   type("my");
-  EXPECT_EQ(last_message, std::string(" Loading completed: MY.ICF"));
+  EXPECT_EQ(last_message(), std::string(" Loading completed: MY.ICF"));
   EXPECT_STREQ(document().file_name, "MY.ICF");
   EXPECT_STREQ(file_entry(), "MY.ICF");
   EXPECT_EQ(text_of_dir(), "3:\\DATA");
 
   open_line(FileCommand::load);
   type("sub\\inner");
-  EXPECT_EQ(last_message, std::string(" Loading completed: INNER.ICF"));
+  EXPECT_EQ(last_message(), std::string(" Loading completed: INNER.ICF"));
   EXPECT_EQ(text_of_dir(), "3:\\DATA\\SUB") << "the file's directory becomes the data directory";
 }
 
@@ -115,10 +115,10 @@ TEST_F(FileLine, AMissingNameKeepsTheLineOpenWithTheTypedText) {
   for (FileCommand command : {FileCommand::load, FileCommand::erase}) {
     open_line(command);
     file_line_set_auto_confirm(false);
-    last_message[0] = '\0';
+    message_forget();
     EXPECT_EQ(type("nosuch"), shown_line("nosuch"));
-    EXPECT_EQ(last_message, message("Rfnerr"));
-    EXPECT_EQ(posted_command, 0) << "the line stays current";
+    EXPECT_EQ(last_message(), message("Rfnerr"));
+    EXPECT_EQ(sheet_request().mode, 0) << "the line stays current";
     EXPECT_TRUE(disk.exists("DATA/MY.ICF"));
   }
   EXPECT_EQ(std::memcmp(document().main, &before, sizeof before), 0);
@@ -158,7 +158,7 @@ TEST_F(FileLine, DirectoriesAndPatternsOpenTheList) {
 TEST_F(FileLine, SaveTakesABareDirectoryNameAsAFileName) {
   open_line(FileCommand::save);
   type("sub");
-  EXPECT_EQ(last_message, std::string(" Saving completed: SUB.ICF"));
+  EXPECT_EQ(last_message(), std::string(" Saving completed: SUB.ICF"));
   EXPECT_TRUE(disk.exists("DATA/SUB.ICF"));
   EXPECT_TRUE(disk.exists("DATA/SUB/INNER.ICF"));
 }
@@ -168,32 +168,32 @@ TEST_F(FileLine, SaveWithEnterUsesTheCurrentFileAndAsksBeforeWritingOverIt) {
   open_line(FileCommand::save);
   EXPECT_EQ(key(0), shown_line("C:\\DATA\\MY.ICF"));
   key(KEY_ENTER);
-  EXPECT_EQ(posted_target, sheet(SHEET_QUESTION)) << "\"Asave\"";
-  EXPECT_EQ(yes_action, &save_file);
+  EXPECT_EQ(sheet_request().target, sheet(SHEET_QUESTION)) << "\"Asave\"";
+  EXPECT_EQ(question_action(true), &save_file);
   EXPECT_EQ(data("MY.ICF"), valid());
 
   sheet_set_state(sheet(SHEET_QUESTION), SHEET_CLOSED);
   document_set_file("FRESH.ICF", nullptr);
   open_line(FileCommand::save);
   key(KEY_ENTER);
-  EXPECT_EQ(last_message, std::string(" Saving completed: FRESH.ICF"));
+  EXPECT_EQ(last_message(), std::string(" Saving completed: FRESH.ICF"));
   EXPECT_TRUE(disk.exists("DATA/FRESH.ICF"));
 }
 
 TEST_F(FileLine, AFolderThatCannotBeEnteredKeepsTheDataDirectory) {
   for (FileCommand command : {FileCommand::load, FileCommand::save}) {
     open_line(command);
-    last_message[0] = '\0';
+    message_forget();
     EXPECT_EQ(type("nowhere\\x"), shown_line("nowhere\\x"));
-    EXPECT_EQ(last_message, message("Rdirerr"));
+    EXPECT_EQ(last_message(), message("Rdirerr"));
     EXPECT_EQ(text_of_dir(), "3:\\DATA");
     EXPECT_EQ(disk.current(), "C:\\DATA");
-    EXPECT_EQ(posted_command, 0);
+    EXPECT_EQ(sheet_request().mode, 0);
   }
   open_line(FileCommand::load);
-  last_message[0] = '\0';
+  message_forget();
   type("q:x");
-  EXPECT_EQ(last_message, message("Rdirerr")) << "a drive that does not exist";
+  EXPECT_EQ(last_message(), message("Rdirerr")) << "a drive that does not exist";
   EXPECT_EQ(disk.current(), "C:\\DATA");
   EXPECT_EQ(get_drive(), 3);
 }
@@ -201,8 +201,8 @@ TEST_F(FileLine, AFolderThatCannotBeEnteredKeepsTheDataDirectory) {
 TEST_F(FileLine, EscGoesBackAndChangesNothing) {
   open_line(FileCommand::load);
   key('x', {{'y', 0}, {KEY_ESC, 0}});
-  EXPECT_EQ(posted_target, sheet(SHEET_FILE_MENU));
-  EXPECT_EQ(posted_command, POST_BACK);
+  EXPECT_EQ(sheet_request().target, sheet(SHEET_FILE_MENU));
+  EXPECT_EQ(sheet_request().mode, POST_BACK);
   EXPECT_STREQ(file_entry(), "*.ICF");
   EXPECT_EQ(text_of_dir(), "3:\\DATA");
 }
@@ -217,10 +217,10 @@ TEST_F(FileLine, DeleteStartsInTheListAndAsksFirst) {
   EXPECT_EQ(row(list->cur_row), "MY      .ICF");
   list_key(KEY_ENTER);
   EXPECT_STREQ(target_file_name, "MY.ICF");
-  EXPECT_EQ(posted_target, sheet(SHEET_QUESTION));
-  EXPECT_EQ(yes_action, &file_delete);
+  EXPECT_EQ(sheet_request().target, sheet(SHEET_QUESTION));
+  EXPECT_EQ(question_action(true), &file_delete);
   EXPECT_TRUE(disk.exists("DATA/MY.ICF")) << "nothing deleted before the answer";
-  yes_action();
+  question_action(true)();
   EXPECT_FALSE(disk.exists("DATA/MY.ICF"));
   EXPECT_EQ(row(2), "OTHER   .ICF");
 }
@@ -248,7 +248,7 @@ TEST_F(FileListKeys, EnterOnAFileRunsTheCommandOnItsRealName) {
   list_key(KEY_ENTER);
   EXPECT_STREQ(target_file_name, "MY.ICF");
   EXPECT_STREQ(document().file_name, "MY.ICF") << "no blanks of the name field";
-  EXPECT_EQ(last_message, std::string(" Loading completed: MY.ICF"));
+  EXPECT_EQ(last_message(), std::string(" Loading completed: MY.ICF"));
 }
 
 TEST_F(FileListKeys, EnterOnADirectoryListsItAndDotDotComesBack) {
@@ -279,14 +279,14 @@ TEST_F(FileListKeys, ANameCharacterGoesBackToTheLine) {
   if (list->window->vbar == nullptr) window_add_scrollbar(list->window, 0);
   list_key('q');
   EXPECT_EQ(pushed_key, 'q');
-  EXPECT_EQ(posted_target, line);
-  EXPECT_EQ(posted_command, POST_BACK);
+  EXPECT_EQ(sheet_request().target, line);
+  EXPECT_EQ(sheet_request().mode, POST_BACK);
   EXPECT_EQ(list->window->vbar, nullptr);
 
   pushed_key = 0;
-  posted_command = 0;
+  sheet_request_clear();
   list_key(KEY_DOWN);
-  EXPECT_EQ(posted_command, 0);
+  EXPECT_EQ(sheet_request().mode, 0);
   EXPECT_EQ(pushed_key, 0);
 }
 
@@ -297,9 +297,9 @@ TEST_F(FileListKeys, APathTooLongForTheDirectoryRecordIsRefused) {
   data_dir = longest;
   sheet_move_cursor(list, 0, 1);   // SUB
   list_key(KEY_ENTER);
-  EXPECT_EQ(last_message, message("Rdirerr"));
+  EXPECT_EQ(last_message(), message("Rdirerr"));
   EXPECT_EQ(std::memcmp(&data_dir, &longest, sizeof longest), 0);
-  EXPECT_EQ(posted_command, 0);
+  EXPECT_EQ(sheet_request().mode, 0);
 }
 
 }  // namespace

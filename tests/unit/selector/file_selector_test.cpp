@@ -262,15 +262,15 @@ class Preview : public FilesTest {
   }
 
   std::string preview_rows(int first, int count) const {
-    return buffer_text(preview_window, 1, first, 20, count);
+    return buffer_text(preview_window(), 1, first, 20, count);
   }
 };
 
 TEST_F(Preview, OneHeaderPerPassWithTheTextOfEachKind) {
-  ASSERT_NE(preview_window, nullptr);
+  ASSERT_NE(preview_window(), nullptr);
   EXPECT_TRUE(on_stack(preview_handler));
-  EXPECT_EQ(preview_window->col, list->window->col + list->window->width);
-  EXPECT_EQ(preview_window->height, list->window->height);
+  EXPECT_EQ(preview_window()->col, list->window->col + list->window->width);
+  EXPECT_EQ(preview_window()->height, list->window->height);
   preview_handler();   // ".."
   preview_handler();   // SUB
   EXPECT_EQ(preview_rows(0, 3), std::string(20, ' ') + "\n" + std::string(20, ' ') + "\n" +
@@ -299,7 +299,7 @@ TEST_F(Preview, FollowsTheListWhenItScrollsAndWhenTheDirectoryChanges) {
   preview_handler();
   // Everything moved up one line; the row that came into view is blank
   // until its turn comes.
-  const int last = preview_window->height - 1;
+  const int last = preview_window()->height - 1;
   EXPECT_EQ(preview_rows(1, 1), "--------            ");
   EXPECT_EQ(preview_rows(last, 1), std::string(20, ' '));
   window_scroll_to(list->window, 0, 0);
@@ -320,7 +320,7 @@ TEST_F(Preview, EndsWhenTheListCloses) {
   EXPECT_EQ(handlers, 1);
   sheet_set_state(list, SHEET_CLOSED);
   preview_handler();
-  EXPECT_EQ(preview_window, nullptr);
+  EXPECT_EQ(preview_window(), nullptr);
   EXPECT_FALSE(on_stack(preview_handler));
 }
 
@@ -344,13 +344,13 @@ TEST_F(FilesTest, DeleteListsAgainWithTheCursorOnARowThatExists) {
   EXPECT_EQ(list->cur_row, 0);
 
   file_delete();   // gone already
-  EXPECT_EQ(last_message, message("Rfkerr"));
+  EXPECT_EQ(last_message(), message("Rfkerr"));
   write_data("RO.ICF", "x");
   disk.set_mode("DATA/RO.ICF", 0444);
   copy_limited(target_file_name, sizeof target_file_name, "RO.ICF", 12);
-  last_message[0] = '\0';
+  message_forget();
   file_delete();
-  EXPECT_EQ(last_message, message("Rfkerr"));
+  EXPECT_EQ(last_message(), message("Rfkerr"));
   EXPECT_TRUE(disk.exists("DATA/RO.ICF"));
 }
 

@@ -29,7 +29,7 @@ class LoadSave : public FilesTest {
     EXPECT_EQ(std::memcmp(document().saved, &saved_before, sizeof saved_before), 0) << "document().saved";
     EXPECT_TRUE(document().modified);
     EXPECT_STREQ(document().file_name, "KEEP.ICF");
-    EXPECT_EQ(posted_command, 0) << "the screen is left as it was";
+    EXPECT_EQ(sheet_request().mode, 0) << "the screen is left as it was";
   }
   void target(const char* name) { copy_limited(target_file_name, sizeof target_file_name, name, 19); }
 
@@ -43,12 +43,12 @@ TEST_F(LoadSave, ASavedFileLoadsBackToTheSameMemory) {
   document_set_modified(true);
   target("ROUND.ICF");
   save_file();
-  EXPECT_EQ(last_message, std::string(" Saving completed: ROUND.ICF"));
+  EXPECT_EQ(last_message(), std::string(" Saving completed: ROUND.ICF"));
   EXPECT_FALSE(document().modified);
   EXPECT_STREQ(document().file_name, "ROUND.ICF");
   EXPECT_EQ(std::memcmp(document().saved, document().main, sizeof(CloneImage)), 0);
-  EXPECT_EQ(posted_target, root_sheet);
-  EXPECT_EQ(posted_command, POST_ROOT);
+  EXPECT_EQ(sheet_request().target, root_sheet());
+  EXPECT_EQ(sheet_request().mode, POST_ROOT);
 
   // 20780001, the comment line and 16 data lines of 38 characters.
   const std::string bytes = data("ROUND.ICF");
@@ -67,14 +67,14 @@ TEST_F(LoadSave, ASavedFileLoadsBackToTheSameMemory) {
   std::memset(document().main->radio_memory, 0, RADIO_MEMORY_SIZE);
   document_set_modified(true);
   document_forget_file();
-  posted_command = 0;
+  sheet_request_clear();
   load_file();
-  EXPECT_EQ(last_message, std::string(" Loading completed: ROUND.ICF"));
+  EXPECT_EQ(last_message(), std::string(" Loading completed: ROUND.ICF"));
   EXPECT_EQ(std::memcmp(document().main, &saved, sizeof saved), 0);
   EXPECT_EQ(std::memcmp(document().saved, document().main, sizeof(CloneImage)), 0);
   EXPECT_FALSE(document().modified);
   EXPECT_STREQ(document().file_name, "ROUND.ICF");
-  EXPECT_EQ(posted_command, POST_ROOT);
+  EXPECT_EQ(sheet_request().mode, POST_ROOT);
 }
 
 TEST_F(LoadSave, EveryLoadErrorShowsItsMessageAndLosesNothing) {
@@ -107,9 +107,9 @@ TEST_F(LoadSave, EveryLoadErrorShowsItsMessageAndLosesNothing) {
     if (!c.bytes.empty()) write_data("TEST.ICF", c.bytes);
     unsaved_work();
     target("TEST.ICF");
-    posted_command = 0;
+    sheet_request_clear();
     load_file();
-    EXPECT_EQ(last_message, message(c.key));
+    EXPECT_EQ(last_message(), message(c.key));
     expect_nothing_changed();
     EXPECT_EQ(disk.current(), "C:\\DATA");
   }
@@ -123,9 +123,9 @@ TEST_F(LoadSave, ResultsAndIdentityChecksPickTheirMessagesInOrder) {
       {ICF_OTHER_MODEL, "Rdpaterr"},     {ICF_BAD_TAG, "Rdpaterr"},
   };
   for (const auto& [result, key] : load) {
-    last_message[0] = '\0';
+    message_forget();
     load_error_message(result);
-    EXPECT_EQ(last_message, message(key)) << result;
+    EXPECT_EQ(last_message(), message(key)) << result;
   }
   const std::pair<int16_t, const char*> identity[] = {
       {HEADER_CANNOT_OPEN, "Rfrerr"}, {HEADER_ERROR_REPORT, "Rcerr"},
@@ -133,9 +133,9 @@ TEST_F(LoadSave, ResultsAndIdentityChecksPickTheirMessagesInOrder) {
       {HEADER_BAD_FORMAT, "Rfrerr"},  {HEADER_OTHER_REVISION, "Rdifrev"},
   };
   for (const auto& [result, key] : identity) {
-    last_message[0] = '\0';
+    message_forget();
     identity_error_message(result);
-    EXPECT_EQ(last_message, message(key)) << result;
+    EXPECT_EQ(last_message(), message(key)) << result;
   }
 }
 
@@ -144,16 +144,16 @@ TEST_F(LoadSave, LoadAsksFirstWhenThereAreUnsavedChanges) {
   target("A.ICF");
   unsaved_work();
   load_command();
-  EXPECT_EQ(posted_target, sheet(SHEET_QUESTION));
-  EXPECT_EQ(yes_action, &load_file);
-  no_action();
+  EXPECT_EQ(sheet_request().target, sheet(SHEET_QUESTION));
+  EXPECT_EQ(question_action(true), &load_file);
+  question_action(false)();
   EXPECT_EQ(std::memcmp(document().main, &main_before, sizeof main_before), 0);
   EXPECT_TRUE(document().modified);
 
   document_set_modified(false);
-  posted_command = 0;
+  sheet_request_clear();
   load_command();
-  EXPECT_EQ(last_message, std::string(" Loading completed: A.ICF")) << "no question without changes";
+  EXPECT_EQ(last_message(), std::string(" Loading completed: A.ICF")) << "no question without changes";
 }
 
 TEST_F(LoadSave, TheLoadShowsItsWaitMessageAndDropsKeysTypedMeanwhile) {
@@ -165,7 +165,7 @@ TEST_F(LoadSave, TheLoadShowsItsWaitMessageAndDropsKeysTypedMeanwhile) {
   EXPECT_EQ(key_service(1), 0);
   EXPECT_NE(shown(0, 24, 80, 1).find(message("Rwait")), std::string::npos)
       << "the wait message was on the display while the file was read";
-  EXPECT_EQ(last_message, std::string(" Loading completed: A.ICF"));
+  EXPECT_EQ(last_message(), std::string(" Loading completed: A.ICF"));
 }
 
 TEST_F(LoadSave, SaveAsksBeforeWritingOverAFile) {
@@ -173,14 +173,14 @@ TEST_F(LoadSave, SaveAsksBeforeWritingOverAFile) {
   target("OLD.ICF");
   unsaved_work();
   save_command();
-  EXPECT_EQ(posted_target, sheet(SHEET_QUESTION));
-  EXPECT_EQ(yes_action, &save_file);
+  EXPECT_EQ(sheet_request().target, sheet(SHEET_QUESTION));
+  EXPECT_EQ(question_action(true), &save_file);
   EXPECT_EQ(data("OLD.ICF"), "old contents") << "nothing written before the answer";
 
-  posted_command = 0;
+  sheet_request_clear();
   target("NEW.ICF");
   save_command();
-  EXPECT_EQ(last_message, std::string(" Saving completed: NEW.ICF")) << "a new name is written at once";
+  EXPECT_EQ(last_message(), std::string(" Saving completed: NEW.ICF")) << "a new name is written at once";
   EXPECT_EQ(data("NEW.ICF").substr(0, 10), "20780001\r\n");
 }
 
@@ -190,21 +190,21 @@ TEST_F(LoadSave, AFailedSaveLeavesTheOldFileAndTheState) {
     SCOPED_TRACE(fault);
     unsaved_work();
     target("OLD.ICF");
-    last_message[0] = '\0';
+    message_forget();
     platform::dos_inject_fault(fault);
     save_file();
     platform::dos_clear_faults();
-    EXPECT_EQ(last_message, message("Rfwerr"));
+    EXPECT_EQ(last_message(), message("Rfwerr"));
     EXPECT_EQ(data("OLD.ICF"), "old contents");
     EXPECT_TRUE(document().modified);
     EXPECT_STREQ(document().file_name, "KEEP.ICF");
-    EXPECT_EQ(posted_command, 0);
+    EXPECT_EQ(sheet_request().mode, 0);
   }
   disk.set_mode("DATA/OLD.ICF", 0444);
   target("OLD.ICF");
-  last_message[0] = '\0';
+  message_forget();
   save_file();
-  EXPECT_EQ(last_message, message("Rfwerr")) << "a read-only file";
+  EXPECT_EQ(last_message(), message("Rfwerr")) << "a read-only file";
   EXPECT_EQ(data("OLD.ICF"), "old contents");
 }
 
@@ -212,9 +212,9 @@ TEST_F(LoadSave, SavingToADeviceWritesNothing) {
   for (const char* device : {"NUL", "PRN", "NUL.ICF"}) {
     unsaved_work();
     target(device);
-    last_message[0] = '\0';
+    message_forget();
     save_file();
-    EXPECT_EQ(last_message, message("Rfderr")) << device;
+    EXPECT_EQ(last_message(), message("Rfderr")) << device;
     EXPECT_TRUE(document().modified);
     EXPECT_STREQ(document().file_name, "KEEP.ICF");
   }
@@ -223,12 +223,12 @@ TEST_F(LoadSave, SavingToADeviceWritesNothing) {
 TEST_F(LoadSave, ABackquoteInTheNameShowsAsItIs) {
   target("A`B.ICF");
   save_file();
-  EXPECT_EQ(last_message, std::string(" Saving completed: A``B.ICF"));
+  EXPECT_EQ(last_message(), std::string(" Saving completed: A``B.ICF"));
   repaint_screen();
   EXPECT_NE(shown(0, 24, 80, 1).find("Saving completed: A`B.ICF "), std::string::npos)
       << shown(0, 24, 80, 1);
   load_file();
-  EXPECT_EQ(last_message, std::string(" Loading completed: A``B.ICF"));
+  EXPECT_EQ(last_message(), std::string(" Loading completed: A``B.ICF"));
   EXPECT_STREQ(document().file_name, "A`B.ICF");
 }
 
@@ -241,14 +241,14 @@ TEST_F(LoadSave, TheCommandLineFileLoadsWhenTheScreenStarts) {
   document_set_file("START.ICF", nullptr);
   data_dir = DirRecord{3, "SUB"};
   load_command_line_file();
-  EXPECT_EQ(last_message, std::string(" Loading completed: START.ICF"));
+  EXPECT_EQ(last_message(), std::string(" Loading completed: START.ICF"));
   EXPECT_EQ(std::memcmp(document().main->radio_memory + ADDR_COMMENT, "From the start  ", 16), 0);
   EXPECT_EQ(text_of_dir(), "3:\\DATA\\SUB");
 
   document_set_file("LOST.ICF", nullptr);
   data_dir = DirRecord{3, "\\NOWHERE"};
   load_command_line_file();
-  EXPECT_EQ(last_message, message("Rdirerr"));
+  EXPECT_EQ(last_message(), message("Rdirerr"));
   EXPECT_EQ(text_of_dir(), "3:\\DATA") << "start_dir";
   EXPECT_STREQ(document().file_name, "LOST.ICF");
 }

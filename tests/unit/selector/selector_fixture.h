@@ -68,12 +68,12 @@ class FilesTest : public SheetsTest {
     EXPECT_EQ(enter_dir(data_dir), 0);
     document_forget_file();
     target_file_name[0] = '\0';
-    last_message[0] = '\0';
+    message_forget();
     pending_action = nullptr;
     file_line_reset();
-    root_sheet = current_sheet = sheet(SHEET_LEFT_PANE);
-    posted_command = 0;
-    posted_target = nullptr;
+    sheets_set_root(sheet(SHEET_LEFT_PANE));
+    sheets_set_current(sheet(SHEET_LEFT_PANE));
+    sheet_request_clear();
   }
   ~FilesTest() override { platform::dos_clear_faults(); }
 

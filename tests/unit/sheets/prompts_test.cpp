@@ -53,7 +53,7 @@ TEST_F(Prompts, ShiftedMessageIsDecodedIntoACopy) {
   static const char secret[] = "^Ifmmp";
   in_screen([] { show_message(secret); });
   EXPECT_STREQ(secret, "^Ifmmp");
-  EXPECT_STREQ(last_message, "Hello");
+  EXPECT_STREQ(last_message(), "Hello");
   screen_refresh();
   EXPECT_EQ(message_row(), padded("Hello", "V1.0"));
   EXPECT_EQ(fake.display.shown_attr(0, 24), 0x70);
@@ -68,7 +68,7 @@ TEST_F(Prompts, VersionNeedsRoomForTwoBlanks) {
     SCOPED_TRACE(c.length);
     const std::string text(c.length, 'm');
     in_screen([&] { show_message(text.c_str()); });
-    EXPECT_EQ(std::strlen(last_message), std::min<size_t>(c.length, MESSAGE_MAX));
+    EXPECT_EQ(std::strlen(last_message()), std::min<size_t>(c.length, MESSAGE_MAX));
     screen_refresh();
     std::string row = text.substr(0, 80);
     row.resize(80, ' ');
@@ -91,7 +91,7 @@ TEST_F(Prompts, KeyEndsTheWaitAndReachesTheScreen) {
   passes(1);
   EXPECT_FALSE(message_waiting());
   EXPECT_TRUE(on_stack(test_screen));
-  EXPECT_STREQ(last_message, "");
+  EXPECT_STREQ(last_message(), "");
   passes(1);
   EXPECT_EQ(screen_keys, (std::vector<uint16_t>{KEY_DOWN}));
   screen_refresh();
@@ -189,19 +189,19 @@ TEST_F(Prompts, QuestionBoxAsksAndANestedQuestionReplacesIt) {
   Sheet* box = sheet(SHEET_QUESTION);
   EXPECT_EQ(box->state, SHEET_ACTIVE);
   EXPECT_EQ(box->cur_col, 1);
-  EXPECT_EQ(posted_target, box);
-  EXPECT_EQ(posted_command, POST_CHILD);
-  EXPECT_EQ(posted_value, 3);
+  EXPECT_EQ(sheet_request().target, box);
+  EXPECT_EQ(sheet_request().mode, POST_CHILD);
+  EXPECT_EQ(sheet_request().leave_as, 3);
   EXPECT_EQ(box->parent, screen);
-  EXPECT_EQ(yes_action, yes_one);
+  EXPECT_EQ(question_action(true), yes_one);
   EXPECT_EQ(buffer_text(box->heading_window, 0, 0, 12, 4),
             "Really quit?\nAll is lost.\nThird line  \n            ");
 
-  current_sheet = box;  // the screen handler made the box current
+  sheets_set_current(box);  // the screen handler made the box current
   ask_question("Adel", yes_two, no_one);
-  EXPECT_EQ(posted_command, POST_REPLACE);
+  EXPECT_EQ(sheet_request().mode, POST_REPLACE);
   EXPECT_EQ(box->parent, screen);
-  EXPECT_EQ(yes_action, yes_two);
+  EXPECT_EQ(question_action(true), yes_two);
   EXPECT_EQ(buffer_text(box->heading_window, 0, 0, 12, 2), "Delete it?  \n            ");
 }
 
@@ -303,7 +303,7 @@ TEST_F(Prompts, PopupIsSizedByItsChoicesAndPlacedBesideTheCell) {
     popup_choice(c.choices, 1, c.min_width, c.count, 2, 5, &setting, apply_choice);
     Sheet* pop = sheet(SHEET_POPUP);
     ASSERT_NE(pop->window, nullptr);
-    EXPECT_EQ(column_kinds[COLUMN_KIND_POPUP].width, c.width);
+    EXPECT_EQ(column_kind(COLUMN_KIND_POPUP).width, c.width);
     EXPECT_EQ(pop->window->width, c.width);
     EXPECT_EQ(pop->rows, c.rows);
     EXPECT_EQ(pop->wrap, 1);
@@ -312,7 +312,7 @@ TEST_F(Prompts, PopupIsSizedByItsChoicesAndPlacedBesideTheCell) {
     EXPECT_EQ(pop->window->row, 8);
     EXPECT_EQ(pop->cur_row, 1);
     EXPECT_EQ(pop->parent, pane);
-    EXPECT_EQ(posted_command, POST_CHILD);
+    EXPECT_EQ(sheet_request().mode, POST_CHILD);
     EXPECT_EQ(choice_kind, 2);
     EXPECT_EQ(choice_index, 5);
     EXPECT_EQ(choice_target, &setting);
@@ -343,11 +343,11 @@ TEST_F(Prompts, PopupWithoutRoomIsNotShown) {
   window_define(def, 0, 0, 1, 1, 0, 0, 1, 1, 2);
   while (window_open(def, &settings().palette_0)) {
   }
-  posted_command = 0;
+  sheet_request_clear();
   popup_choice("a@b", 0, 0, 0, 0, 0, nullptr, apply_choice);
   EXPECT_EQ(sheet(SHEET_POPUP)->window, nullptr);
   EXPECT_EQ(sheet(SHEET_POPUP)->state, SHEET_CLOSED);
-  EXPECT_EQ(posted_command, 0);
+  EXPECT_EQ(sheet_request().mode, 0);
 }
 
 }  // namespace

@@ -73,8 +73,8 @@ TEST_F(SheetTable, ChannelPanesGetTheirColumnsAndScrollBarOnTheLeft) {
 }
 
 TEST_F(SheetTable, DefiningPastTheLastSheetIsFatal) {
-  EXPECT_NE(sheet_define(16, &sheet_templates[16], 1, 1, &settings().palette_0, 4), nullptr);
-  EXPECT_FATAL(sheet_define(17, &sheet_templates[16], 1, 1, &settings().palette_0, 4),
+  EXPECT_NE(sheet_define(16, sheet_templates[16], 1, 1, &settings().palette_0, 4), nullptr);
+  EXPECT_FATAL(sheet_define(17, sheet_templates[16], 1, 1, &settings().palette_0, 4),
                "too many sheet defined\\.");
 }
 
@@ -136,10 +136,9 @@ TEST_F(SheetTable, ReopenedListKeepsItsScrollOrigin) {
 }
 
 TEST_F(SheetTable, TooWideWindowEndsAtTheScreenEdge) {
-  column_kinds[COLUMN_KIND_POPUP].width = 40;
-  sheet_templates[SHEET_POPUP].rows = 2;
+  sheets_set_popup_size(2, 40);
   Sheet* s =
-      sheet_define(SHEET_POPUP, &sheet_templates[SHEET_POPUP], 60, 1, &settings().palette_0, 4);
+      sheet_define(SHEET_POPUP, sheet_templates[SHEET_POPUP], 60, 1, &settings().palette_0, 4);
   sheet_set_state(s, SHEET_SHOWN);
   EXPECT_EQ(s->window->width, 80 - 1 - 60);  // screen width - right frame side - column
   EXPECT_EQ(s->window->buf_cols, 40);
@@ -149,27 +148,27 @@ TEST_F(SheetTable, RequestsAdjustParentLinks) {
   Sheet* screen = sheet(7);
   Sheet* bar = sheet(0);
   Sheet* menu = sheet(1);
-  current_sheet = screen;
+  sheets_set_current(screen);
   sheet_post(bar, POST_CHILD, 1);
   EXPECT_EQ(bar->parent, screen);
-  current_sheet = bar;
+  sheets_set_current(bar);
   sheet_post(menu, POST_CHILD, 3);
-  current_sheet = menu;
+  sheets_set_current(menu);
   sheet_post(sheet(2), POST_REPLACE, 0);  // another menu takes this one's place
   EXPECT_EQ(sheet(2)->parent, bar);
   EXPECT_EQ(menu->parent, nullptr);
-  current_sheet = sheet(2);
+  sheets_set_current(sheet(2));
   sheet_post(sheet(2), POST_REPLACE, 0);  // onto itself: links stay
   EXPECT_EQ(sheet(2)->parent, bar);
   sheet_post(nullptr, POST_BACK, 0);
-  EXPECT_EQ(posted_target, bar);
-  EXPECT_EQ(posted_command, POST_BACK);
+  EXPECT_EQ(sheet_request().target, bar);
+  EXPECT_EQ(sheet_request().mode, POST_BACK);
   EXPECT_EQ(sheet(2)->parent, nullptr);
   EXPECT_FATAL(sheet_post(nullptr, POST_BACK, 0), "no parent sheet\\.");
-  current_sheet = bar;
+  sheets_set_current(bar);
   sheet_post(screen, POST_HOME, 2);
-  EXPECT_EQ(root_sheet, screen);
-  EXPECT_EQ(posted_value, 2);
+  EXPECT_EQ(root_sheet(), screen);
+  EXPECT_EQ(sheet_request().leave_as, 2);
   EXPECT_EQ(bar->parent, screen);  // only the target's link changes
 }
 
@@ -177,23 +176,23 @@ TEST_F(SheetTable, CursorGoingToTheOtherPaneTakesTheScreensParentAlong) {
   Sheet* left = sheet(7);
   Sheet* right = sheet(8);
   Sheet* menu = sheet(2);
-  root_sheet = sheet(9);
+  sheets_set_root(sheet(9));
   left->parent = menu;  // the channel list chosen in the View menu
-  current_sheet = left;
+  sheets_set_current(left);
   sheet_post(right, POST_HOME, 2);
   EXPECT_EQ(right->parent, menu);
   EXPECT_EQ(left->parent, nullptr);
-  EXPECT_EQ(root_sheet, sheet(9)) << "the root screen stays the root";
-  current_sheet = right;
-  root_sheet = right;
+  EXPECT_EQ(root_sheet(), sheet(9)) << "the root screen stays the root";
+  sheets_set_current(right);
+  sheets_set_root(right);
   sheet_post(left, POST_HOME, 2);
   EXPECT_EQ(left->parent, menu);
-  EXPECT_EQ(root_sheet, left) << "the root follows the cursor within its screen";
+  EXPECT_EQ(root_sheet(), left) << "the root follows the cursor within its screen";
 }
 
 TEST_F(SheetTable, KindStateClosesTablesButTheCurrentOne) {
   for (int i : {7, 8, 9, 1}) sheet_set_state(sheet(i), SHEET_SHOWN);
-  current_sheet = sheet(8);
+  sheets_set_current(sheet(8));
   sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
   EXPECT_EQ(sheet(7)->state, SHEET_CLOSED);
   EXPECT_EQ(sheet(9)->state, SHEET_CLOSED);
@@ -206,9 +205,9 @@ TEST_F(SheetTable, KindStateClosesTablesButTheCurrentOne) {
 
 TEST_F(SheetTable, CloseOthersSparesCurrentPostedRootAndMenuBar) {
   for (int i : {0, 1, 3, 7, 8, 9}) sheet_set_state(sheet(i), SHEET_SHOWN);
-  current_sheet = sheet(3);
-  root_sheet = sheet(7);
-  posted_target = sheet(9);
+  sheets_set_current(sheet(3));
+  sheets_set_root(sheet(7));
+  sheet_post(sheet(9), POST_CHILD, 2);
   sheets_close_others();
   for (int i : {0, 3, 7, 9}) EXPECT_NE(sheet(i)->window, nullptr) << i;
   for (int i : {1, 8}) EXPECT_EQ(sheet(i)->window, nullptr) << i;
@@ -217,7 +216,7 @@ TEST_F(SheetTable, CloseOthersSparesCurrentPostedRootAndMenuBar) {
 TEST_F(SheetTable, RebuiltTablesKeepTheirPlaceInTheStack) {
   sheet_set_state(sheet(7), SHEET_SHOWN);
   sheet_set_state(sheet(3), SHEET_SHOWN);  // a menu opened over the table
-  current_sheet = sheet(3);
+  sheets_set_current(sheet(3));
   sheets_rebuild_tables();
   ASSERT_NE(sheet(7)->window, nullptr);
   EXPECT_EQ(sheet(7)->state, SHEET_SHOWN);
@@ -271,10 +270,9 @@ TEST_F(SheetTable, PopupIsPlacedBesideTheCell) {
     Sheet* parent = sheet(12);
     sheet_set_state(parent, SHEET_ACTIVE);
     window_move(parent->window, static_cast<int16_t>(c.cell_col), static_cast<int16_t>(c.cell_row));
-    column_kinds[COLUMN_KIND_POPUP].width = 5;
-    sheet_templates[SHEET_POPUP].rows = 2;
+    sheets_set_popup_size(2, 5);
     Sheet* pop =
-        sheet_define(SHEET_POPUP, &sheet_templates[SHEET_POPUP], 1, 1, &settings().palette_0, 4);
+        sheet_define(SHEET_POPUP, sheet_templates[SHEET_POPUP], 1, 1, &settings().palette_0, 4);
     sheet_set_state(pop, SHEET_ACTIVE);
     sheet_place_beside(pop, parent);
     EXPECT_EQ(pop->window->col, c.x);
@@ -300,10 +298,10 @@ TEST_F(SheetTable, TablesAreRenderedRowByRowInIdlePasses) {
   EXPECT_TRUE(on_stack(sheet_refresh_idle));
   passes(3);
   EXPECT_EQ(rows_rendered(9), (std::vector<int>{0, 1, 2}));
-  posted_command = POST_CHILD;  // a pending request holds the queue
+  sheet_post(nullptr, POST_CHILD, 3);  // a pending request holds the queue
   passes(2);
   EXPECT_EQ(rows_rendered(9).size(), 3u);
-  posted_command = 0;
+  sheet_request_clear();
   passes(16);
   EXPECT_EQ(rows_rendered(9).size(), 16u);
   EXPECT_FALSE(on_stack(sheet_refresh_idle));

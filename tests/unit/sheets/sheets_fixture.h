@@ -23,6 +23,8 @@
 #include "screen/main_loop.h"
 #include "screen/services.h"
 #include "screen/windows.h"
+#include "sheets/file_selector.h"
+#include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
 #include "support/screen_grid.h"
@@ -200,6 +202,9 @@ class SheetsTest : public ::testing::Test {
     allocate_shared_buffers();
     handlers_init();
     handler_stack.quit_request = 0;
+    sheets_reset_state();
+    prompts_reset();
+    file_selector_reset();
     open_text_resources();
     testsupport::edit_settings([&](Settings& s) {
       s.palette_0 = make_palette(1, 14);
@@ -222,7 +227,7 @@ class SheetsTest : public ::testing::Test {
   static Sheet* open_current(int index, int16_t state = SHEET_ACTIVE) {
     Sheet* s = sheet(index);
     sheet_set_state(s, state);
-    current_sheet = s;
+    sheets_set_current(s);
     return s;
   }
 
