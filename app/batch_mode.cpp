@@ -403,7 +403,7 @@ void start_without_terminal(int argc, char** argv) {
   read_dir(start_dir);
   read_dir(data_dir);
   enter_program_dir();
-  handlers_init();
+  handler_stack_reset();
   open_text_resources();
   settings_load_at_start(-1);
   options_load();

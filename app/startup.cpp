@@ -14,6 +14,7 @@
 #include "text/text_utils.h"
 #include "commands/rescue.h"
 #include "commands/screen_handler.h"
+#include "commands/image_events.h"
 #include "sheets/file_selector.h"
 #include "sheets/prompts.h"
 #include "sheets/screen_order.h"
@@ -119,7 +120,7 @@ DisplaySize display_minimum() {
 
 bool display_below_minimum() {
   const DisplaySize minimum = display_minimum();
-  return minimum.cols > screen_cols || minimum.rows > screen_rows;
+  return minimum.cols > display_cols() || minimum.rows > display_rows();
 }
 
 namespace {
@@ -128,8 +129,8 @@ namespace {
 void display_size_notice() {
   if (!find_section(keys::display_size)) return;
   const DisplaySize minimum = display_minimum();
-  const int32_t sizes[] = {minimum.cols, minimum.rows > 0 ? minimum.rows : screen_rows,
-                           screen_cols, screen_rows};
+  const int32_t sizes[] = {minimum.cols, minimum.rows > 0 ? minimum.rows : display_rows(),
+                           display_cols(), display_rows()};
   char text[TEXT_RESULT_SIZE];
   format_numbers(text, sizeof text, text_line(keys::display_size), sizes, 4);
   put_text(text);
@@ -171,15 +172,17 @@ void root_handler() {
       break;
     }
     case RootPhase::start_handlers:
-      flush_hold = START_FLUSH_HOLD;
+      flush_hold_set(START_FLUSH_HOLD);
       handler_push(keyhelp_handler);
       handler_push(version_handler);
+      // Text entries keep both panels going while they read keys.
+      nested_pass_set({version_handler, keyhelp_handler});
       // The channel list screen takes this slot for good.
       handler_suspend(screen_handler);
       app.root_phase = RootPhase::finished;
       break;
     case RootPhase::finished:
-      handler_stack.quit_request = 1;
+      request_quit();
       break;
   }
 }
@@ -201,7 +204,7 @@ int kp5730_main(int argc, char** argv) {
   app.command_line = parse_command_line(argc, argv);
   apply_command_line(app.command_line);
   // 8
-  handlers_init();
+  handler_stack_reset();
   sheets_reset_state();
   prompts_reset();
   file_selector_reset();
@@ -210,20 +213,20 @@ int kp5730_main(int argc, char** argv) {
   // 10, 11
   settings_load_at_start(app.command_line.port);
   options_load();
-  std::memcpy(fg_remap, settings().fg_remap, sizeof fg_remap);
-  std::memcpy(bg_remap, settings().bg_remap, sizeof bg_remap);
+  screen_set_remap(settings().fg_remap, settings().bg_remap);
   // 12
   link_set_clone_memory(leading_number(text_line(keys::clone_memory)));
   // 13
   screen_init();
   // 14
-  refresh_delay = refresh_delay_digit();
+  screen_set_refresh_delay(refresh_delay_digit());
   // 15: sheets 0 to 12, sheet 8 linked right of sheet 7.
   sheets_define_startup();
   sheets_set_cell_renderer(cell_text);
   // 16, 17: the model code and revision; the initial image into the
   // reference image, copied into the main image and normalised.
   load_start_image();
+  after_image_replaced();
   // An end from outside from here on rescues unsaved changes.
   platform::set_abrupt_end_handler(rescue_unsaved_image);
   // 18
@@ -246,7 +249,7 @@ int kp5730_main(int argc, char** argv) {
     put_text("*Err: Display mode is too small.");
     display_size_notice();
   } else {
-    while (handler_stack.handler_count > 0) main_loop_step();
+    while (handler_count() > 0) main_loop_step();
     repaint_screen();
     clear_display();
   }

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct ChoiceRequest;
+
 struct Sheet;
 
 // A setting bit shown with the two texts of line 0 of `section`; Space and
@@ -22,10 +24,10 @@ bool designators_shown();
 // false, with the rule the typed frequency breaks shown, when the radio
 // cannot take it; the cell then keeps its value.
 bool typed_frequency_taken(const char* typed);
-// Sets bit choice_bit of *choice_target to the low bit of choice_value.
-void bit_choice_apply();
+// Sets the request's bit of its setting byte to the low bit of the chosen row.
+void bit_choice_apply(const ChoiceRequest& request, int16_t chosen);
 // Shows (key 0) or edits the 5 name bytes in place at the current cell of
 // `sheet`. `has_name` says whether the bytes hold a name, before and after;
 // `changed` is set when something was stored. Returns the cell text.
-char* name_field(Sheet* sheet, char* text, size_t size, uint8_t* name, int16_t& has_name,
-                 int16_t& changed, uint16_t key);
+char* name_field(Sheet* sheet, char* text, size_t size, uint8_t* name, bool& has_name,
+                 bool& changed, uint16_t key);

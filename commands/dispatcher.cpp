@@ -5,7 +5,6 @@
 
 #include "commands/cell_context.h"
 #include "commands/channel_commands.h"
-#include "commands/dispatcher_cache.h"
 #include "commands/file_line.h"
 #include "screen/main_loop.h"
 #include "sheets/prompts.h"
@@ -21,8 +20,10 @@ namespace {
 static_assert(CELL_TEXT_SIZE >= 2 * 78 + 1);
 
 // The channel last rendered, unpacked, so that rendering a row reads the
-// image only when the row changes (its kind and index: dispatcher_cache.h).
+// image only when the row changes; kind -1 means stale (read it again).
 struct DispatcherState {
+  int16_t cached_kind = -1;
+  int16_t cached_index = 0;
   ChannelView cached_view = {};
 };
 
@@ -185,12 +186,12 @@ CellText cell_text(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
 
   channel_of_row(number, row, c.ch_kind, c.ch_index);
   if (c.ch_kind != CHANNEL_KIND_NONE) {
-    if (key == 0 && c.ch_kind == cached_kind && c.ch_index == cached_index) {
+    if (key == 0 && c.ch_kind == state.cached_kind && c.ch_index == state.cached_index) {
       c.view = state.cached_view;
     } else {
       channel_get(*document().main, c.ch_index, c.view);
-      cached_kind = key == 0 ? c.ch_kind : static_cast<int16_t>(-1);
-      cached_index = c.ch_index;
+      state.cached_kind = key == 0 ? c.ch_kind : static_cast<int16_t>(-1);
+      state.cached_index = c.ch_index;
       if (key == 0) state.cached_view = c.view;
     }
     if (c.kind != 0 && c.view.blank != 0) blank_channel_rule(c);
@@ -204,4 +205,4 @@ CellText cell_text(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
   return text;
 }
 
-void dispatcher_forget_channel() { cached_kind = -1; }
+void dispatcher_forget_channel() { state.cached_kind = -1; }

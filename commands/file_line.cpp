@@ -15,7 +15,6 @@
 #include "screen/main_loop.h"
 #include "screen/windows.h"
 #include "text/char_allowed.h"
-#include "sheets/choices.h"
 #include "sheets/file_selector.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
@@ -249,7 +248,7 @@ void file_name_cell(Sheet* sheet, int16_t, uint16_t key, char* text, size_t size
   if (key == KEY_ENTER) {
     state.auto_confirm = false;
   } else if (state.auto_confirm) {
-    pushed_key = KEY_ENTER;
+    keyboard_push_key(KEY_ENTER);
     key = 0;
   }
   char cell[TYPED_SIZE];
@@ -275,7 +274,7 @@ void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t 
   char extra[128];
   file_chars(extra, sizeof extra);
   if (char_allowed(key, CHARS_ALNUM, extra) != 0) {
-    pushed_key = key;
+    keyboard_push_key(key);
     sheet_post(nullptr, POST_BACK, 0);
     return;
   }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "commands/image_events.h"
+#include "commands/screen_handler.h"
 #include "text/directories.h"
 #include "text/dos_path.h"
 #include "files/clone_file.h"
@@ -36,14 +38,6 @@ void show_completed(const char* format) {
   show_message(text);
 }
 
-// The tables are shown again and the menus close: the channel list is
-// current once more.
-void back_to_root() {
-  sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-  sheet_post(root_sheet(), POST_ROOT, 0);
-  sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
-}
-
 // The file just loaded or saved is the current file; its folder is the
 // current directory, where it was read or written.
 void take_file_name() {
@@ -70,6 +64,7 @@ void load_file() {
   const Document& doc = document();
   const CloneImage baseline = *doc.saved;
   const int16_t result = icf_read(target_file_name, *doc.main, ICF_MODE_CLONE, nullptr);
+  after_image_replaced();
   enter_dir(data_dir);
   if (result != 0) {
     *doc.saved = baseline;
@@ -77,7 +72,7 @@ void load_file() {
   } else {
     document_mark_saved();
     sheets_rebuild_tables();
-    back_to_root();
+    back_to_channel_list();
     take_file_name();
     show_completed(" Loading completed: %s");
   }
@@ -104,11 +99,13 @@ void save_file() {
       return;
     }
   }
-  if (icf_write(target_file_name, *document().main, ICF_MODE_CLONE, 1, 0) != 0) {
+  const int16_t written = icf_write(target_file_name, *document().main, ICF_MODE_CLONE, 1, 0);
+  after_image_replaced();
+  if (written != 0) {
     show_key(keys::file_unwritable);
   } else {
     document_mark_saved();
-    back_to_root();
+    back_to_channel_list();
     take_file_name();
     show_completed(" Saving completed: %s");
     sheet_fill_gutter(root_sheet(), 1);

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "commands/load_save.h"
+#include "commands/image_events.h"
+#include "commands/screen_handler.h"
 #include "image/clone_image.h"
 #include "image/document.h"
 #include "screen/main_loop.h"
@@ -89,7 +91,7 @@ constexpr LinkReport REPORT_TO_USER = {show,        clear_message, alert,   driv
 // before the tones.
 void repaint_with_tones(const char* tone_key) {
   repaint_screen();
-  flush_hold = std::max<int16_t>(flush_hold, 3);
+  flush_hold_at_least(3);
   tones(tone_key);
 }
 
@@ -118,6 +120,7 @@ void driver_error_message(DriverResult result) {
 int16_t read_radio() {
   CloneInfo info{};
   const ReadOutcome read = link_read(*document().main, info, REPORT_TO_USER);
+  after_image_replaced();
   if (read.result == TransferResult::ok) {
     document_set_modified(true);   // the image is in no file yet
     show(keys::link_done);
@@ -139,10 +142,8 @@ int16_t read_radio() {
 
 void read_radio_command() {
   const int16_t r = read_radio();
-  sheet_post(root_sheet(), POST_ROOT, 0);
   if (r == 0) sheets_rebuild_tables();
-  sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-  sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
+  back_to_channel_list();
   sheet_refresh_now();
   repaint_with_tones(r == 0 ? keys::tones_ok : keys::tones_failed);
   sheets_queue_all();
@@ -151,6 +152,7 @@ void read_radio_command() {
 void write_radio() {
   CloneInfo info{};
   const TransferResult r = clone_transfer(TransferType::write, state.write_confirmed, info);
+  after_image_replaced();
   document_remember_saved();
   const char* tone_key = nullptr;
   if (r == TransferResult::ok) {
@@ -166,11 +168,9 @@ void write_radio() {
     tone_key = keys::tones_failed;
   }
   if (sheet_request().mode == 0) {
-    sheet_post(root_sheet(), POST_ROOT, 0);
     sheets_queue_all();
     sheet_fill_gutter(root_sheet(), 1);
-    sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-    sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
+    back_to_channel_list();
   }
   if (tone_key != nullptr) repaint_with_tones(tone_key);
 }

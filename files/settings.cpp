@@ -139,8 +139,7 @@ void settings_defaults(int16_t n) {
     for (size_t i = 0; i < 16; ++i)
       palettes[k]->entry[i] = static_cast<uint8_t>(i < length ? code_digit_index(line[i]) : 0);
   }
-  std::memcpy(fg_remap, state.fg_remap, sizeof fg_remap);
-  std::memcpy(bg_remap, state.bg_remap, sizeof bg_remap);
+  screen_set_remap(state.fg_remap, state.bg_remap);
 }
 
 int16_t hex_digit_value(char c) {

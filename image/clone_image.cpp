@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "commands/dispatcher_cache.h"
-#include "sheets/screen_order.h"
 #include "image/freq_codec.h"
 #include "image/name_codec.h"
 #include "text/text_fields.h"
@@ -167,8 +165,6 @@ void image_normalise(CloneImage& image, const CloneImage& reference, const BandR
   const int16_t plan = rules.band_plan;
   const int16_t flag_833 = rules.spacing_833 ? 1 : 0;
 
-  cached_kind = -1;
-
   char extra[TEXT_RESULT_SIZE];
   copy_limited(extra, sizeof extra, text_line(keys::name_chars), TEXT_RESULT_SIZE - 1);
   for (int i = 0; i < CHANNEL_COUNT; ++i) {
@@ -220,6 +216,4 @@ void image_normalise(CloneImage& image, const CloneImage& reference, const BandR
                                                  (mem[ADDR_FIXED_BITS_A8] & 0x3F));
 
   std::memcpy(&mem[ADDR_FORMAT_TAG], FORMAT_TAG, FORMAT_TAG_SIZE);
-
-  screen_order_reset();
 }

@@ -103,23 +103,6 @@ void put_row(Window* w, int16_t row, const platform::FindEntry& entry) {
   window_put_at(w, INFO_COLUMN, row, info);
 }
 
-bool handler_on_stack(Handler h) {
-  for (int16_t i = 0; i < handler_stack.handler_count; ++i)
-    if (handler_stack.handlers[i] == h) return true;
-  return false;
-}
-
-void remove_preview_handler() {
-  int16_t index = handler_stack.current_handler;
-  if (index < 0 || index >= handler_stack.handler_count ||
-      handler_stack.handlers[index] != preview_handler) {
-    index = -1;
-    for (int16_t i = 0; i < handler_stack.handler_count; ++i)
-      if (handler_stack.handlers[i] == preview_handler) index = i;
-  }
-  if (index >= 0) handler_remove(index);
-}
-
 bool same_dir(const DirRecord& a, const DirRecord& b) {
   return a.drive == b.drive && std::strncmp(a.dir, b.dir, sizeof a.dir) == 0;
 }
@@ -235,7 +218,7 @@ PreviewStep preview_step() {
     window_close(p.window);
     p.dir = nullptr;
     p.sheet = nullptr;
-    remove_preview_handler();
+    handler_remove_self(preview_handler);
     return PreviewStep::closed;
   }
   Window* list = p.sheet->window;

@@ -3,9 +3,11 @@
 #pragma once
 #include <cstdint>
 
-#include "sheets/choices.h"
+#include "image/clone_image.h"
 
 struct Window;
+
+using Action = void (*)();
 
 constexpr int MESSAGE_MAX = 90;
 
@@ -56,5 +58,21 @@ void text_box_handler();
 // The box shown by show_text_box, nullptr when none.
 Window* text_box_window();
 
+// What a choice in the pop-up list acts on, and the function that applies
+// the chosen row to it when the choice is confirmed.
+struct ChoiceRequest {
+  void (*apply)(const ChoiceRequest& request, int16_t chosen) = nullptr;
+  uint8_t* setting = nullptr;   // the setting byte a choice changes
+  int16_t bit = 0;              // and its bit
+  // The channel a flag choice is for, and the flag.
+  int16_t channel_kind = CHANNEL_KIND_NONE;
+  int16_t channel_index = 0;
+  ChannelFlag flag = ChannelFlag::tskip;
+};
+
+// Shows the choices ("a@b@c", up to the line's end) beside the current
+// cell, `initial_row` chosen, and keeps the request for the choice.
 void popup_choice(const char* choices, int16_t initial_row, int16_t min_width, int16_t count,
-                  int16_t kind, int16_t index, uint8_t* target, Action action);
+                  const ChoiceRequest& request);
+// The request of the pop-up list shown last.
+const ChoiceRequest& choice_request();

@@ -48,7 +48,7 @@ void print_run(Window* w, uint8_t ch, int count) {
   }
 }
 
-void draw_line(Window* w, int16_t line) { window_draw(w, line, 0, 0, plane_cols, plane_rows); }
+void draw_line(Window* w, int16_t line) { window_draw(w, line, 0, 0, plane_cols(), plane_rows()); }
 
 uint8_t highlight_mask(uint8_t h) { return static_cast<uint8_t>((h >> 4) | (h ? 8 : 0)); }
 
@@ -437,7 +437,7 @@ void build_column_headings(Sheet* sheet) {
   Window* main = need_window(sheet);
   Window* heading = sheet->heading_window;
   if (!heading) return;
-  line_hold = 1;
+  line_hold_begin();
   // In the window's own colours, whatever was printed last elsewhere.
   set_text_attr(main->attr);
   const int dx = heading->col - main->col;

@@ -87,10 +87,13 @@ int16_t frame_of_layout(uint8_t layout) {
 
 }  // namespace
 
-int16_t shown_cols() { return std::min(screen_cols, plane_cols); }
-int16_t shown_rows() { return std::min(screen_rows, plane_rows); }
+int16_t shown_cols() { return std::min(display_cols(), plane_cols()); }
+int16_t shown_rows() { return std::min(display_rows(), plane_rows()); }
 
-void sheets_reset_state() { sheets = SheetsState{}; }
+void sheets_reset_state() {
+  sheets = SheetsState{};
+  screen_order_reset();
+}
 
 Sheet* current_sheet() { return sheets.current; }
 Sheet* root_sheet() { return sheets.root; }
@@ -261,7 +264,7 @@ bool sheet_build(Sheet* sheet) {
   const int16_t max_y = static_cast<int16_t>(std::max(0, sheet->rows - w->height));
   window_scroll_to(w, std::clamp<int16_t>(sheet->origin_x, 0, max_x),
                    std::clamp<int16_t>(sheet->origin_y, 0, max_y));
-  window_group_raise(w, desktop);
+  window_group_raise(w, desktop());
   if (sheet->layout == 3 || w->height < w->buf_rows - 1) window_add_scrollbar(w, 0);
   if (w->vbar && sheet->layout == 3) {
     const SheetBounds bounds = sheet_bounds(sheet);
@@ -486,7 +489,7 @@ void sheets_rebuild_tables() {
     const int16_t old = s->state;
     sheet_set_state(s, SHEET_CLOSED);
     sheet_set_state(s, old);
-    if (!above || above->width == 0) above = desktop;
+    if (!above || above->width == 0) above = desktop();
     if (s->window) window_group_raise(s->window, above);
   }
 }
@@ -551,14 +554,7 @@ void sheet_refresh_idle() {
     pass_has_work();   // rows are still queued
     return;
   }
-  int16_t index = handler_stack.current_handler;
-  if (index < 0 || index >= handler_stack.handler_count ||
-      handler_stack.handlers[index] != sheet_refresh_idle) {
-    index = -1;
-    for (int16_t i = 0; i < handler_stack.handler_count; ++i)
-      if (handler_stack.handlers[i] == sheet_refresh_idle) index = i;
-  }
-  if (index >= 0) handler_remove(index);
+  handler_remove_self(sheet_refresh_idle);
   sheets.refresh_on_stack = false;
 }
 
@@ -576,7 +572,7 @@ void sheet_refresh_now() {
 void sheet_fill_gutter(Sheet* sheet, int16_t all_rows) {
   if (!sheet || !sheet->window || !sheet->gutter_window) return;
   Window* gutter = sheet->gutter_window;
-  line_hold = 1;
+  line_hold_begin();
   const int16_t number = sheet_number(sheet);
   const bool pane = number == SHEET_LEFT_PANE || number == SHEET_RIGHT_PANE;
   const char* heading = pane ? "`ZCH\nNo." : "";

@@ -40,6 +40,7 @@ int32_t gtex_count = 0;
 int32_t gtex_capacity = 0;
 bool gtex_on_heap = false;   // the index outgrew its start-up block
 int16_t last_second = -1;
+uint32_t keys_seen = 0;   // the keyboard's count of taken keys at the last idle pass
 bool cache_ready = false;
 int16_t pool_used = 0;
 
@@ -143,7 +144,7 @@ void open_text_resources() {
   const long start = ftex->tell();
   next_position = start > 0 ? static_cast<int32_t>(start) : 0;
   gtex_count = 0;
-  if (text_state != TEXT_INDEXING) handler_push(text_index_idle);
+  if (!handler_known(text_index_idle)) handler_push(text_index_idle);
   text_state = TEXT_INDEXING;
 }
 
@@ -325,7 +326,9 @@ void index_step() {
 }
 
 void text_index_idle() {
-  if (key_waiting()) index_pause = 2;
+  const uint32_t keys_taken = keyboard_state().keys_taken;
+  if (keys_taken != keys_seen || key_waiting()) index_pause = 2;
+  keys_seen = keys_taken;
   if (index_pause > 0) {
     const int16_t now = seconds_now();
     if (now != last_second) --index_pause;
@@ -341,7 +344,7 @@ void text_index_idle() {
   index_pause = 0;
   last_second = -1;
   if (text_state == TEXT_INDEXED) {
-    handler_remove(handler_stack.current_handler);
+    handler_remove_running();
   } else {
     index_step();
     pass_has_work();
@@ -355,7 +358,7 @@ void close_stream(platform::DosStream*& stream) {
 }
 
 void disk_retry_prompt() {
-  if (!screen_ready) {
+  if (!screen_ready()) {
     char message[64];
     std::snprintf(message, sizeof message, "Cannot read '%s'.", TEXT_RESOURCE_FILE);
     fatal_error(message, 1);

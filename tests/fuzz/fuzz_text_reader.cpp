@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> keys = header_keys(bytes);
   const size_t headers = keys.size();   // the index holds at most one entry each
   if (!world.disk.write("PROG/KP5730.OVL", bytes)) return 0;
-  handlers_init();
+  handler_stack_reset();
   open_text_resources();
 
   keys.push_back("missing");

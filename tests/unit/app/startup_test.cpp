@@ -74,7 +74,7 @@ struct TickingKeyboard : platform::FakeKeyboard {
     if (polls >= FIRST_EXIT_POLL && polls % 50 == 0 && buffer.empty()) press(0x6B00);
     if (polls > GIVE_UP_POLL) {
       gave_up = true;
-      handler_stack.quit_request = 1;
+      request_quit();
     }
   }
 };
@@ -102,7 +102,7 @@ struct SleepingKeyboard : platform::FakeKeyboard {
       if (display != nullptr) first_channel_row = display->shown_text(8);
       press(0x6B00);
     }
-    if (polls > 100000) handler_stack.quit_request = 1;
+    if (polls > 100000) request_quit();
   }
 };
 
@@ -156,10 +156,10 @@ TEST_F(Startup, NormalRunEndsWithAltF4AndWritesDefaultSettings) {
   EXPECT_STREQ(document().model_code, "2078");
   EXPECT_STREQ(document().model_revision, "0001");
   EXPECT_EQ(link_state().clone_memory_kb, 64);
-  EXPECT_EQ(refresh_delay, 2);
+  EXPECT_EQ(screen_refresh_delay(), 2);
   EXPECT_EQ(text_index_state(), TEXT_INDEXED) << "the indexer ran in the idle passes";
   EXPECT_STREQ(document().file_name, "NONAME.ICF") << "no file named: the editor works on a new one";
-  EXPECT_EQ(handler_stack.handler_count, 0);
+  EXPECT_EQ(handler_stack().handler_count, 0);
   // Defaults from colour section 0, written at exit.
   const std::string file = settings_file();
   ASSERT_EQ(file.size(), 90u);
@@ -214,7 +214,7 @@ TEST_F(Startup, SettingsAreWrittenOnlyWhenTheyDiffer) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(settings_file(), bytes);
   EXPECT_EQ(file_year("PROG/KP5730.ENV"), 2001) << "an unchanged file keeps its date";
-  EXPECT_EQ(fg_remap[5], 5);
+  EXPECT_EQ(screen_fg_remap()[5], 5);
   // The port option changes them: the file is written.
   EXPECT_EQ(run({"/P1"}), 0);
   const std::string file = settings_file();
@@ -307,11 +307,11 @@ TEST_F(DisplayMinimum, ColumnsAndRowsOrColumnsAloneWithoutAComma) {
   allocate_shared_buffers();
   read_dir(program_dir);
   for (const Case& c : cases) {
-    handlers_init();
+    handler_stack_reset();
     ASSERT_TRUE(disk.write("DATA/KP5730.OVL", std::string("#Bmindsp\r\n") + c.minimum + "\r\n#\r\n"));
     open_text_resources();
-    screen_cols = c.cols;
-    screen_rows = c.rows;
+    fake.display.set_size(c.cols, c.rows);
+    screen_read_size();
     EXPECT_EQ(display_below_minimum(), c.too_small) << c.minimum << " on " << c.cols << "x" << c.rows;
   }
 }

@@ -125,18 +125,16 @@ class EditorTest : public ::testing::Test {
     read_dir(program_dir);
     program_drive_dir = program_dir;
     document_forget_file();
-    handlers_init();
+    handler_stack_reset();
     sheets_reset_state();
     prompts_reset();
     file_selector_reset();
-    handler_stack.quit_request = 0;
     open_text_resources();
     settings_reset();
     settings_defaults(0);
-    std::memcpy(fg_remap, settings().fg_remap, sizeof fg_remap);
-    std::memcpy(bg_remap, settings().bg_remap, sizeof bg_remap);
+    screen_set_remap(settings().fg_remap, settings().bg_remap);
     screen_init();
-    refresh_delay = 2;
+    screen_set_refresh_delay(2);
     sheets_define_startup();
     sheets_set_cell_renderer(cell_text);
     load_start_image();
@@ -152,7 +150,7 @@ class EditorTest : public ::testing::Test {
   ~EditorTest() override { EXPECT_FALSE(keys.ran_out) << "an edit waited for keys the test never gave"; }
 
   void passes(int n) {
-    for (int i = 0; i < n && handler_stack.handler_count > 0; ++i) main_loop_step();
+    for (int i = 0; i < n && handler_stack().handler_count > 0; ++i) main_loop_step();
   }
   // Start-up until the key loop runs and the opening screen has gone.
   void start() {

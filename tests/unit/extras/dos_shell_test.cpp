@@ -104,9 +104,9 @@ TEST_F(DosShellTest, NewDisplaySizeIsTakenAndBoxesStayOnRowsThatExist) {
     resize_to_rows = c.rows;
     shell_runs(0, 2);
     dos_shell();
-    EXPECT_EQ(screen_cols, c.cols);
-    EXPECT_EQ(screen_rows, c.rows);
-    EXPECT_EQ(plane_rows, 25);
+    EXPECT_EQ(display_cols(), c.cols);
+    EXPECT_EQ(display_rows(), c.rows);
+    EXPECT_EQ(plane_rows(), 25);
     const std::string row = fake.display.shown_text(c.message_row);
     EXPECT_NE(row.find("Cannot start the command shell."), std::string::npos) << c.rows << ": " << row;
     // A centred box lies within the rows shown.

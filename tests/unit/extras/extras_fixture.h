@@ -43,11 +43,10 @@ class ExtrasTest : public ::testing::Test {
     program_dir = DirRecord{3, "\\KP5730"};
     data_dir = DirRecord{3, "\\DATA"};
     allocate_shared_buffers();
-    handlers_init();
+    handler_stack_reset();
     sheets_reset_state();
     prompts_reset();
     file_selector_reset();
-    handler_stack.quit_request = 0;
     open_text_resources();
     settings_reset();
     settings_defaults(0);

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "support/settings_edit.h"
-#include "app/startup.h"
 #include "files/clone_file.h"
 #include "platform/posix/dos_posix.h"
 #include "unit/files/clone_fixture.h"

@@ -84,7 +84,7 @@ inline Folder& setup(bool load = true) {
   folder->write("KP5730IN.ICF", shipped_initial_image());
   platform::set_device_error_handler(critical_error_handler);
   allocate_shared_buffers();
-  handlers_init();
+  handler_stack_reset();
   read_dir(start_dir);
   read_dir(program_dir);
   settings_reset();

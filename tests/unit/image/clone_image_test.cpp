@@ -4,8 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "commands/dispatcher_cache.h"
-#include "sheets/screen_order.h"
 #include "image/clone_image.h"
 #include "image/freq_codec.h"
 #include "image/document.h"
@@ -340,9 +338,6 @@ TEST_F(ImageTest, NormaliseRepairsCommentFixedBytesAndTag) {
   for (int a : free_bytes) mem()[a] = untouched[a];
   for (int i = 0; i < CHANNEL_COUNT; ++i) mem()[ADDR_FLAGS + i] = static_cast<uint8_t>(0x80 | i);
 
-  cached_kind = 1;
-  screen_order[0] = 9;
-  screen_order[1] = SCREEN_ORDER_END;
   normalise();
 
   EXPECT_EQ(std::memcmp(mem() + ADDR_COMMENT, "Hi   \x7F`\x20x \x20Q ~ z", 16), 0);
@@ -355,8 +350,6 @@ TEST_F(ImageTest, NormaliseRepairsCommentFixedBytesAndTag) {
   EXPECT_EQ(std::memcmp(mem() + ADDR_FORMAT_TAG, "ZorvCloneFormat3", 16), 0);
   for (int a : free_bytes) EXPECT_EQ(mem()[a], untouched[a]) << a;
   for (int i = 0; i < CHANNEL_COUNT; ++i) EXPECT_EQ(mem()[ADDR_FLAGS + i], 0x80 | i);
-  EXPECT_EQ(cached_kind, -1);
-  EXPECT_EQ(std::memcmp(screen_order, default_screen_order, sizeof screen_order), 0);
 }
 
 TEST_F(ImageTest, NormaliseWorksOnTheImageItIsGiven) {

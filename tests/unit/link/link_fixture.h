@@ -124,8 +124,7 @@ class LinkTest : public ::testing::Test {
     program_dir = DirRecord{3, "\\KP5730"};
     enter_dir(program_dir);
     allocate_shared_buffers();
-    handlers_init();
-    handler_stack.quit_request = 0;
+    handler_stack_reset();
     open_text_resources();
     settings_reset();
     settings_defaults(0);

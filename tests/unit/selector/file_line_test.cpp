@@ -209,8 +209,8 @@ TEST_F(FileLine, EscGoesBackAndChangesNothing) {
 
 TEST_F(FileLine, DeleteStartsInTheListAndAsksFirst) {
   open_line(FileCommand::erase);
-  EXPECT_EQ(pushed_key, KEY_ENTER) << "the line confirms itself";
-  pushed_key = 0;
+  EXPECT_EQ(keyboard_state().pushed_key, KEY_ENTER) << "the line confirms itself";
+  keyboard_push_key(0);
   key(KEY_ENTER);
   EXPECT_FALSE(file_line_auto_confirm());
   take_list();
@@ -278,16 +278,16 @@ TEST_F(FileListKeys, EnterOnADirectoryListsItAndDotDotComesBack) {
 TEST_F(FileListKeys, ANameCharacterGoesBackToTheLine) {
   if (list->window->vbar == nullptr) window_add_scrollbar(list->window, 0);
   list_key('q');
-  EXPECT_EQ(pushed_key, 'q');
+  EXPECT_EQ(keyboard_state().pushed_key, 'q');
   EXPECT_EQ(sheet_request().target, line);
   EXPECT_EQ(sheet_request().mode, POST_BACK);
   EXPECT_EQ(list->window->vbar, nullptr);
 
-  pushed_key = 0;
+  keyboard_push_key(0);
   sheet_request_clear();
   list_key(KEY_DOWN);
   EXPECT_EQ(sheet_request().mode, 0);
-  EXPECT_EQ(pushed_key, 0);
+  EXPECT_EQ(keyboard_state().pushed_key, 0);
 }
 
 TEST_F(FileListKeys, APathTooLongForTheDirectoryRecordIsRefused) {

@@ -315,8 +315,8 @@ TEST_F(Preview, FollowsTheListWhenItScrollsAndWhenTheDirectoryChanges) {
 TEST_F(Preview, EndsWhenTheListCloses) {
   preview_start(list, &data_dir);   // a second start reuses the handler
   int handlers = 0;
-  for (int i = 0; i < handler_stack.handler_count; ++i)
-    handlers += handler_stack.handlers[i] == preview_handler ? 1 : 0;
+  for (int i = 0; i < handler_stack().handler_count; ++i)
+    handlers += handler_stack().handlers[i] == preview_handler ? 1 : 0;
   EXPECT_EQ(handlers, 1);
   sheet_set_state(list, SHEET_CLOSED);
   preview_handler();

@@ -6,6 +6,7 @@
 
 #include "selector_fixture.h"
 #include "image/document.h"
+#include "sheets/screen_order.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ class LoadSave : public FilesTest {
     saved_before = *document().saved;
   }
   void expect_nothing_changed() {
-    EXPECT_EQ(std::memcmp(document().main, &main_before, sizeof main_before), 0) << "document().main";
-    EXPECT_EQ(std::memcmp(document().saved, &saved_before, sizeof saved_before), 0) << "document().saved";
+    EXPECT_EQ(std::memcmp(document().main, &main_before, sizeof main_before), 0) << "the main image";
+    EXPECT_EQ(std::memcmp(document().saved, &saved_before, sizeof saved_before), 0) << "the saved image";
     EXPECT_TRUE(document().modified);
     EXPECT_STREQ(document().file_name, "KEEP.ICF");
     EXPECT_EQ(sheet_request().mode, 0) << "the screen is left as it was";
@@ -154,6 +155,22 @@ TEST_F(LoadSave, LoadAsksFirstWhenThereAreUnsavedChanges) {
   sheet_request_clear();
   load_command();
   EXPECT_EQ(last_message(), std::string(" Loading completed: A.ICF")) << "no question without changes";
+}
+
+TEST_F(LoadSave, TheCellsShowTheLoadedImageAndTheScreensTakeTheirDefaultOrder) {
+  CloneImage file_image = *document().reference;
+  std::memcpy(file_image.radio_memory, "\x37\x20\x00", 3);   // channel 1 at 124.000
+  write_data("A.ICF", clone_text(file_image.radio_memory));
+  target("A.ICF");
+  const std::string before = cell_text(sheet(SHEET_LEFT_PANE), 1, 0, 0).text;
+  ASSERT_EQ(before.find("124.000"), std::string::npos);
+  screen_order_set({9, SCREEN_ORDER_END});
+
+  load_file();
+  EXPECT_EQ(last_message(), std::string(" Loading completed: A.ICF"));
+  const std::string after = cell_text(sheet(SHEET_LEFT_PANE), 1, 0, 0).text;
+  EXPECT_NE(after.find("124.000"), std::string::npos) << after;
+  EXPECT_EQ(std::memcmp(screen_order(), default_screen_order, sizeof default_screen_order), 0);
 }
 
 TEST_F(LoadSave, TheLoadShowsItsWaitMessageAndDropsKeysTypedMeanwhile) {

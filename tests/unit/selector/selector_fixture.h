@@ -11,11 +11,11 @@
 #include "commands/file_line.h"
 #include "files/clone_file.h"
 #include "commands/load_save.h"
+#include "commands/panels.h"
 #include "image/clone_image.h"
 #include "image/document.h"
 #include "text/text_fields.h"
 #include "platform/posix/dos_posix.h"
-#include "sheets/choices.h"
 #include "sheets/file_selector.h"
 #include "sheets/prompts.h"
 #include "unit/files/clone_fixture.h"
@@ -61,6 +61,7 @@ class FilesTest : public SheetsTest {
     disk.write("KP5730/KP5730IN.ICF", clone_fixture::shipped_initial_image());
     disk.make_dir("DATA");
     sheets_set_cell_renderer(cell_text);
+    nested_pass_set({version_handler, keyhelp_handler});   // the editor's status panels
     load_start_image();
     document_mark_saved();
     start_dir = DirRecord{3, "\\DATA"};
@@ -69,7 +70,6 @@ class FilesTest : public SheetsTest {
     document_forget_file();
     target_file_name[0] = '\0';
     message_forget();
-    pending_action = nullptr;
     file_line_reset();
     sheets_set_root(sheet(SHEET_LEFT_PANE));
     sheets_set_current(sheet(SHEET_LEFT_PANE));

@@ -86,7 +86,7 @@ TEST_F(SheetTable, OperationsOnASheetWithoutWindowAreFatal) {
 TEST_F(SheetTable, SettingTheSameStateChangesNothing) {
   Sheet* s = sheet(3);
   sheet_set_state(s, SHEET_ACTIVE);
-  redraw_dirty(0, 0, plane_cols, plane_rows);
+  redraw_dirty(0, 0, plane_cols(), plane_rows());
   Window* w = s->window;
   cell_calls.clear();
   sheet_set_state(s, SHEET_ACTIVE);
@@ -222,7 +222,7 @@ TEST_F(SheetTable, RebuiltTablesKeepTheirPlaceInTheStack) {
   EXPECT_EQ(sheet(7)->state, SHEET_SHOWN);
   EXPECT_EQ(column_count(sheet(7)), 8);
   std::vector<const Window*> top_down;
-  for (const Window* w = desktop->below; w != desktop; w = w->below) top_down.push_back(w);
+  for (const Window* w = desktop()->below; w != desktop(); w = w->below) top_down.push_back(w);
   auto depth = [&](const Window* w) {
     return std::find(top_down.begin(), top_down.end(), w) - top_down.begin();
   };

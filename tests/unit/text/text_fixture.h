@@ -14,6 +14,7 @@
 #include "platform/fake/fake_platform.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
+#include "screen/windows.h"
 #include "support/temp_dos.h"
 #include "text/text_resources.h"
 
@@ -24,8 +25,10 @@ class TextFixture : public ::testing::Test {
 
   void SetUp() override {
     platform::set_device_error_handler(critical_error_handler);
+    window_engine_reset();   // no screen until a test makes one
+    keyboard_reset();
     allocate_shared_buffers();
-    handlers_init();
+    handler_stack_reset();
     read_dir(start_dir);
     read_dir(program_dir);
   }

@@ -24,7 +24,7 @@ using TextIndex = TextFixture;
 TEST_F(TextIndex, FirstKeyIsFoundAfterIndexingOneLine) {
   open(crlf({"#first", "one", "two", "#second", "three", "#"}));
   EXPECT_EQ(text_index_state(), TEXT_INDEXING);
-  EXPECT_EQ(handler_stack.handler_count, 1) << "the idle indexer is installed";
+  EXPECT_EQ(handler_stack().handler_count, 1) << "the idle indexer is installed";
   ASSERT_NE(find_section("first"), nullptr);
   EXPECT_EQ(text_index_count(), 1);
   EXPECT_EQ(line_of("first", 1), "two");
@@ -110,11 +110,7 @@ TEST_F(TextIndex, IdleIndexerPausesTwoSecondsAfterKeysAndLookupsThenIndexesLineB
   open(crlf({"#a", "1", "#b", "2", "#"}));
   fake.clock.fixed_seconds = 10;
   index_pause = 2;
-  handler_stack.current_handler = 0;
-  auto pass = [] {
-    handler_stack.current_handler = 0;
-    text_index_idle();
-  };
+  auto pass = [] { text_index_idle(); };   // the indexer's slot 0 is the running one
   pass();   // a new second: 2 -> 1
   pass();   // the same second: nothing
   EXPECT_EQ(index_pause, 1);
@@ -133,16 +129,16 @@ TEST_F(TextIndex, IdleIndexerPausesTwoSecondsAfterKeysAndLookupsThenIndexesLineB
   for (int i = 0; i < 10; ++i) pass();
   EXPECT_EQ(text_index_state(), TEXT_INDEXED);
   EXPECT_EQ(text_index_count(), 2);
-  EXPECT_EQ(handler_stack.handler_count, 0) << "the indexer removes itself when done";
+  EXPECT_EQ(handler_stack().handler_count, 0) << "the indexer removes itself when done";
 }
 
 TEST_F(TextIndex, ReopeningRebuildsTheIndexAndReinstallsTheIndexer) {
   open(crlf({"#a", "old", "#"}));
   EXPECT_EQ(line_of("a", 0), "old");
   open_text_resources();   // while indexing: the indexer is still installed
-  EXPECT_EQ(handler_stack.handler_count, 1);
+  EXPECT_EQ(handler_stack().handler_count, 1);
   index_all();
-  handlers_init();   // the indexer has removed itself
+  handler_stack_reset();   // the indexer has removed itself
   // The DOS shell closes the stream; the file may change meanwhile.
   close_stream(ftex);
   EXPECT_EQ(ftex, nullptr);
@@ -151,7 +147,7 @@ TEST_F(TextIndex, ReopeningRebuildsTheIndexAndReinstallsTheIndexer) {
   open_text_resources();
   EXPECT_EQ(text_index_count(), 0);
   EXPECT_EQ(text_index_state(), TEXT_INDEXING);
-  EXPECT_EQ(handler_stack.handler_count, 1);
+  EXPECT_EQ(handler_stack().handler_count, 1);
   EXPECT_EQ(line_of("a", 0), "new") << "the cache was cleared";
   EXPECT_EQ(line_of("z", 0), "");
 }
@@ -293,7 +289,7 @@ TEST_F(TextInput, ReadTextLineKeepsWithinItsBuffer) {
 using TextRetry = TextFixture;
 
 TEST_F(TextRetry, MissingFileBeforeTheScreenExistsIsFatal) {
-  ASSERT_FALSE(screen_ready);
+  ASSERT_FALSE(screen_ready());
   fake.keyboard.type('a');   // a prompt shown by mistake would end in "Aborted."
   EXPECT_EXIT(
       {
