@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "commands/file_line.h"
 #include "commands/load_save.h"
 #include "files/channel_csv.h"
 #include "files/clone_file.h"
@@ -27,7 +28,7 @@ void show_key(const char* key) { show_message(text_line(key)); }
 // "<text> <file name>", the name's backquotes doubled.
 void show_done(const char* key) {
   char name[2 * FILE_NAME_SIZE];
-  escape_backquotes(name, sizeof name, target_file_name);
+  escape_backquotes(name, sizeof name, file_target());
   char text[MESSAGE_MAX + 1];
   copy_limited(text, sizeof text, text_line(key), MESSAGE_MAX);
   strip_newlines(text);
@@ -78,9 +79,9 @@ char csv_text[CSV_TEXT_MAX + 1];
 }  // namespace
 
 void csv_export_command() {
-  if (file_missing(target_file_name) == 0) {
+  if (file_missing(file_target()) == 0) {
     char path[DOS_PATH_SIZE + FILE_NAME_SIZE];
-    full_path(data_dir, target_file_name, path, sizeof path);
+    full_path(data_dir(), file_target(), path, sizeof path);
     ask_question_about(keys::ask_save_file, path, csv_export_file, nothing);
   } else {
     csv_export_file();
@@ -88,9 +89,9 @@ void csv_export_command() {
 }
 
 void csv_export_file() {
-  if (file_missing(target_file_name) != 0) {
+  if (file_missing(file_target()) != 0) {
     // Not a file, but something that opens: a device such as the printer.
-    if (platform::DosStream* device = platform::dos().open(target_file_name, "rb")) {
+    if (platform::DosStream* device = platform::dos().open(file_target(), "rb")) {
       platform::dos().close(device);
       show_key(keys::file_is_device);
       flush_keys();
@@ -99,7 +100,7 @@ void csv_export_file() {
   }
   char text[CSV_EXPORT_SIZE];
   const size_t size = csv_export(*document().main, text, sizeof text);
-  platform::DosStream* stream = platform::dos().open_replacing(target_file_name, false);
+  platform::DosStream* stream = platform::dos().open_replacing(file_target(), false);
   bool ok = size > 0 && stream != nullptr && stream->write(text, size) && platform::dos().commit(stream);
   if (stream != nullptr) ok = platform::dos().close(stream) && ok;
   if (ok) {
@@ -112,11 +113,11 @@ void csv_export_file() {
 }
 
 void csv_import_command() {
-  if (file_missing(target_file_name) != 0) {
+  if (file_missing(file_target()) != 0) {
     show_key(keys::file_not_found);
     return;
   }
-  platform::DosStream* stream = platform::dos().open(target_file_name, "rb");
+  platform::DosStream* stream = platform::dos().open(file_target(), "rb");
   if (stream == nullptr) {
     show_key(keys::file_unreadable);
     return;

@@ -2,8 +2,8 @@
 // CSV, and a CSV's channels put into the image once every row is checked.
 #pragma once
 
-// On target_file_name in the current directory (data_dir), which the file
-// name line chose. Asks "Asave" first when the file exists.
+// On the file name line's target (file_target()) in the current directory
+// (the data folder). Asks "Asave" first when the file exists.
 void csv_export_command();
 void csv_export_file();
 // Refused rows are listed in a text box and nothing changes; otherwise the

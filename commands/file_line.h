@@ -21,6 +21,10 @@ enum class FileCommand : int16_t { none = -1, load = 0, save = 1, erase = 2, exp
 const char* file_entry();
 // The command the line was last opened for.
 FileCommand file_command();
+// The 8.3 name load, save and delete act on, relative to data_dir: the
+// one typed or chosen last.
+const char* file_target();
+void file_set_target(const char* name);
 // Set by the delete command: the name line confirms itself once; cleared
 // by an Enter on it.
 bool file_line_auto_confirm();
@@ -40,5 +44,5 @@ void open_file_selector(FileCommand command);
 // The delete command run on the chosen file: "Rfnerr" when it does not
 // exist, else "Adel" with file_delete as the yes action.
 void file_delete_command();
-// Deletes target_file_name and lists the directory again.
+// Deletes the target file and lists the directory again.
 void file_delete();

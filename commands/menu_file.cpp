@@ -51,8 +51,8 @@ void file_menu_cell(CellContext& c) {
   }
   if (row >= 0) {
     // The file selector starts in the data directory.
-    enter_dir(data_dir);
-    read_dir(data_dir);
+    enter_dir(data_dir());
+    data_dir_reread();
   }
   menu_neighbour(c.key);
 }

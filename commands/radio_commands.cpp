@@ -117,14 +117,14 @@ void driver_error_message(DriverResult result) {
   if (m.alert_key != nullptr) alert(m.alert_key);
 }
 
-int16_t read_radio() {
+bool read_radio() {
   CloneInfo info{};
   const ReadOutcome read = link_read(*document().main, info, REPORT_TO_USER);
   after_image_replaced();
   if (read.result == TransferResult::ok) {
     document_set_modified(true);   // the image is in no file yet
     show(keys::link_done);
-    return 0;
+    return true;
   }
   if (read.file_bits == 0) {
     // The transfer failed; whatever it showed stands.
@@ -137,15 +137,15 @@ int16_t read_radio() {
   } else {
     load_error_message(read.file_bits);
   }
-  return 1;
+  return false;
 }
 
 void read_radio_command() {
-  const int16_t r = read_radio();
-  if (r == 0) sheets_rebuild_tables();
+  const bool read = read_radio();
+  if (read) sheets_rebuild_tables();
   back_to_channel_list();
   sheet_refresh_now();
-  repaint_with_tones(r == 0 ? keys::tones_ok : keys::tones_failed);
+  repaint_with_tones(read ? keys::tones_ok : keys::tones_failed);
   sheets_queue_all();
 }
 

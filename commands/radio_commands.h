@@ -23,8 +23,9 @@ TransferResult clone_transfer(TransferType type, int16_t& confirmed, CloneInfo& 
 // The message line text and the alert of a driver result; drops the link's
 // timing value when the result says so.
 void driver_error_message(DriverResult result);
-// Reads the radio into main_image; 0 on success, else 1 (the failure has been shown).
-int16_t read_radio();
+// Reads the radio into main_image; false when it failed (the failure has
+// been shown).
+bool read_radio();
 void read_radio_command();
 void write_radio();
 void write_radio_command();

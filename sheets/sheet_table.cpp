@@ -280,7 +280,7 @@ bool sheet_build(Sheet* sheet) {
     section = keys::mode_labels;
   } else if (number == SHEET_FILE_LINE) {
     // Name the File menu entry that opened the line.
-    char* entry = scratch_text + 32;
+    char* entry = scratch_text() + 32;
     entry[0] = '\0';
     const Sheet* menu = sheet_at(SHEET_FILE_MENU);
     if (menu->window) {

@@ -85,8 +85,8 @@ inline Folder& setup(bool load = true) {
   platform::set_device_error_handler(critical_error_handler);
   allocate_shared_buffers();
   handler_stack_reset();
-  read_dir(start_dir);
-  read_dir(program_dir);
+  start_dir_reread();
+  program_dir_reread();
   settings_reset();
   open_text_resources();
   if (load) {
