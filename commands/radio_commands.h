@@ -6,10 +6,13 @@
 
 #include "link/clone_link.h"
 
+struct Window;
+
 struct RadioCommandsState {
   // A write's confirmation bits (WRITE_ROUNDING_AGREED), kept while the
   // rounding question is asked.
   int16_t write_confirmed = 0;
+  Window* wait_box = nullptr;   // the read's or write's wait window while it is up
 };
 const RadioCommandsState& radio_commands_state();
 // Back to `start`: the fresh state unless a test needs one left by an earlier command.
