@@ -11,9 +11,10 @@ using Action = void (*)();
 
 constexpr int MESSAGE_MAX = 90;
 
-// The message line, the question's actions, the text box and its phase
-// back as at program start (windows forgotten, not closed: start-up and
-// tests call it with the window engine started afresh).
+// The message line, the question's actions, the text box and its phase,
+// the pop-up's choice request back as at program start (windows
+// forgotten, not closed: start-up and tests call it with the window
+// engine started afresh).
 void prompts_reset();
 
 // The text on the message line; empty when it shows only the version.

@@ -64,7 +64,6 @@ struct SheetsState {
   SheetRequest request;
   RefreshSlot refresh_slots[REFRESH_SLOTS];
   int16_t refresh_serve;
-  bool refresh_on_stack;
   // 0 until a pop-up sets them: the template's rows, the table's width.
   int16_t popup_rows;
   uint8_t popup_width;
@@ -510,8 +509,8 @@ void sheet_queue_refresh(Sheet* sheet) {
   const int16_t start = static_cast<int16_t>(
       std::clamp<int>(sheet->window->origin_row, 0, std::max(0, sheet->rows - 1)));
   slots[free_slot] = {sheet, start, start};
-  if (!sheets.refresh_on_stack && handler_push(sheet_refresh_idle) >= 0)
-    sheets.refresh_on_stack = true;
+  // Asked of the stack, not remembered: a flag would outlive a reset stack.
+  if (!handler_known(sheet_refresh_idle)) handler_push(sheet_refresh_idle);
 }
 
 int16_t sheet_refresh_step(Sheet* skip, int16_t skip_flag) {
@@ -555,10 +554,9 @@ void sheet_refresh_idle() {
     return;
   }
   handler_remove_self(sheet_refresh_idle);
-  sheets.refresh_on_stack = false;
 }
 
-bool sheet_refresh_installed() { return sheets.refresh_on_stack; }
+bool sheet_refresh_installed() { return handler_known(sheet_refresh_idle); }
 
 void sheet_refresh_now() {
   for (const RefreshSlot& slot : sheets.refresh_slots) {
