@@ -3,7 +3,8 @@ each kind of change on both screens, Ctrl+Y makes it again, the cursor
 comes back to the changed cell, undoing back to the saved image leaves
 nothing to ask at the end, a new change ends what could be redone, and
 hundreds of steps go back one by one. Loading a file and reading the
-radio start afresh; the rounding of a write is a step of its own."""
+radio start afresh; a CSV import and the rounding of a write are steps of
+their own."""
 import unittest
 
 from editor_support import BLANK, Editor, channel_text, frequency
@@ -213,9 +214,9 @@ class UndoRedoKitty(UndoRedo):
     test_hundreds_of_steps_go_back_one_by_one = None
 
 
-class ReplacedImages(unittest.TestCase):
-    """Loading a file and reading the radio start afresh; the rounding of a
-    write can be undone."""
+class WholeImageChanges(unittest.TestCase):
+    """Loading a file and reading the radio start afresh; a CSV import and
+    the rounding of a write can be undone."""
 
     def test_a_load_starts_afresh(self):
         ed = link_support.Editor(self, data_files={"A.ICF": None})
@@ -236,6 +237,27 @@ class ReplacedImages(unittest.TestCase):
         t.wait_for(lambda: BLANK in frequency(t, 2), message="A.ICF loaded")
         t.key("Ctrl+z")
         wait_message(t, " Nothing to undo.")
+
+    def test_a_csv_import_undoes_as_one_step(self):
+        ed = link_support.Editor(self, data_files={
+            "LIST.CSV": b"Location,Name,Frequency\r\n3,APP,119.525\r\n5,TWR,118.1\r\n"})
+        t = ed.t
+        t.key("Alt+F")
+        t.wait_for_text(" Import CSV ")
+        t.key("I")
+        t.wait_for_text("File Name (Import CSV)")
+        t.type("list")
+        t.key("Enter")
+        wait_message(t, "Channel list imported: LIST.CSV")
+        t.wait_for(lambda: "TWR" in channel_text(t, 5) and "APP" in channel_text(t, 3),
+                   message="the imported channels")
+        t.key("Ctrl+z")
+        wait_message(t, " Undo: channels 3 to 5")
+        t.wait_for(lambda: BLANK in frequency(t, 3) and BLANK in frequency(t, 5),
+                   message="the import undone")
+        t.key("Ctrl+y")
+        wait_message(t, " Redo: channels 3 to 5")
+        t.wait_for(lambda: "TWR" in channel_text(t, 5), message="and redone")
 
     def test_a_radio_read_starts_afresh_and_a_rounded_write_undoes(self):
         ed = link_support.Editor(self, radio_setup=lambda r: r.set_identity(spacing_833=1))
