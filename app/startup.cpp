@@ -10,6 +10,8 @@
 #include "files/settings.h"
 #include "app/shared_buffers.h"
 #include "commands/dispatcher.h"
+#include "commands/file_line.h"
+#include "commands/menus.h"
 #include "commands/panels.h"
 #include "text/text_utils.h"
 #include "commands/rescue.h"
@@ -74,7 +76,7 @@ int32_t leading_number(const char* text, const char** end = nullptr) {
 // Step 5: the program's directory as "X:\DIR\" in scratch_text; false when
 // the program's own path cannot be told.
 bool program_directory_text() {
-  char* text = scratch_text;
+  char* text = scratch_text();
   const platform::ProgramPlace place = platform::process().program_path(text, PROGRAM_PATH_MAX + 1);
   if (place == platform::ProgramPlace::on_no_drive) program_folder_on_no_drive(text);
   if (place != platform::ProgramPlace::found) return false;
@@ -82,7 +84,7 @@ bool program_directory_text() {
     const size_t length = std::strlen(text);
     if (length + 3 > SCRATCH_TEXT_SIZE) return false;
     std::memmove(text + 2, text, length + 1);
-    text[0] = static_cast<char>('A' - 1 + start_dir.drive);
+    text[0] = static_cast<char>('A' - 1 + start_dir().drive);
     text[1] = ':';
   }
   for (size_t i = std::strlen(text); i > 1 && text[i - 1] != '\\'; --i) text[i - 1] = '\0';
@@ -103,24 +105,28 @@ uint16_t refresh_delay_digit() {
 // Steps 5 and 6. A program path that gives no directory leaves the start
 // directory as the program's.
 void enter_program_dir() {
-  if (!program_directory_text() || !dir_from_path(program_dir, scratch_text)) program_dir = start_dir;
-  set_drive(program_dir.drive);
-  read_dir(program_drive_dir);
-  enter_dir(program_dir);
-  read_dir(program_dir);
+  DirRecord found{};
+  if (program_directory_text() && dir_from_path(found, scratch_text()))
+    program_dir_set(found);
+  else
+    program_dir_set(start_dir());
+  set_drive(program_dir().drive);
+  program_drive_dir_reread();
+  enter_dir(program_dir());
+  program_dir_reread();
 }
 
 // Step 22: "columns,rows"; without a comma only the columns count, and
 // any number of rows will do.
 DisplaySize display_minimum() {
-  copy_text_fitting(scratch_text, SCRATCH_TEXT_SIZE, text_line(keys::min_display));
-  const char* comma = std::strchr(scratch_text, ',');
-  return {leading_number(scratch_text), comma != nullptr ? leading_number(comma + 1) : 0};
+  copy_text_fitting(scratch_text(), SCRATCH_TEXT_SIZE, text_line(keys::min_display));
+  const char* comma = std::strchr(scratch_text(), ',');
+  return {leading_number(scratch_text()), comma != nullptr ? leading_number(comma + 1) : 0};
 }
 
 bool display_below_minimum() {
   const DisplaySize minimum = display_minimum();
-  return minimum.cols > screen_cols || minimum.rows > screen_rows;
+  return minimum.cols > display_cols() || minimum.rows > display_rows();
 }
 
 namespace {
@@ -129,8 +135,8 @@ namespace {
 void display_size_notice() {
   if (!find_section(keys::display_size)) return;
   const DisplaySize minimum = display_minimum();
-  const int32_t sizes[] = {minimum.cols, minimum.rows > 0 ? minimum.rows : screen_rows,
-                           screen_cols, screen_rows};
+  const int32_t sizes[] = {minimum.cols, minimum.rows > 0 ? minimum.rows : display_rows(),
+                           display_cols(), display_rows()};
   char text[TEXT_RESULT_SIZE];
   format_numbers(text, sizeof text, text_line(keys::display_size), sizes, 4);
   put_text(text);
@@ -146,9 +152,9 @@ void shutdown() {
     write_settings();
   }
   options_save_if_changed();
-  enter_dir(program_drive_dir);
-  enter_dir(start_dir);
-  close_stream(ftex);
+  enter_dir(program_drive_dir());
+  enter_dir(start_dir());
+  close_text_resources();
   set_cursor_type(1);
   platform::terminal().restore();
 }
@@ -172,15 +178,17 @@ void root_handler() {
       break;
     }
     case RootPhase::start_handlers:
-      flush_hold = START_FLUSH_HOLD;
+      flush_hold_set(START_FLUSH_HOLD);
       handler_push(keyhelp_handler);
       handler_push(version_handler);
+      // Text entries keep both panels going while they read keys.
+      nested_pass_set({version_handler, keyhelp_handler});
       // The channel list screen takes this slot for good.
       handler_suspend(screen_handler);
       app.root_phase = RootPhase::finished;
       break;
     case RootPhase::finished:
-      handler_stack.quit_request = 1;
+      request_quit();
       break;
   }
 }
@@ -192,8 +200,8 @@ int kp5730_main(int argc, char** argv) {
   // 3
   allocate_shared_buffers();
   // 4
-  read_dir(start_dir);
-  read_dir(data_dir);
+  start_dir_reread();
+  data_dir_reread();
   // 5, 6
   enter_program_dir();
   // A save or settings write killed before left its new file here.
@@ -202,7 +210,7 @@ int kp5730_main(int argc, char** argv) {
   app.command_line = parse_command_line(argc, argv);
   apply_command_line(app.command_line);
   // 8
-  handlers_init();
+  handler_stack_reset();
   sheets_reset_state();
   prompts_reset();
   file_selector_reset();
@@ -211,14 +219,13 @@ int kp5730_main(int argc, char** argv) {
   // 10, 11
   settings_load_at_start(app.command_line.port);
   options_load();
-  std::memcpy(fg_remap, settings().fg_remap, sizeof fg_remap);
-  std::memcpy(bg_remap, settings().bg_remap, sizeof bg_remap);
+  screen_set_remap(settings().fg_remap, settings().bg_remap);
   // 12
   link_set_clone_memory(leading_number(text_line(keys::clone_memory)));
   // 13
   screen_init();
   // 14
-  refresh_delay = refresh_delay_digit();
+  screen_set_refresh_delay(refresh_delay_digit());
   // 15: sheets 0 to 12, sheet 8 linked right of sheet 7.
   sheets_define_startup();
   sheets_set_cell_renderer(cell_text);
@@ -241,6 +248,9 @@ int kp5730_main(int argc, char** argv) {
   screen_handler_start(app.command_line.auto_read, app.command_line.problem_key);
   text_entry_reset();
   panels_reset();
+  file_line_reset();
+  help_menu_reset();
+  rescue_reset();
   handler_push(root_handler);
   // 22, 23
   if (display_below_minimum()) {
@@ -248,7 +258,7 @@ int kp5730_main(int argc, char** argv) {
     put_text("*Err: Display mode is too small.");
     display_size_notice();
   } else {
-    while (handler_stack.handler_count > 0) main_loop_step();
+    while (handler_count() > 0) main_loop_step();
     repaint_screen();
     clear_display();
   }

@@ -1,12 +1,9 @@
-// Context the table cells leave for their choice actions, and the actions.
+// The action of the channel flag choice lists.
 #pragma once
 #include <cstdint>
 
-// Bit number of the on/off setting a choice changes.
-extern int16_t choice_bit;
-// Which channel flag a choice changes: 0 tskip, 1 tinh (as ChannelFlag).
-extern int16_t choice_mode;
+#include "sheets/prompts.h"
 
-// The action of the channel flag choice lists: the chosen row (0 off, 1 on;
-// its lowest bit) into the flag of the channel the list was opened for.
-void flag_choice_apply();
+// The chosen row (0 off, 1 on; its lowest bit) into the request's flag of
+// the channel the list was opened for.
+void flag_choice_apply(const ChoiceRequest& request, int16_t chosen);

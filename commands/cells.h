@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct ChoiceRequest;
+
 struct Sheet;
 
 // A setting bit shown with the two texts of line 0 of `section`; Space and
@@ -14,18 +16,18 @@ void onoff_cell(const char* section, int16_t bit, uint8_t& byte, char* text, siz
 // (cyclic, `changed` set), Enter opens the choice list. Returns the value.
 uint8_t flag_cell(char* text, size_t size, const char* section, int16_t kind, int16_t index,
                   int16_t mode, uint8_t value, int16_t count, bool& changed, uint16_t key);
-// Set while the print job renders the tables: the printout keeps
+// On while the print job renders the tables: the printout keeps
 // frequencies.
-extern bool cells_for_printout;
+void cells_set_for_printout(bool on);
 // Whether channel frequency cells show and take airband designators.
 bool designators_shown();
 // false, with the rule the typed frequency breaks shown, when the radio
 // cannot take it; the cell then keeps its value.
 bool typed_frequency_taken(const char* typed);
-// Sets bit choice_bit of *choice_target to the low bit of choice_value.
-void bit_choice_apply();
+// Sets the request's bit of its setting byte to the low bit of the chosen row.
+void bit_choice_apply(const ChoiceRequest& request, int16_t chosen);
 // Shows (key 0) or edits the 5 name bytes in place at the current cell of
 // `sheet`. `has_name` says whether the bytes hold a name, before and after;
 // `changed` is set when something was stored. Returns the cell text.
-char* name_field(Sheet* sheet, char* text, size_t size, uint8_t* name, int16_t& has_name,
-                 int16_t& changed, uint16_t key);
+char* name_field(Sheet* sheet, char* text, size_t size, uint8_t* name, bool& has_name,
+                 bool& changed, uint16_t key);

@@ -29,9 +29,19 @@ int16_t flag_833() { return settings().spacing_833 != 0 ? 1 : 0; }
 
 }  // namespace
 
-bool cells_for_printout = false;
+namespace {
 
-bool designators_shown() { return options().show_designators && !cells_for_printout; }
+struct ChannelCellsState {
+  bool for_printout = false;
+};
+
+ChannelCellsState state;
+
+}  // namespace
+
+void cells_set_for_printout(bool on) { state.for_printout = on; }
+
+bool designators_shown() { return options().show_designators && !state.for_printout; }
 
 bool typed_frequency_taken(const char* typed) {
   if (freq_typed_valid(typed, flag_833())) return true;
@@ -119,12 +129,12 @@ void frequency_cell(CellContext& c) {
 void name_cell(CellContext& c) {
   uint8_t* name = c.view.name_at;
   if (!name) return;
-  int16_t has_name = name[0] != 0 ? 1 : 0;
-  int16_t changed = 0;
+  bool has_name = name[0] != 0;
+  bool changed = false;
   name_field(c.sheet, c.text, c.size, name, has_name, changed, c.key);
   // The name went straight into the image: the view's copy is stale.
   c.changed = false;
-  if (has_name == 0) std::memset(name, 0, NAME_BYTES);
+  if (!has_name) std::memset(name, 0, NAME_BYTES);
   pad_text(c.text, c.size, ' ', NAME_BYTES);
 }
 
@@ -147,8 +157,11 @@ uint8_t flag_cell(char* text, size_t size, const char* section, int16_t kind, in
     return static_cast<uint8_t>((value + count + d) % count);
   }
   if (key == KEY_ENTER) {
-    popup_choice(text_line_n(section, 1), value, -1, -1, kind, index, nullptr, flag_choice_apply);
-    choice_mode = mode;
+    popup_choice(text_line_n(section, 1), value, -1, -1,
+                 {.apply = flag_choice_apply,
+                  .channel_kind = kind,
+                  .channel_index = index,
+                  .flag = static_cast<ChannelFlag>(mode)});
   }
   return value;
 }

@@ -39,8 +39,7 @@ void print_job(int16_t row) {
 
   sheet_post(root_sheet(), POST_ROOT, 0);
   sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-  for (int i = 1; i < WINDOW_POOL_SIZE; ++i)
-    if (window_pool[i].width > 0) window_pool[i].dirty = 1;
+  windows_mark_all_dirty();
   if (!ok) show_message(text_line(keys::print_failed));
 }
 

@@ -50,8 +50,8 @@ void screen_menu_cell(CellContext& c) {
       sheet_post(first, POST_ROOT, 0);
       sheets_close_others();
     } else if (first) {
-      const int16_t d = static_cast<int16_t>(table_index(root_sheet(), screen_order) -
-                                             table_index(table_after(first), screen_order));
+      const int16_t d = static_cast<int16_t>(table_index(root_sheet(), screen_order()) -
+                                             table_index(table_after(first), screen_order()));
       sheet_set_state(first, SHEET_ACTIVE);
       if (d >= 0 && d < first->rows) sheet_move_cursor(first, first->cur_col, d);
       sheet_post(first, POST_CHILD, 2);

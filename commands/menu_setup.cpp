@@ -15,15 +15,15 @@ void setup_menu_cell(CellContext& c) {
   switch (row) {
     case 0:
       popup_choice(text_line(keys::scheme_names), static_cast<int16_t>(settings().colour_scheme), -1,
-                   -1, 0, 0, nullptr, colour_apply);
+                   -1, {.apply = colour_apply});
       break;
     case 1:
       popup_choice(text_line(keys::port_names), static_cast<int16_t>(settings().port_choice), -1, -1,
-                   0, 0, nullptr, port_apply);
+                   {.apply = port_apply});
       break;
     case 2:
       popup_choice(text_line_n(keys::choices_off_on, 1), options().show_designators ? 1 : 0, -1,
-                   -1, 0, 0, nullptr, designators_apply);
+                   -1, {.apply = designators_apply});
       break;
     default:
       break;

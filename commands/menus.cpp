@@ -9,7 +9,6 @@
 #include "text/text_fields.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"
-#include "sheets/choices.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
@@ -26,9 +25,14 @@ int16_t shortcut_position(const char* shortcuts, uint16_t key) {
 }
 
 // Runs a box's action; unless it asked for another sheet the box closes.
+// A sheet that asked for nothing else goes back to its parent.
+void close_unless_requested() {
+  if (sheet_request().mode == 0) sheet_post(nullptr, POST_BACK, 0);
+}
+
 void run_and_close(Action action) {
   if (action) action();
-  if (sheet_request().mode == 0) sheet_post(nullptr, POST_BACK, 0);
+  close_unless_requested();
 }
 
 }  // namespace
@@ -62,7 +66,7 @@ void menu_neighbour(uint16_t key) {
   sheet_post(sheet_at(static_cast<int16_t>(bar->cur_col + 1)), POST_REPLACE, 0);
 }
 
-void quit_program() { handler_stack.quit_request = 1; }
+void quit_program() { request_quit(); }
 
 void menu_bar_cell(CellContext& c) {
   text_field(text_line(keys::menu_bar), static_cast<int16_t>(c.kind - KIND_MENU_BAR_FIRST),
@@ -97,11 +101,13 @@ void question_button_cell(CellContext& c) {
 }
 
 void choice_row_cell(CellContext& c) {
+  // A copy: the action may show another list.
+  const ChoiceRequest request = choice_request();
   // Other lists keep the texts they were filled with (the cell text stays
   // empty).
-  if (pending_action == colour_apply) {
+  if (request.apply == colour_apply) {
     text_field(text_line(keys::scheme_names), c.row, c.text, c.size, FIELD_SEPARATOR);
-  } else if (pending_action == port_apply) {
+  } else if (request.apply == port_apply) {
     // A port's digit chooses it at once.
     const uint16_t key = alt_to_char(c.key);
     if ((key == '1' || key == '2') && c.sheet) {
@@ -111,6 +117,6 @@ void choice_row_cell(CellContext& c) {
     }
   }
   if (c.key != KEY_ENTER) return;
-  choice_value = c.row;
-  run_and_close(pending_action);
+  if (request.apply) request.apply(request, c.row);
+  close_unless_requested();
 }

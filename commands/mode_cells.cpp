@@ -12,7 +12,6 @@
 #include "text/text_fields.h"
 #include "screen/main_loop.h"
 #include "text/char_allowed.h"
-#include "sheets/choices.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/text_entry.h"
@@ -78,20 +77,19 @@ void onoff_cell(const char* section, int16_t bit, uint8_t& byte, char* text, siz
       byte = static_cast<uint8_t>(byte ^ (1u << bit));
       break;
     case KEY_ENTER:
-      popup_choice(text_line_n(section, 1), static_cast<int16_t>((byte >> bit) & 1), -1, -1, 0, 0,
-                   &byte, bit_choice_apply);
-      choice_bit = bit;
+      popup_choice(text_line_n(section, 1), static_cast<int16_t>((byte >> bit) & 1), -1, -1,
+                   {.apply = bit_choice_apply, .setting = &byte, .bit = bit});
       break;
     default:
       break;
   }
 }
 
-void bit_choice_apply() {
-  if (!choice_target) return;
-  const int bit = choice_bit & 7;
-  *choice_target = static_cast<uint8_t>((*choice_target & ~(1u << bit)) |
-                                        ((static_cast<unsigned>(choice_value) & 1u) << bit));
+void bit_choice_apply(const ChoiceRequest& request, int16_t chosen) {
+  if (!request.setting) return;
+  const int bit = request.bit & 7;
+  *request.setting = static_cast<uint8_t>((*request.setting & ~(1u << bit)) |
+                                          ((static_cast<unsigned>(chosen) & 1u) << bit));
 }
 
 void onoff_kind_cell(CellContext& c) {

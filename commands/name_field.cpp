@@ -10,8 +10,8 @@
 #include "text/text_resources.h"
 
 
-char* name_field(Sheet* sheet, char* text, size_t size, uint8_t* name, int16_t& has_name,
-                 int16_t& changed, uint16_t key) {
+char* name_field(Sheet* sheet, char* text, size_t size, uint8_t* name, bool& has_name,
+                 bool& changed, uint16_t key) {
   name_cell_text(text, size, name, has_name);
   if (key == 0 || size == 0) return text;
 
@@ -22,7 +22,7 @@ char* name_field(Sheet* sheet, char* text, size_t size, uint8_t* name, int16_t& 
   // The editor gets the raw bytes when there is a name (it shows them
   // itself), else the blank cell.
   char initial[NAME_DISPLAY_SIZE];
-  if (has_name != 0) {
+  if (has_name) {
     copy_limited(initial, sizeof initial, reinterpret_cast<const char*>(name), NAME_BYTES);
   } else {
     copy_limited(initial, sizeof initial, text, NAME_DISPLAY_SIZE - 1);

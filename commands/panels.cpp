@@ -67,18 +67,7 @@ struct Panels {
 
 Panels state;
 
-Window* lowest_window() { return desktop->above != desktop ? desktop->above : desktop; }
-
-// Removes the running handler (the caller) from the handler stack.
-void remove_self(Handler self) {
-  int16_t index = handler_stack.current_handler;
-  if (index < 0 || index >= handler_stack.handler_count || handler_stack.handlers[index] != self) {
-    index = -1;
-    for (int16_t i = 0; i < handler_stack.handler_count; ++i)
-      if (handler_stack.handlers[i] == self) index = i;
-  }
-  if (index >= 0) handler_remove(index);
-}
+Window* lowest_window() { return desktop()->above != desktop() ? desktop()->above : desktop(); }
 
 // A panel window under the menu bar, beneath every other window; nullptr
 // when there is no room for it.
@@ -122,7 +111,7 @@ void opening_close() {
   state.opening_shown = false;
   window_close(state.opening_box);
   if (current_sheet()) sheet_set_state(current_sheet(), SHEET_ACTIVE);
-  remove_self(opening_handler);
+  handler_remove_self(opening_handler);
   state.opening_phase = OpeningPhase::open;
 }
 
@@ -202,7 +191,7 @@ void opening_handler() {
       state.opening_phase = OpeningPhase::showing;
       break;
     case OpeningPhase::showing: {
-      if (state.opening_box) window_raise(state.opening_box, desktop);
+      if (state.opening_box) window_raise(state.opening_box, desktop());
       const int16_t now = seconds_now();
       if (now != state.opening_last_second) {
         state.opening_last_second = now;
@@ -221,7 +210,7 @@ void opening_handler() {
   if (alt)
     keep_alt_press();  // for the channel list screen, which reads it next
   else
-    alt_latch = 0;
+    keyboard_set_alt_latch(false);
   if (state.opening_phase == OpeningPhase::closing)
     pass_has_work();
   else
@@ -251,8 +240,8 @@ void version_run() {
     case PanelPhase::draw:
       if (p.version_window) {
         set_text_attr(p.version_window->attr);
-        literal_percent(scratch_text, SCRATCH_TEXT_SIZE, text_line(keys::version));
-        window_put_at(p.version_window, 0, 0, scratch_text);
+        literal_percent(scratch_text(), SCRATCH_TEXT_SIZE, text_line(keys::version));
+        window_put_at(p.version_window, 0, 0, scratch_text());
         char stored[COMMENT_SIZE + 1];
         std::memcpy(stored, p.version_watched.comment, COMMENT_SIZE);
         stored[COMMENT_SIZE] = '\0';
@@ -270,7 +259,7 @@ void version_run() {
       if (p.version_watched != p.version_shown) {
         p.version_shown = p.version_watched;
         p.version_phase = PanelPhase::wait_for_menu_bar;
-        flush_hold = std::max<int16_t>(flush_hold, 4);
+        flush_hold_at_least(4);
         p.panel_restart = true;
       }
       break;
@@ -361,7 +350,7 @@ void selector_handler() {
   if (state.selector_phase == SelectorPhase::show) {
     state.selector_shown = true;
     sheet_set_state(menu, SHEET_ACTIVE);
-    if (menu->window) window_group_raise(menu->window, desktop);
+    if (menu->window) window_group_raise(menu->window, desktop());
     const int16_t row =
         static_cast<int16_t>(std::clamp<int>(screen_of(current_sheet()), 0, std::max(0, menu->rows - 1)));
     if (menu->window && row != menu->cur_row) sheet_move_cursor(menu, menu->cur_col, row);
@@ -371,7 +360,7 @@ void selector_handler() {
     return;
   }
   if (current_sheet() != menu) sheet_set_state(menu, SHEET_CLOSED);
-  remove_self(selector_handler);
+  handler_remove_self(selector_handler);
   state.selector_phase = SelectorPhase::show;
   state.selector_shown = false;
 }

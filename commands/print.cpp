@@ -66,8 +66,8 @@ bool print_screen_row(platform::DosStream* stream, const PrintRect& rect, int y)
   for (int x = 0; x < w; ++x) {
     const int col = rect.left + x;
     char c = ' ';
-    if (y >= 0 && y < plane_rows && col >= 0 && col < plane_cols)
-      c = static_cast<char>(planes.screen_chars[y * plane_cols + col]);
+    if (y >= 0 && y < plane_rows() && col >= 0 && col < plane_cols())
+      c = static_cast<char>(screen_planes().screen_chars[y * plane_cols() + col]);
     line[x] = c == '\0' ? ' ' : c;
   }
   line[w] = '\0';
@@ -122,9 +122,9 @@ bool print_sheets(PrintJob& job, Sheet* sheet) {
     ok = print_text(job.stream, page_end);
   } else {
     // The scrolling below must not reach the display.
-    flush_hold = std::max<int16_t>(flush_hold, 10);
+    flush_hold_at_least(10);
     sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
-    cells_for_printout = true;  // the tables are closed and built anew after it
+    cells_set_for_printout(true);  // the tables are closed and built anew after it
     Sheet* s = sheet;
     for (int guard = 0; s && guard < SHEET_COUNT; ++guard, s = s->right_link) {
       // A sheet beside its left neighbour was printed with it.
@@ -132,7 +132,7 @@ bool print_sheets(PrintJob& job, Sheet* sheet) {
       ok = print_group(job.stream, s) && ok;
     }
     sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
-    cells_for_printout = false;
+    cells_set_for_printout(false);
   }
   ok = print_close(job, opened) && ok;
   return ok;
@@ -148,7 +148,7 @@ bool print_group(platform::DosStream* stream, Sheet* first) {
   }
 
   // Every sheet freshly built and rendered: the picture of the group.
-  PrintRect rect{plane_cols, plane_rows, 0, 0};
+  PrintRect rect{plane_cols(), plane_rows(), 0, 0};
   for (int i = 0; i < count; ++i) {
     Sheet* s = group[i];
     sheet_set_state(s, SHEET_CLOSED);
@@ -164,8 +164,8 @@ bool print_group(platform::DosStream* stream, Sheet* first) {
   }
   rect.left = std::max(rect.left, 0);
   rect.top = std::max(rect.top, 0);
-  rect.right = std::min<int>(rect.right, plane_cols - 1);
-  rect.bottom = std::min<int>(rect.bottom, plane_rows - 1);
+  rect.right = std::min<int>(rect.right, plane_cols() - 1);
+  rect.bottom = std::min<int>(rect.bottom, plane_rows() - 1);
   if (rect.right < rect.left || rect.bottom < rect.top) return true;
   redraw_rect(rect);
 

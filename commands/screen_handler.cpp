@@ -45,10 +45,10 @@ ScreenHandlerState state;
 bool is_table(const Sheet* s) { return s != nullptr && s->kind == KIND_TABLE; }
 
 Window* lowest_window() {
-  return desktop && desktop->above != desktop ? desktop->above : desktop;
+  return desktop() && desktop()->above != desktop() ? desktop()->above : desktop();
 }
 
-bool topmost(const Window* w) { return w != nullptr && desktop && desktop->below == w; }
+bool topmost(const Window* w) { return w != nullptr && desktop() && desktop()->below == w; }
 
 void nothing() {}
 
@@ -81,8 +81,8 @@ uint16_t upcase_key(uint16_t key) {
 uint16_t read_pass_key(Sheet* cur, const Sheet* bar) {
   if (cur->window) set_text_attr(cur->window->attr);
   const uint16_t key = read_key();
-  if (!alt_latch || cur != bar) state.bar_opened_by_alt = false;
-  if (!shift_down) state.repeat_h = state.repeat_v = 0;
+  if (!keyboard_state().alt_latch || cur != bar) state.bar_opened_by_alt = false;
+  if (!keyboard_state().shift_down) state.repeat_h = state.repeat_v = 0;
   if (selector_shown() && key != KEY_PGDN && key != KEY_PGUP) return 0;
   return key;
 }
@@ -91,15 +91,14 @@ uint16_t read_pass_key(Sheet* cur, const Sheet* bar) {
 // and the modifiers up. True when the cell may have changed.
 bool key_to_cell(Sheet* cur, uint16_t& key) {
   bool redraw = false;
-  if ((key != 0 || alt_pressed || alt_latch) && !selector_shown()) {
+  if ((key != 0 || keyboard_state().alt_pressed || keyboard_state().alt_latch) && !selector_shown()) {
     cell_text(cur, column_code(cur, cur->cur_col), cur->cur_row, key);
     redraw = true;
   }
   if (sheet_request().mode != 0) {
     key = 0;
-    alt_pressed = 0;
-    shift_down = 0;
-    shift_held = 0;
+    keyboard_consume_alt_press();
+    keyboard_forget_shift();
   }
   return redraw;
 }
@@ -130,7 +129,7 @@ void quit_key(const Sheet* cur, const Sheet* bar, uint16_t key) {
     // key belongs to the screen it came from, and is read there.
     sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
     sheet_post(nullptr, POST_BACK, 0);
-    pushed_key = key;
+    keyboard_push_key(key);
   } else if (sheet_number(cur) != SHEET_QUESTION) {
     if (document().modified)
       ask_question(keys::ask_exit, quit_program, nothing);
@@ -148,7 +147,7 @@ void repeat_while_shift(KeyMove& move) {
     state.repeat_h = 0;
     state.repeat_v = static_cast<int16_t>(move.v);
   }
-  if (!shift_held || is_screen_step(move)) return;
+  if (!keyboard_state().shift_held || is_screen_step(move)) return;
   const uint32_t tick = bios_ticks();
   if (tick != state.last_tick) {
     state.last_tick = tick;
@@ -162,25 +161,25 @@ void repeat_while_shift(KeyMove& move) {
 // counts as the press.
 void track_menu_alt(const Sheet* cur, const Sheet* bar) {
   if (cur != bar) state.menu_alt = false;
-  if (alt_pressed && cur == bar) {
+  if (keyboard_state().alt_pressed && cur == bar) {
     state.menu_alt = true;
-    alt_pressed = 0;
+    keyboard_consume_alt_press();
   }
-  if (state.menu_alt && !alt_pressed && !alt_latch) {
+  if (state.menu_alt && !keyboard_state().alt_pressed && !keyboard_state().alt_latch) {
     state.menu_alt = false;
-    alt_pressed = 1;
+    keyboard_raise_alt_press();
   }
 }
 
 // Esc or Alt on a screen opens the menu bar over it, dimmed; on a menu
 // they go back to where it came from.
 void open_or_leave_menu_bar(Sheet* cur, Sheet* bar, uint16_t key) {
-  if (sheet_request().mode != 0 || selector_shown() || (key != KEY_ESC && !alt_pressed)) return;
+  if (sheet_request().mode != 0 || selector_shown() || (key != KEY_ESC && !keyboard_state().alt_pressed)) return;
   if (!cur->parent) {
     if (cur != bar) {
       sheet_post(bar, POST_CHILD, 1);
       sheets_set_kind_state(KIND_TABLE, SHEET_DIMMED);
-      state.bar_opened_by_alt = alt_pressed != 0;
+      state.bar_opened_by_alt = keyboard_state().alt_pressed != 0;
     }
   } else {
     if (is_table(cur->parent)) sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
@@ -207,7 +206,7 @@ void switch_screen(const Sheet* cur, KeyMove& move) {
   move.v = 0;
   if (!is_table(cur)) return;
   const int n = table_count();
-  const int i = table_index(cur, screen_order);
+  const int i = table_index(cur, screen_order());
   if (i == -1 || n <= 0) return;
   sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
   sheet_post(nth_table(static_cast<int16_t>((i + n + step) % n)), POST_ROOT, 0);
@@ -225,7 +224,7 @@ void key_loop() {
   key = upcase_key(key);
 
   if (clipboard_key(cur, row, key)) redraw = true;
-  KeyMove move = key_move(key, row, cur->rows, shift_down != 0);
+  KeyMove move = key_move(key, row, cur->rows, keyboard_state().shift_down != 0);
   quit_key(cur, bar, key);
   repeat_while_shift(move);
   track_menu_alt(cur, bar);
@@ -264,7 +263,7 @@ void carry_out_request() {
   if (sheet_request().mode == 0 || sheet_request().mode == POST_HELP) return;
   state.repeat_h = state.repeat_v = 0;
   Sheet* target = sheet_request().target;
-  if (sheet_number(target) == SHEET_FILE_LIST) flush_hold = std::max<int16_t>(flush_hold, 2);
+  if (sheet_number(target) == SHEET_FILE_LIST) flush_hold_at_least(2);
   Sheet* leaving = current_sheet();
   if (leaving && leaving != target) leave_sheet(leaving, target, sheet_request().leave_as);
   switch (sheet_request().mode) {
@@ -283,7 +282,7 @@ void carry_out_request() {
       fatal_error("unknown control command.", 1);
   }
   Sheet* cur = current_sheet();
-  if (is_table(cur) && table_index(cur, screen_order) == -1) {
+  if (is_table(cur) && table_index(cur, screen_order()) == -1) {
     sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
     sheet_set_state(cur, SHEET_CLOSED);
     cur = nth_table(0);
@@ -312,7 +311,7 @@ void carry_out_request() {
   sheet_render_rows(cur, cur->cur_row, 1);
   sheet_move_cursor(cur, cur->cur_col, cur->cur_row);
   // The whole screen on top, its panes together, over whatever it covers.
-  screen_group_raise(cur, desktop);
+  screen_group_raise(cur, desktop());
 }
 
 }  // namespace
@@ -326,6 +325,12 @@ void screen_handler_start(bool auto_read, const char* problem_key) {
 }
 
 bool screen_auto_read_pending() { return state.start.auto_read; }
+
+void back_to_channel_list() {
+  sheet_post(root_sheet(), POST_ROOT, 0);
+  sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
+  sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
+}
 
 void screen_handler() {
   Sheet* cur = current_sheet();
@@ -352,7 +357,7 @@ void screen_handler() {
     if (bar->window) window_raise(bar->window, lowest_window());
   }
   // No cursor bar on a menu while Alt is held.
-  if ((alt_latch || alt_pressed) && cur && !is_table(cur) && sheet_number(cur) != SHEET_POPUP)
+  if ((keyboard_state().alt_latch || keyboard_state().alt_pressed) && cur && !is_table(cur) && sheet_number(cur) != SHEET_POPUP)
     sheet_set_state(cur, SHEET_SHOWN);
   sheet_request_clear();
   // The screen selector stays above the table it shows. Only the selector:

@@ -17,3 +17,6 @@ ScreenPhase screen_phase();
 void screen_handler_start(bool auto_read, const char* problem_key);
 // The automatic radio read is still to come.
 bool screen_auto_read_pending();
+// After a command that replaced or rewrote the image: the menus and lists
+// close, the tables show again and the channel list screen is current.
+void back_to_channel_list();

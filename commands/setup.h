@@ -1,6 +1,10 @@
 // The colour scheme, serial port and designator display choices.
 #pragma once
+#include <cstdint>
 
-void colour_apply();
-void port_apply();
-void designators_apply();
+struct ChoiceRequest;
+
+// The pop-up lists' actions: `chosen` is the row confirmed.
+void colour_apply(const ChoiceRequest& request, int16_t chosen);
+void port_apply(const ChoiceRequest& request, int16_t chosen);
+void designators_apply(const ChoiceRequest& request, int16_t chosen);

@@ -270,9 +270,9 @@ bool take_name(const Field& f, const CsvRules& rules, uint8_t* name, CsvRefusal&
     typed[count++] = c;
   }
   char shown[NAME_BYTES + 1];
-  int16_t has_name = 0, changed = 0;
+  bool has_name = false, changed = false;
   name_store_edit(shown, sizeof shown, typed, name, has_name, changed);
-  if (has_name == 0) std::memset(name, 0, NAME_BYTES);
+  if (!has_name) std::memset(name, 0, NAME_BYTES);
   return true;
 }
 

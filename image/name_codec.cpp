@@ -31,15 +31,15 @@ char* name_display(char* out, size_t out_size, const uint8_t* name, int16_t coun
   return out;
 }
 
-char* name_cell_text(char* text, size_t size, const uint8_t* name, int16_t has_name) {
+char* name_cell_text(char* text, size_t size, const uint8_t* name, bool has_name) {
   if (size == 0) return text;
   text[0] = '\0';
-  if (has_name != 0) name_display(text, size, name, NAME_BYTES);
+  if (has_name) name_display(text, size, name, NAME_BYTES);
   return pad_text(text, size, ' ', NAME_BYTES);
 }
 
 char* name_store_edit(char* text, size_t size, const char* result, uint8_t* name,
-                      int16_t& has_name, int16_t& changed) {
+                      bool& has_name, bool& changed) {
   copy_limited(text, size, result, NAME_BYTES);
   if (static_cast<uint8_t>(result[0]) == 27) return text;
   char typed[NAME_BYTES + 1];
@@ -51,7 +51,7 @@ char* name_store_edit(char* text, size_t size, const char* result, uint8_t* name
   }
   std::memcpy(name, typed, NAME_BYTES);
   copy_limited(text, size, typed, NAME_BYTES);
-  has_name = trim_text(typed)[0] != '\0' ? 1 : 0;
-  changed = 1;
+  has_name = trim_text(typed)[0] != '\0';
+  changed = true;
   return text;
 }

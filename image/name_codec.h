@@ -16,11 +16,11 @@ char* name_display(char* out, size_t out_size, const uint8_t* name, int16_t coun
 
 // The cell text of a name: its display, or blanks when there is none,
 // padded to 5 characters.
-char* name_cell_text(char* text, size_t size, const uint8_t* name, int16_t has_name);
+char* name_cell_text(char* text, size_t size, const uint8_t* name, bool has_name);
 // Stores what the text entry field returned for a name: unless the edit
 // was cancelled (Esc first), the 5 characters padded with blanks, upper
 // case, keyboard glyphs 0x80..0x8F as the radio's 0x10..0x1F; has_name
 // then tells whether anything but blanks is left, and changed is set.
 // The text gets the stored characters, or the cancelled result.
 char* name_store_edit(char* text, size_t size, const char* result, uint8_t* name,
-                      int16_t& has_name, int16_t& changed);
+                      bool& has_name, bool& changed);

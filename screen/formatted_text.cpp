@@ -7,9 +7,6 @@
 #include "screen/window_engine.h"
 #include "screen/windows.h"
 
-uint8_t text_attr = 0x0F;
-int16_t line_hold = 0;
-
 namespace {
 
 constexpr char BACKQUOTE = '`';
@@ -26,6 +23,7 @@ bool is_code(char c) { return code_value(c) < CODE_COUNT || (c >= 'a' && c <= 'z
 // Palettes hold the letters a to p; the letters after them are codes that
 // select nothing.
 void apply_code(const Window* w, char c) {
+  uint8_t& text_attr = engine().text_attr;
   if (c >= 'a' && c <= 'z') {
     const int letter = c - 'a';
     if (letter >= 16 || w->palette == nullptr) return;
@@ -59,6 +57,7 @@ void print_text(Window* w, const char* text, long room) {
   long line_row = cursor / cols;
   bool quoted = false;
   bool more_rows = false;
+  const WindowEngine& e = engine();
 
   for (const char* p = text; *p != '\0'; ++p) {
     const char c = *p;
@@ -91,7 +90,7 @@ void print_text(Window* w, const char* text, long room) {
       more_rows = true;
     } else {
       w->chars[cursor] = static_cast<uint8_t>(c);
-      w->attrs[cursor] = text_attr;
+      w->attrs[cursor] = e.text_attr;
       ++cursor;
       if (limited) --room;
     }
@@ -100,8 +99,8 @@ void print_text(Window* w, const char* text, long room) {
 
   // A limited line that filled its row to the end still touched one row.
   const bool one_row = limited ? !more_rows : cursor / cols == start_line;
-  if (line_hold == 0 && start_line >= 0 && one_row)
-    window_draw(w, static_cast<int16_t>(start_line), 0, 0, plane_cols, plane_rows);
+  if (!e.line_hold && start_line >= 0 && one_row)
+    window_draw(w, static_cast<int16_t>(start_line), 0, 0, e.plane_cols, e.plane_rows);
   else
     w->dirty = 1;
 }
@@ -116,7 +115,13 @@ void window_print_cells(Window* w, const char* text, int16_t cells) {
   print_text(w, text, cells < 0 ? 0 : std::min<long>(cells, row_left));
 }
 
-void set_text_attr(uint8_t attribute) { text_attr = attribute; }
+void set_text_attr(uint8_t attribute) { engine().text_attr = attribute; }
+
+uint8_t text_attr() { return engine().text_attr; }
+
+void line_hold_begin() { engine().line_hold = true; }
+
+void line_hold_end() { engine().line_hold = false; }
 
 int16_t visible_width(const char* text) {
   if (text == nullptr) return 0;

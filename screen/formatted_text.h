@@ -16,9 +16,11 @@ static_assert(sizeof(Palette) == 16);
 inline constexpr char code_digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVZ";
 
 // The attribute window_print gives the characters it stores.
-extern uint8_t text_attr;
-// While set, window_print leaves redrawing to the next refresh.
-extern int16_t line_hold;
+uint8_t text_attr();
+// Between these, window_print leaves redrawing to the next refresh; the
+// main loop ends a hold after each handler.
+void line_hold_begin();
+void line_hold_end();
 
 void window_print(Window* w, const char* text);
 // As window_print, but no line runs past the end of its row: the first line

@@ -1,23 +1,10 @@
 // Keys: the BIOS keyboard services and the non-blocking key read.
 #include "platform/platform.h"
 #include "screen/main_loop.h"
-#include "text/text_resources.h"
-
-uint16_t pushed_key = 0;
-int16_t shift_down = 0;
-int16_t shift_held = 0;
-int16_t ctrl_down = 0;
-int16_t alt_pressed = 0;
-int16_t alt_latch = 0;
-int16_t step_dir = 0;
 
 namespace {
 
-// An Alt press that ended a wait, still to be reported by read_key.
-bool alt_press_kept = false;
-// The pushed key was held back from a read that reported its Alt press:
-// Alt counts as down while it is read, as it was when it came.
-bool alt_with_pushed_key = false;
+KeyboardState keys;
 
 constexpr uint16_t CTRL_D = 0x04;
 constexpr uint16_t CTRL_E = 0x05;
@@ -36,6 +23,23 @@ uint16_t translate_control(uint16_t key) {
 
 }  // namespace
 
+const KeyboardState& keyboard_state() { return keys; }
+
+void keyboard_reset() { keys = KeyboardState{}; }
+
+void keyboard_push_key(uint16_t key) { keys.pushed_key = key; }
+
+void keyboard_consume_alt_press() { keys.alt_pressed = false; }
+
+void keyboard_raise_alt_press() { keys.alt_pressed = true; }
+
+void keyboard_set_alt_latch(bool down) { keys.alt_latch = down; }
+
+void keyboard_forget_shift() {
+  keys.shift_down = false;
+  keys.shift_held = false;
+}
+
 int16_t key_service(int16_t service) {
   platform::Keyboard& keyboard = platform::keyboard();
   switch (service) {
@@ -52,27 +56,27 @@ int16_t key_service(int16_t service) {
 
 void flush_keys() {
   while (key_service(1) != 0) key_service(2);
-  pushed_key = 0;
-  alt_press_kept = false;
-  alt_with_pushed_key = false;
+  keys.pushed_key = 0;
+  keys.alt_press_kept = false;
+  keys.alt_with_pushed_key = false;
 }
 
 // A terminal holds Alt for a single pass (the menu key, Alt+letter before
 // its letter): by the time the screen below reads again it may be up.
 void keep_alt_press() {
-  alt_press_kept = true;
-  alt_latch = 0;
+  keys.alt_press_kept = true;
+  keys.alt_latch = false;
 }
 
 uint16_t read_key() {
   uint16_t key = 0;
   bool taken = false;
   bool alt_with_key = false;
-  if (pushed_key != 0) {
-    key = pushed_key;
-    pushed_key = 0;
+  if (keys.pushed_key != 0) {
+    key = keys.pushed_key;
+    keys.pushed_key = 0;
     taken = true;
-    alt_with_key = alt_with_pushed_key;
+    alt_with_key = keys.alt_with_pushed_key;
   } else if (key_service(1) != 0) {
     key = static_cast<uint16_t>(key_service(2));
     taken = true;
@@ -80,16 +84,16 @@ uint16_t read_key() {
   if ((key & 0xFF) != 0) key &= 0xFF;
 
   const int flags = key_service(3);
-  shift_down = (flags & (platform::SHIFT_RIGHT | platform::SHIFT_LEFT)) != 0 ? 1 : 0;
-  shift_held = shift_down != 0 && platform::keyboard().reports_held_shift() ? 1 : 0;
-  ctrl_down = (flags & platform::SHIFT_CTRL) != 0 ? 1 : 0;
-  const int16_t alt = (flags & platform::SHIFT_ALT) != 0 || alt_with_key ? 1 : 0;
-  alt_pressed = (alt != 0 && alt_latch == 0) || alt_press_kept ? 1 : 0;
-  alt_press_kept = false;
-  alt_latch = alt;
+  keys.shift_down = (flags & (platform::SHIFT_RIGHT | platform::SHIFT_LEFT)) != 0;
+  keys.shift_held = keys.shift_down && platform::keyboard().reports_held_shift();
+  keys.ctrl_down = (flags & platform::SHIFT_CTRL) != 0;
+  const bool alt = (flags & platform::SHIFT_ALT) != 0 || alt_with_key;
+  keys.alt_pressed = (alt && !keys.alt_latch) || keys.alt_press_kept;
+  keys.alt_press_kept = false;
+  keys.alt_latch = alt;
 
   if (taken) {
-    index_pause = 2;
+    ++keys.keys_taken;
     flush_keys();
     pass_has_work();   // what the key does may take a further pass
   }
@@ -98,23 +102,23 @@ uint16_t read_key() {
   // Alt goes down before the key it modifies: a read reports the press on
   // its own and the key at the next read, even where both came at once
   // (Alt seen by a wait that ended on it, or by a console between polls).
-  if (alt_pressed != 0 && key != 0) {
-    pushed_key = key;
-    alt_with_pushed_key = true;
+  if (keys.alt_pressed && key != 0) {
+    keys.pushed_key = key;
+    keys.alt_with_pushed_key = true;
     key = 0;
   }
   // Ctrl+PgDn and Ctrl+PgUp stand for Shift+PgDn and Shift+PgUp, which
   // many terminals keep for scrolling their own window.
   if (key == KEY_CTRL_PGDN || key == KEY_CTRL_PGUP) {
     key = key == KEY_CTRL_PGDN ? KEY_PGDN : KEY_PGUP;
-    shift_down = 1;
+    keys.shift_down = true;
   }
-  if ((shift_down != 0 && key == KEY_SPACE) || key == KEY_LEFT)
-    step_dir = -1;
+  if ((keys.shift_down && key == KEY_SPACE) || key == KEY_LEFT)
+    keys.step_dir = -1;
   else if (key == KEY_SPACE || key == KEY_RIGHT)
-    step_dir = 1;
+    keys.step_dir = 1;
   else
-    step_dir = 0;
+    keys.step_dir = 0;
   return key;
 }
 

@@ -11,31 +11,44 @@
 
 namespace {
 
-long long mem_budget = -1;   // negative: no limit
-
 // Every block stays linked from here, so that blocks a caller no longer
 // refers to are still held by the program (they live until it ends).
 struct alignas(std::max_align_t) BlockHeader {
   BlockHeader* previous;
 };
-BlockHeader* last_block = nullptr;
+
+struct ServicesState {
+  long long mem_budget = -1;   // negative: no limit
+  BlockHeader* last_block = nullptr;
+};
+
+ServicesState services;
 
 }  // namespace
 
-void mem_set_budget(long long bytes) { mem_budget = bytes; }
+void mem_set_budget(long long bytes) { services.mem_budget = bytes; }
 
 void* mem_alloc(size_t size) {
-  if (mem_budget >= 0) {
-    if (static_cast<unsigned long long>(mem_budget) < size)
+  if (services.mem_budget >= 0) {
+    if (static_cast<unsigned long long>(services.mem_budget) < size)
       fatal_error("cannot allocate memory.", 1);
-    mem_budget -= static_cast<long long>(size);
+    services.mem_budget -= static_cast<long long>(size);
   }
   if (size > SIZE_MAX - sizeof(BlockHeader)) fatal_error("cannot allocate memory.", 1);
   auto* header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + size));
   if (header == nullptr) fatal_error("cannot allocate memory.", 1);
-  header->previous = last_block;
-  last_block = header;
+  header->previous = services.last_block;
+  services.last_block = header;
   return header + 1;
+}
+
+void mem_release_all() {
+  while (services.last_block != nullptr) {
+    BlockHeader* block = services.last_block;
+    services.last_block = block->previous;
+    std::free(block);
+  }
+  services = ServicesState{};
 }
 
 // The message goes onto a cleared normal screen with the cursor shown, and

@@ -14,6 +14,10 @@ T* mem_alloc_array(size_t count) {
 // Test hook: the number of bytes mem_alloc may still hand out (negative:
 // no limit).
 void mem_set_budget(long long bytes);
+// Frees every block mem_alloc handed out and lifts the budget: for the end
+// of the program and for tests that start afresh, once nothing refers to
+// the blocks any more.
+void mem_release_all();
 
 [[noreturn]] void fatal_error(const char* message, int code);
 

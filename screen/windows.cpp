@@ -26,31 +26,13 @@ const BoxStyle box_styles[BOX_STYLE_COUNT] = {
     {{0xC9, 0xCD, 0xD1, 0xB3, 0xCF, 0xCD, 0xC8, 0xBA}},
 };
 
-int16_t screen_cols = 80;
-int16_t screen_rows = 25;
-int16_t plane_cols = 80;
-int16_t plane_rows = 25;
-bool screen_ready = false;
-
-ScreenPlanes planes{};
-Window* window_pool = nullptr;
-Window* desktop = nullptr;
-uint8_t* buffer_pool = nullptr;
-int32_t buffer_pool_used = 0;
-
-uint8_t fg_remap[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-uint8_t bg_remap[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-int16_t flush_hold = 0;
-uint16_t refresh_delay = 0;
-
 namespace {
 
 constexpr uint8_t DESKTOP_CHAR = 0xDB;
 constexpr uint8_t DESKTOP_ATTR = 0x08;
 constexpr int FRAME_NONE = 2;
 
-int16_t cascade_col = 1;
-int16_t cascade_row = 0;
+WindowEngine state;
 
 void read_display_size(int16_t& cols, int16_t& rows) {
   int c = 80;
@@ -68,17 +50,17 @@ int16_t cascade_next(int value, int step, int plane_size) {
 }
 
 uint8_t* pool_take(long long bytes) {
-  if (bytes <= 0 || buffer_pool_used + bytes >= BUFFER_POOL_SIZE) return nullptr;
-  uint8_t* block = buffer_pool + buffer_pool_used;
-  buffer_pool_used += static_cast<int32_t>(bytes);
+  if (bytes <= 0 || state.buffer_pool_used + bytes >= BUFFER_POOL_SIZE) return nullptr;
+  uint8_t* block = state.buffer_pool + state.buffer_pool_used;
+  state.buffer_pool_used += static_cast<int32_t>(bytes);
   return block;
 }
 
 void unlink(Window* w) {
   w->above->below = w->below;
   w->below->above = w->above;
-  w->above = desktop;
-  w->below = desktop;
+  w->above = state.desktop;
+  w->below = state.desktop;
 }
 
 // Links w directly under `over` (w's above becomes over).
@@ -89,7 +71,7 @@ void link_under(Window* w, Window* over) {
   over->below = w;
 }
 
-bool in_stack(const Window* w) { return w == desktop || window_is_open(w); }
+bool in_stack(const Window* w) { return w == state.desktop || window_is_open(w); }
 
 // Chains of attached windows hold at most every record once; deeper means
 // the chain loops.
@@ -109,8 +91,8 @@ void set_attr_chain(Window* w, uint8_t attribute, int depth) {
 void move_chain(Window* w, int16_t col, int16_t row, int depth) {
   if (!window_is_open(w) || depth > MAX_CHAIN) return;
   if (col != w->col || row != w->row) {
-    flush_hold = std::max<int16_t>(flush_hold, 1);
-    window_draw(w, DRAW_ERASE, 0, 0, plane_cols, plane_rows);
+    state.flush_hold = std::max<int16_t>(state.flush_hold, 1);
+    window_draw(w, DRAW_ERASE, 0, 0, state.plane_cols, state.plane_rows);
     w->col = col;
     w->row = row;
     w->dirty = 1;
@@ -130,6 +112,39 @@ void move_chain(Window* w, int16_t col, int16_t row, int depth) {
 
 }  // namespace
 
+WindowEngine& engine() { return state; }
+const WindowEngine& window_engine() { return state; }
+
+void window_engine_reset() { state = WindowEngine{}; }
+
+int16_t display_cols() { return state.display_cols; }
+int16_t display_rows() { return state.display_rows; }
+int16_t plane_cols() { return state.plane_cols; }
+int16_t plane_rows() { return state.plane_rows; }
+bool screen_ready() { return state.screen_ready; }
+const ScreenPlanes& screen_planes() { return state.planes; }
+Window* desktop() { return state.desktop; }
+const Window* window_pool() { return state.window_pool; }
+
+void screen_set_remap(const uint8_t fg[16], const uint8_t bg[16]) {
+  std::memcpy(state.fg_remap, fg, sizeof state.fg_remap);
+  std::memcpy(state.bg_remap, bg, sizeof state.bg_remap);
+}
+const uint8_t* screen_fg_remap() { return state.fg_remap; }
+const uint8_t* screen_bg_remap() { return state.bg_remap; }
+
+int16_t flush_hold() { return state.flush_hold; }
+void flush_hold_set(int16_t passes) { state.flush_hold = passes; }
+void flush_hold_at_least(int16_t passes) { state.flush_hold = std::max(state.flush_hold, passes); }
+uint16_t screen_refresh_delay() { return state.refresh_delay; }
+void screen_set_refresh_delay(uint16_t passes) { state.refresh_delay = passes; }
+
+void windows_mark_all_dirty() {
+  if (state.window_pool == nullptr) return;
+  for (int i = 1; i < WINDOW_POOL_SIZE; ++i)
+    if (state.window_pool[i].width > 0) state.window_pool[i].dirty = 1;
+}
+
 int16_t clamp16(long value) {
   return static_cast<int16_t>(std::clamp<long>(value, std::numeric_limits<int16_t>::min(),
                                                std::numeric_limits<int16_t>::max()));
@@ -137,12 +152,12 @@ int16_t clamp16(long value) {
 
 bool window_is_open(const Window* w) {
   const std::less<const Window*> before;
-  return w != nullptr && window_pool != nullptr && before(window_pool, w) &&
-         before(w, window_pool + WINDOW_POOL_SIZE) && w->width > 0;
+  return w != nullptr && state.window_pool != nullptr && before(state.window_pool, w) &&
+         before(w, state.window_pool + WINDOW_POOL_SIZE) && w->width > 0;
 }
 
 int32_t window_buffer_bytes(const Window* w) {
-  if (w == desktop) return 1;
+  if (w == state.desktop) return 1;
   return static_cast<int32_t>(w->buf_cols) * w->buf_rows * 2;
 }
 
@@ -151,7 +166,7 @@ CellRect intersect(const CellRect& a, const CellRect& b) {
           std::min(a.row1, b.row1)};
 }
 
-CellRect plane_rect() { return {0, 0, plane_cols - 1, plane_rows - 1}; }
+CellRect plane_rect() { return {0, 0, state.plane_cols - 1, state.plane_rows - 1}; }
 
 CellRect inner_rect(const Window* w) {
   return {w->col, w->row, w->col + w->width - 1, w->row + w->height - 1};
@@ -163,58 +178,58 @@ CellRect outer_rect(const Window* w) {
           w->row + w->height + f.bottom - 1};
 }
 
-void screen_read_size() { read_display_size(screen_cols, screen_rows); }
+void screen_read_size() { read_display_size(state.display_cols, state.display_rows); }
 
 void screen_init() {
   screen_read_size();
-  plane_cols = static_cast<int16_t>(std::clamp<int>(screen_cols, 1, PLANE_MAX_COLS));
-  plane_rows = static_cast<int16_t>(std::clamp<int>(screen_rows, 1, PLANE_MAX_ROWS));
-  const size_t cells = static_cast<size_t>(plane_cols) * plane_rows;
+  state.plane_cols = static_cast<int16_t>(std::clamp<int>(state.display_cols, 1, PLANE_MAX_COLS));
+  state.plane_rows = static_cast<int16_t>(std::clamp<int>(state.display_rows, 1, PLANE_MAX_ROWS));
+  const size_t cells = static_cast<size_t>(state.plane_cols) * state.plane_rows;
 
-  // Allocated once, for the largest planes: a second call (a test's
-  // fixture, another display size) reuses the blocks, which are never freed.
-  if (buffer_pool == nullptr) {
+  // Allocated once, for the largest planes: a second call (another display
+  // size) reuses the blocks; only window_engine_reset lets them go.
+  if (state.buffer_pool == nullptr) {
     constexpr size_t most = static_cast<size_t>(PLANE_MAX_COLS) * PLANE_MAX_ROWS;
-    buffer_pool = static_cast<uint8_t*>(mem_alloc(BUFFER_POOL_SIZE));
-    planes.screen_chars = static_cast<uint8_t*>(mem_alloc(most));
-    planes.screen_attrs = static_cast<uint8_t*>(mem_alloc(most));
-    planes.staging_chars = static_cast<uint8_t*>(mem_alloc(most));
-    planes.staging_attrs = static_cast<uint8_t*>(mem_alloc(most));
-    planes.cover = static_cast<uint8_t*>(mem_alloc(most));
-    window_pool = mem_alloc_array<Window>(WINDOW_POOL_SIZE);
+    state.buffer_pool = static_cast<uint8_t*>(mem_alloc(BUFFER_POOL_SIZE));
+    state.planes.screen_chars = static_cast<uint8_t*>(mem_alloc(most));
+    state.planes.screen_attrs = static_cast<uint8_t*>(mem_alloc(most));
+    state.planes.staging_chars = static_cast<uint8_t*>(mem_alloc(most));
+    state.planes.staging_attrs = static_cast<uint8_t*>(mem_alloc(most));
+    state.planes.cover = static_cast<uint8_t*>(mem_alloc(most));
+    state.window_pool = mem_alloc_array<Window>(WINDOW_POOL_SIZE);
   }
-  std::memset(planes.staging_chars, 0, cells);
-  std::memset(planes.staging_attrs, 0, cells);
-  std::memset(planes.cover, 0, cells);
+  std::memset(state.planes.staging_chars, 0, cells);
+  std::memset(state.planes.staging_attrs, 0, cells);
+  std::memset(state.planes.cover, 0, cells);
 
-  buffer_pool_used = 0;
-  flush_hold = 0;
-  refresh_delay = 0;
-  line_hold = 0;
-  cascade_col = 1;
-  cascade_row = 0;
+  state.buffer_pool_used = 0;
+  state.flush_hold = 0;
+  state.refresh_delay = 0;
+  state.line_hold = false;
+  state.cascade_col = 1;
+  state.cascade_row = 0;
 
-  desktop = &window_pool[0];
+  state.desktop = &state.window_pool[0];
   for (int i = 0; i < WINDOW_POOL_SIZE; ++i) {
-    Window& w = window_pool[i];
+    Window& w = state.window_pool[i];
     w = Window{};
     w.attr_override = 0xFF;
     w.frame = &frame_specs[FRAME_NONE];
-    w.above = desktop;
-    w.below = desktop;
+    w.above = state.desktop;
+    w.below = state.desktop;
   }
-  desktop->chars = pool_take(1);
-  desktop->attrs = desktop->chars;
-  desktop->width = 1;
-  desktop->height = 1;
-  desktop->buf_cols = 1;
-  desktop->buf_rows = 1;
-  desktop->attr = DESKTOP_ATTR;
+  state.desktop->chars = pool_take(1);
+  state.desktop->attrs = state.desktop->chars;
+  state.desktop->width = 1;
+  state.desktop->height = 1;
+  state.desktop->buf_cols = 1;
+  state.desktop->buf_rows = 1;
+  state.desktop->attr = DESKTOP_ATTR;
 
-  screen_ready = true;
+  state.screen_ready = true;
   pending_rect_reset();
-  std::memset(planes.screen_chars, DESKTOP_CHAR, cells);
-  std::memset(planes.screen_attrs, DESKTOP_ATTR, cells);
+  std::memset(state.planes.screen_chars, DESKTOP_CHAR, cells);
+  std::memset(state.planes.screen_attrs, DESKTOP_ATTR, cells);
 }
 
 WindowDef& window_define(WindowDef& def, int16_t col, int16_t row, int16_t width, int16_t height,
@@ -234,23 +249,23 @@ WindowDef& window_define(WindowDef& def, int16_t col, int16_t row, int16_t width
 }
 
 Window* window_open(const WindowDef& def, const Palette* palette) {
-  if (!screen_ready) return nullptr;
+  if (!state.screen_ready) return nullptr;
   // A width of 0 would leave a linked record looking free, and an empty
   // buffer has no cell for the text cursor.
   if (def.width <= 0 || def.height < 0 || def.buf_cols <= 0 || def.buf_rows <= 0) return nullptr;
 
   Window* w = nullptr;
   for (int i = 1; i < WINDOW_POOL_SIZE && w == nullptr; ++i)
-    if (window_pool[i].width == 0) w = &window_pool[i];
+    if (state.window_pool[i].width == 0) w = &state.window_pool[i];
   if (w == nullptr) return nullptr;
 
   int16_t col = def.col;
   int16_t row = def.row;
   if (def.col < 0) {
-    col = static_cast<int16_t>((cascade_col + 3) / 2 * 2);
-    row = static_cast<int16_t>(cascade_row + 3);
-    cascade_col = cascade_next(cascade_col, 4, plane_cols);
-    cascade_row = cascade_next(cascade_row, 3, plane_rows);
+    col = static_cast<int16_t>((state.cascade_col + 3) / 2 * 2);
+    row = static_cast<int16_t>(state.cascade_row + 3);
+    state.cascade_col = cascade_next(state.cascade_col, 4, state.plane_cols);
+    state.cascade_row = cascade_next(state.cascade_row, 3, state.plane_rows);
   }
 
   // The buffers first: a record is marked in use only once it has them.
@@ -277,7 +292,7 @@ Window* window_open(const WindowDef& def, const Palette* palette) {
   w->attrs = buffers + bytes / 2;
   w->palette = palette;
 
-  link_under(w, desktop);
+  link_under(w, state.desktop);
   window_clear(w);
   return w;
 }
@@ -286,33 +301,33 @@ void buffer_pool_compact() {
   Window* order[WINDOW_POOL_SIZE];
   int n = 0;
   for (int i = 0; i < WINDOW_POOL_SIZE; ++i)
-    if (window_pool[i].chars != nullptr) order[n++] = &window_pool[i];
+    if (state.window_pool[i].chars != nullptr) order[n++] = &state.window_pool[i];
   std::sort(order, order + n, [](const Window* a, const Window* b) {
-    return (a->chars - buffer_pool) < (b->chars - buffer_pool);
+    return (a->chars - state.buffer_pool) < (b->chars - state.buffer_pool);
   });
   int32_t next = 0;
   for (int i = 0; i < n; ++i) {
     Window* w = order[i];
     const int32_t bytes = window_buffer_bytes(w);
-    uint8_t* target = buffer_pool + next;
+    uint8_t* target = state.buffer_pool + next;
     if (w->chars != target) {
       std::memmove(target, w->chars, static_cast<size_t>(bytes));
       w->chars = target;
-      w->attrs = w == desktop ? target : target + bytes / 2;
+      w->attrs = w == state.desktop ? target : target + bytes / 2;
     }
     next += bytes;
   }
-  buffer_pool_used = next;
+  state.buffer_pool_used = next;
 }
 
 void window_close(Window*& ref) {
   Window* w = ref;
   if (!window_is_open(w)) return;
 
-  flush_hold = std::max<int16_t>(flush_hold, 1);
+  state.flush_hold = std::max<int16_t>(state.flush_hold, 1);
   w->dirty = 0;
-  redraw_dirty(0, 0, plane_cols, plane_rows);
-  window_draw(w, DRAW_ERASE, 0, 0, plane_cols, plane_rows);
+  redraw_dirty(0, 0, state.plane_cols, state.plane_rows);
+  window_draw(w, DRAW_ERASE, 0, 0, state.plane_cols, state.plane_rows);
 
   const CellRect outer = outer_rect(w);
   unlink(w);
@@ -330,7 +345,7 @@ void window_close(Window*& ref) {
   window_close(w->hbar);
   // No record keeps a reference to the freed one, whoever closed it.
   for (int i = 1; i < WINDOW_POOL_SIZE; ++i) {
-    Window& other = window_pool[i];
+    Window& other = state.window_pool[i];
     if (other.attached == w) other.attached = nullptr;
     if (other.vbar == w) other.vbar = nullptr;
     if (other.hbar == w) other.hbar = nullptr;
@@ -351,9 +366,9 @@ void window_attach(Window* owner, Window* attached) {
 void window_raise(Window* w, Window* over) {
   if (w == nullptr) return;
   if (window_is_open(w) && w != over && w->above != over && in_stack(over)) {
-    flush_hold = std::max<int16_t>(flush_hold, 1);
+    state.flush_hold = std::max<int16_t>(state.flush_hold, 1);
     bool over_is_below = false;
-    for (Window* u = w->below; u != desktop; u = u->below)
+    for (Window* u = w->below; u != state.desktop; u = u->below)
       if (u == over) {
         over_is_below = true;
         break;

@@ -82,24 +82,44 @@ struct ScreenPlanes {
 constexpr int16_t DRAW_WHOLE = -1;
 constexpr int16_t DRAW_ERASE = -2;
 
+// What the window engine holds; screen/ keeps it, other modules read it
+// through the functions below and change it only through the engine's own.
+struct WindowEngine;
+const WindowEngine& window_engine();
+// Forgets the planes, the pools and every window: the next screen_init
+// allocates them again. Also the state from before the first screen_init:
+// no screen exists.
+void window_engine_reset();
+
 // The display size (as the BIOS reports it) and the plane size W x H.
-extern int16_t screen_cols;
-extern int16_t screen_rows;
-extern int16_t plane_cols;
-extern int16_t plane_rows;
+int16_t display_cols();
+int16_t display_rows();
+int16_t plane_cols();
+int16_t plane_rows();
 // Set by screen_init: the screen exists.
-extern bool screen_ready;
+bool screen_ready();
+const ScreenPlanes& screen_planes();
+// The desktop is record 0 of the window pool: the top and the bottom of
+// the stacking list.
+Window* desktop();
+const Window* window_pool();   // WINDOW_POOL_SIZE records
 
-extern ScreenPlanes planes;
-extern Window* window_pool;   // WINDOW_POOL_SIZE records
-extern Window* desktop;       // record 0
-extern uint8_t* buffer_pool;
-extern int32_t buffer_pool_used;
+// The colour remap tables the display output goes through.
+void screen_set_remap(const uint8_t fg[16], const uint8_t bg[16]);
+const uint8_t* screen_fg_remap();
+const uint8_t* screen_bg_remap();
 
-extern uint8_t fg_remap[16];
-extern uint8_t bg_remap[16];
-extern int16_t flush_hold;
-extern uint16_t refresh_delay;
+// Passes left until the planes are copied to the display again (0 or
+// below: at the end of this pass).
+int16_t flush_hold();
+void flush_hold_set(int16_t passes);
+// Holds the flush for at least this many passes.
+void flush_hold_at_least(int16_t passes);
+// Passes each screen_refresh holds the next flush for.
+uint16_t screen_refresh_delay();
+void screen_set_refresh_delay(uint16_t passes);
+// Every open window but the desktop is composed again at the next refresh.
+void windows_mark_all_dirty();
 
 void screen_init();
 WindowDef& window_define(WindowDef& def, int16_t col, int16_t row, int16_t width, int16_t height,

@@ -32,7 +32,7 @@ struct Search {
 struct Preview {
   Window* window = nullptr;
   Sheet* sheet = nullptr;
-  DirRecord* dir = nullptr;
+  const DirRecord* dir = nullptr;
   DirRecord seen{};
   int16_t origin = 0;
   int16_t row = -1;
@@ -101,23 +101,6 @@ void put_row(Window* w, int16_t row, const platform::FindEntry& entry) {
   else
     date_text(entry.date, entry.time, info, sizeof info);
   window_put_at(w, INFO_COLUMN, row, info);
-}
-
-bool handler_on_stack(Handler h) {
-  for (int16_t i = 0; i < handler_stack.handler_count; ++i)
-    if (handler_stack.handlers[i] == h) return true;
-  return false;
-}
-
-void remove_preview_handler() {
-  int16_t index = handler_stack.current_handler;
-  if (index < 0 || index >= handler_stack.handler_count ||
-      handler_stack.handlers[index] != preview_handler) {
-    index = -1;
-    for (int16_t i = 0; i < handler_stack.handler_count; ++i)
-      if (handler_stack.handlers[i] == preview_handler) index = i;
-  }
-  if (index >= 0) handler_remove(index);
 }
 
 bool same_dir(const DirRecord& a, const DirRecord& b) {
@@ -202,7 +185,7 @@ int16_t file_list_fill(Window* list, const DirRecord& dir, const char* pattern) 
   return std::max<int16_t>(row, 1);
 }
 
-void preview_start(Sheet* sheet, DirRecord* dir) {
+void preview_start(Sheet* sheet, const DirRecord* dir) {
   if (sheet == nullptr || sheet->window == nullptr || dir == nullptr) return;
   Window* list = sheet->window;
   Preview& preview = selector.preview;
@@ -235,7 +218,7 @@ PreviewStep preview_step() {
     window_close(p.window);
     p.dir = nullptr;
     p.sheet = nullptr;
-    remove_preview_handler();
+    handler_remove_self(preview_handler);
     return PreviewStep::closed;
   }
   Window* list = p.sheet->window;

@@ -28,6 +28,7 @@ struct Prompts {
   bool message_is_waiting;
   bool alt_held_since_shown;
   QuestionRequest question;
+  ChoiceRequest choice;
   // The question box's columns (blank, Yes, blank, No, blank), the outer
   // blanks widened for a subject line so that the answers stay centred.
   int16_t question_columns[SHEET_MAX_COLUMNS];
@@ -50,9 +51,7 @@ Window* open_window(int16_t col, int16_t row, int16_t width, int16_t height, int
 // A modal prompt takes the slot of the handler that is running; outside
 // the main loop there is none to take.
 bool suspend_running(Handler handler) {
-  const HandlerStack& hs = handler_stack;
-  if (hs.current_handler < 0 || hs.current_handler >= hs.handler_count) return false;
-  return handler_suspend(handler) >= 0;
+  return handler_running() && handler_suspend(handler) >= 0;
 }
 
 bool draw_message_line();
@@ -66,6 +65,8 @@ bool message_line_empty() { return prompts.last_message[0] == '\0'; }
 void message_forget() { prompts.last_message[0] = '\0'; }
 
 Action question_action(bool yes) { return yes ? prompts.question.yes : prompts.question.no; }
+
+const ChoiceRequest& choice_request() { return prompts.choice; }
 
 void show_message(const char* text) {
   if (!text) text = "";
@@ -131,12 +132,12 @@ void message_wait() {
     prompts.alt_held_since_shown = alt;
     alt = false;
   }
-  if (key_service(1) == 0 && !alt && pushed_key == 0 && !message_line_empty()) return;
+  if (key_service(1) == 0 && !alt && keyboard_state().pushed_key == 0 && !message_line_empty()) return;
   // The key or Alt that ended the wait acts on the screen below.
   if (alt)
     keep_alt_press();
   else
-    alt_latch = 0;
+    keyboard_set_alt_latch(false);
   prompts.message_is_waiting = false;
   show_message("");
   handler_resume();
@@ -213,17 +214,17 @@ void ask_question_about(const char* key, const char* subject, Action yes, Action
     window_put_at(heading, 0, std::min<int16_t>(lines, static_cast<int16_t>(box->heading_lines - 1)), line);
 }
 
-Window* show_text_box(const char* key) {
+Window* show_text_box(const char* key, const char* more) {
   copy_limited(prompts.text_box_key, sizeof prompts.text_box_key, key ? key : "",
                TEXT_KEY_SIZE - 1);
   if (!find_section(prompts.text_box_key)) return nullptr;
   if (prompts.text_box) return prompts.text_box;
-  prompts.text_box = text_box_open(prompts.text_box_key, 0);
+  prompts.text_box = text_box_open(prompts.text_box_key, 0, more);
   if (!prompts.text_box) return nullptr;
   flush_keys();
   // An Alt already down is not a press; the loop may not read keys again
   // before the next one comes, so this is the state now, not simply 1.
-  alt_latch = (key_service(3) & 0x08) ? 1 : 0;
+  keyboard_set_alt_latch((key_service(3) & 0x08) != 0);
   if (!suspend_running(text_box_handler)) {
     window_close(prompts.text_box);  // nothing would ever close it
     return nullptr;
@@ -232,10 +233,20 @@ Window* show_text_box(const char* key) {
   return prompts.text_box;
 }
 
-Window* text_box_open(const char* key, int16_t frame_index) {
-  const uint8_t saved_attr = text_attr;
+Window* text_box_open(const char* key, int16_t frame_index, const char* more) {
+  const uint8_t saved_attr = text_attr();
   int16_t widest = 0, lines = 0;
   measure_section(key, widest, lines);
+  // The lines given, each ending in a line feed, count as the section's.
+  for (const char* p = more; p != nullptr && *p != '\0' && lines < INT16_MAX;) {
+    const char* end = std::strchr(p, '\n');
+    const size_t n = end != nullptr ? static_cast<size_t>(end - p) : std::strlen(p);
+    char line[TEXT_RESULT_SIZE];
+    copy_limited(line, sizeof line, p, static_cast<int16_t>(std::min<size_t>(n, TEXT_RESULT_SIZE - 1)));
+    widest = std::max(widest, visible_width(line));
+    ++lines;
+    p += end != nullptr ? n + 1 : n;
+  }
   const int sw = shown_cols(), sh = shown_rows();
   const int width = std::min<int>(widest, sw - 4);
   const int height = std::min<int>(lines, sh - 4);
@@ -269,6 +280,7 @@ Window* text_box_open(const char* key, int16_t frame_index) {
     }
     window_print(box, line);
   }
+  if (more != nullptr) window_print(box, more);
   set_text_attr(saved_attr);
   return box;
 }
@@ -285,13 +297,13 @@ void text_box_step() {
         prompts.box_phase = BoxPhase::closing;
         break;
       }
-      window_raise(prompts.text_box, desktop);
+      window_raise(prompts.text_box, desktop());
       const uint16_t key = read_key();
-      if (alt_pressed) {
+      if (keyboard_state().alt_pressed) {
         prompts.box_phase = BoxPhase::closing;
         break;
       }
-      if (key == 0 && !shift_held) {
+      if (key == 0 && !keyboard_state().shift_held) {
         prompts.repeat_step = 0;
         break;
       }
@@ -301,7 +313,7 @@ void text_box_step() {
       if (key == KEY_UP || key == KEY_LEFT) step -= 1;
       if (key == KEY_PGUP) step -= 10;
       if (step == 1 || step == -1) prompts.repeat_step = static_cast<int16_t>(step);
-      if (shift_held) {
+      if (keyboard_state().shift_held) {
         const uint32_t tick = bios_ticks();
         if (tick != prompts.last_tick) {
           prompts.last_tick = tick;
@@ -325,8 +337,8 @@ void text_box_step() {
       window_close(prompts.text_box);
       if (current_sheet()) sheet_set_state(current_sheet(), SHEET_ACTIVE);
       flush_keys();
-      alt_latch = 1;
-      alt_pressed = 0;
+      keyboard_set_alt_latch(true);
+      keyboard_consume_alt_press();
       show_message("");
       handler_resume();
       prompts.box_phase = BoxPhase::idle;
@@ -345,11 +357,8 @@ void text_box_handler() {
 Window* text_box_window() { return prompts.text_box; }
 
 void popup_choice(const char* choices, int16_t initial_row, int16_t min_width, int16_t count,
-                  int16_t kind, int16_t index, uint8_t* target, Action action) {
-  choice_kind = kind;
-  choice_index = index;
-  choice_target = target;
-  pending_action = action;
+                  const ChoiceRequest& request) {
+  prompts.choice = request;
 
   char line[TEXT_RESULT_SIZE];
   int n = 0;

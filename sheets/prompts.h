@@ -3,15 +3,18 @@
 #pragma once
 #include <cstdint>
 
-#include "sheets/choices.h"
+#include "image/clone_image.h"
 
 struct Window;
 
+using Action = void (*)();
+
 constexpr int MESSAGE_MAX = 90;
 
-// The message line, the question's actions, the text box and its phase
-// back as at program start (windows forgotten, not closed: start-up and
-// tests call it with the window engine started afresh).
+// The message line, the question's actions, the text box and its phase,
+// the pop-up's choice request back as at program start (windows
+// forgotten, not closed: start-up and tests call it with the window
+// engine started afresh).
 void prompts_reset();
 
 // The text on the message line; empty when it shows only the version.
@@ -47,13 +50,30 @@ Action question_action(bool yes);
 
 // nullptr when the file has no such section (or no room for the box);
 // else the box, shown until a key closes it.
-Window* show_text_box(const char* key);
+// `more`: lines (each ending in a line feed) shown below the section's.
+Window* show_text_box(const char* key, const char* more = nullptr);
 // A centred window with the section's text; nullptr when the section is
 // empty or there is no room for the window.
-Window* text_box_open(const char* key, int16_t frame_index);
+Window* text_box_open(const char* key, int16_t frame_index, const char* more = nullptr);
 void text_box_handler();
 // The box shown by show_text_box, nullptr when none.
 Window* text_box_window();
 
+// What a choice in the pop-up list acts on, and the function that applies
+// the chosen row to it when the choice is confirmed.
+struct ChoiceRequest {
+  void (*apply)(const ChoiceRequest& request, int16_t chosen) = nullptr;
+  uint8_t* setting = nullptr;   // the setting byte a choice changes
+  int16_t bit = 0;              // and its bit
+  // The channel a flag choice is for, and the flag.
+  int16_t channel_kind = CHANNEL_KIND_NONE;
+  int16_t channel_index = 0;
+  ChannelFlag flag = ChannelFlag::tskip;
+};
+
+// Shows the choices ("a@b@c", up to the line's end) beside the current
+// cell, `initial_row` chosen, and keeps the request for the choice.
 void popup_choice(const char* choices, int16_t initial_row, int16_t min_width, int16_t count,
-                  int16_t kind, int16_t index, uint8_t* target, Action action);
+                  const ChoiceRequest& request);
+// The request of the pop-up list shown last.
+const ChoiceRequest& choice_request();

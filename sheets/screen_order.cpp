@@ -10,9 +10,12 @@
 const int16_t default_screen_order[SCREEN_ORDER_SIZE] = {15, 7, SCREEN_END, 15, 9, SCREEN_END,
                                                          SCREEN_ORDER_END};
 
-int16_t screen_order[SCREEN_ORDER_SIZE] = {15, 7, SCREEN_END, 15, 9, SCREEN_END, SCREEN_ORDER_END};
-
 namespace {
+
+struct ScreenOrder {
+  int16_t list[SCREEN_ORDER_SIZE];
+};
+ScreenOrder order = {{15, 7, SCREEN_END, 15, 9, SCREEN_END, SCREEN_ORDER_END}};
 
 // Walks a list up to its end mark; a list without one ends with its room.
 template <typename F>
@@ -39,13 +42,21 @@ const Sheet* leftmost(const Sheet* sheet) {
 
 }  // namespace
 
+const int16_t* screen_order() { return order.list; }
+
+void screen_order_set(std::initializer_list<int16_t> entries) {
+  std::fill(std::begin(order.list), std::end(order.list), SCREEN_ORDER_END);
+  const size_t n = std::min<size_t>(entries.size(), SCREEN_ORDER_SIZE);
+  std::copy_n(entries.begin(), n, order.list);
+}
+
 void screen_order_reset() {
-  std::copy(std::begin(default_screen_order), std::end(default_screen_order), screen_order);
+  std::copy(std::begin(default_screen_order), std::end(default_screen_order), order.list);
 }
 
 int16_t table_count() {
   int16_t n = 0;
-  walk(screen_order, [&](int, int16_t entry) {
+  walk(order.list, [&](int, int16_t entry) {
     if (is_table(entry)) ++n;
     return true;
   });
@@ -74,7 +85,7 @@ int16_t screen_of(const Sheet* sheet) {
   if (number < 0) return -1;
   int16_t screen = 0;
   int16_t found = -1;
-  walk(screen_order, [&](int, int16_t entry) {
+  walk(order.list, [&](int, int16_t entry) {
     if (entry == SCREEN_END) {
       ++screen;
     } else if (entry == number) {
@@ -89,7 +100,7 @@ int16_t screen_of(const Sheet* sheet) {
 Sheet* nth_table(int16_t n) {
   Sheet* last = nullptr;
   int16_t count = 0;
-  walk(screen_order, [&](int, int16_t entry) {
+  walk(order.list, [&](int, int16_t entry) {
     if (!is_table(entry)) return true;
     last = sheet_at(entry);
     return count++ != n;
@@ -101,7 +112,7 @@ Sheet* screen_first_sheet(int16_t n) {
   Sheet* last = nullptr;
   int16_t screen = 0;
   Sheet* found = nullptr;
-  walk(screen_order, [&](int, int16_t entry) {
+  walk(order.list, [&](int, int16_t entry) {
     if (entry == SCREEN_END) {
       ++screen;
       return screen <= n;
@@ -121,10 +132,10 @@ Sheet* table_after(const Sheet* sheet) {
   const int16_t number = sheet_number(sheet);
   Sheet* next = nullptr;
   bool listed = false;
-  walk(screen_order, [&](int i, int16_t entry) {
+  walk(order.list, [&](int i, int16_t entry) {
     if (number < 0 || entry != number) return true;
     listed = true;
-    if (i + 1 < SCREEN_ORDER_SIZE && screen_order[i + 1] >= 0) next = sheet_at(screen_order[i + 1]);
+    if (i + 1 < SCREEN_ORDER_SIZE && order.list[i + 1] >= 0) next = sheet_at(order.list[i + 1]);
     return false;
   });
   return listed && next ? next : nth_table(0);

@@ -3,6 +3,7 @@
 // screen of the leftmost sheet of its chain of left links.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
 struct Sheet;
 
@@ -10,19 +11,24 @@ constexpr int SCREEN_ORDER_SIZE = 24;
 constexpr int16_t SCREEN_END = -1;
 constexpr int16_t SCREEN_ORDER_END = -2;
 
-extern int16_t screen_order[SCREEN_ORDER_SIZE];
 extern const int16_t default_screen_order[SCREEN_ORDER_SIZE];
 
+// The order in use: SCREEN_ORDER_SIZE entries, the default one until
+// screen_order_set replaces it.
+const int16_t* screen_order();
+// The entries, cut at SCREEN_ORDER_SIZE, the rest SCREEN_ORDER_END.
+void screen_order_set(std::initializer_list<int16_t> entries);
+// Back to the default order.
 void screen_order_reset();
 
-// Number of table entries of screen_order.
+// Number of table entries of screen_order().
 int16_t table_count();
 // Position of the sheet's screen among the table entries of `list`, -1
 // when no table entry names it.
 int16_t table_index(const Sheet* sheet, const int16_t* list);
 // Number of the screen the sheet belongs to, -1 when it is not listed.
 int16_t screen_of(const Sheet* sheet);
-// The n-th table of screen_order; the last one when there are fewer;
+// The n-th table of screen_order(); the last one when there are fewer;
 // nullptr when there is none.
 Sheet* nth_table(int16_t n);
 // The first defined sheet of screen n; the last one before it when the

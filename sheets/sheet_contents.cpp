@@ -20,7 +20,7 @@ const ColumnKind column_kinds[COLUMN_KIND_COUNT] = {
     {16, 0, 0xE0}, {16, 0, 0},    {16, 0, 0xA0}, {16, 0, 0xA1}, {16, 0, 0xA2}, {16, 0, 0},
     {16, 0, 0xC4}, {16, 0, 0xC7}, {16, 0, 0xCA}, {16, 0, 0xCD}, {16, 0, 0},    {16, 0, 0xA4},
     {16, 0, 0xA3}, {16, 0, 0xA5}, {16, 0, 0},    {16, 0, 0xA6}, {7, 0, 0},     {9, 0, 0},
-    {8, 0, 0},     {8, 0, 0},     {8, 0, 0},     {8, 0, 0},     {8, 0, 0},     {16, 0, 0},
+    {8, 0, 0},     {8, 0, 0},     {8, 0, 0},     {8, 0, 0},     {12, 0, 0},    {16, 0, 0},
     {15, 0, 0},    {11, 0, 0},    {10, 0, 0},    {26, 0, 0},    {13, 0, 0},    {9, 0, 0},
     {5, 0, 0},     {4, 0, 0},     {78, 0, 0},    {28, 0, 0},    {5, 0, 0},
 };
@@ -48,7 +48,7 @@ void print_run(Window* w, uint8_t ch, int count) {
   }
 }
 
-void draw_line(Window* w, int16_t line) { window_draw(w, line, 0, 0, plane_cols, plane_rows); }
+void draw_line(Window* w, int16_t line) { window_draw(w, line, 0, 0, plane_cols(), plane_rows()); }
 
 uint8_t highlight_mask(uint8_t h) { return static_cast<uint8_t>((h >> 4) | (h ? 8 : 0)); }
 
@@ -437,7 +437,7 @@ void build_column_headings(Sheet* sheet) {
   Window* main = need_window(sheet);
   Window* heading = sheet->heading_window;
   if (!heading) return;
-  line_hold = 1;
+  line_hold_begin();
   // In the window's own colours, whatever was printed last elsewhere.
   set_text_attr(main->attr);
   const int dx = heading->col - main->col;

@@ -18,7 +18,7 @@
 // 6 menu bar, 7 centred question box.
 const SheetTemplate sheet_templates[SHEET_COUNT] = {
     /* 0 */ {KIND_MENU_BAR, 1, 1, 0, 6, {22, 23, 24, 25, 26, 27, -32, 0}},
-    /* 1 */ {KIND_LIST, 1, 5, 0, 0, {28, 0}},
+    /* 1 */ {KIND_LIST, 1, 7, 0, 0, {28, 0}},
     /* 2 */ {KIND_LIST, 1, 2, 0, 0, {29, 0}},
     /* 3 */ {KIND_LIST, 1, 3, 0, 0, {30, 0}},
     /* 4 */ {KIND_LIST, 1, 2, 0, 0, {31, 0}},
@@ -64,7 +64,6 @@ struct SheetsState {
   SheetRequest request;
   RefreshSlot refresh_slots[REFRESH_SLOTS];
   int16_t refresh_serve;
-  bool refresh_on_stack;
   // 0 until a pop-up sets them: the template's rows, the table's width.
   int16_t popup_rows;
   uint8_t popup_width;
@@ -87,10 +86,13 @@ int16_t frame_of_layout(uint8_t layout) {
 
 }  // namespace
 
-int16_t shown_cols() { return std::min(screen_cols, plane_cols); }
-int16_t shown_rows() { return std::min(screen_rows, plane_rows); }
+int16_t shown_cols() { return std::min(display_cols(), plane_cols()); }
+int16_t shown_rows() { return std::min(display_rows(), plane_rows()); }
 
-void sheets_reset_state() { sheets = SheetsState{}; }
+void sheets_reset_state() {
+  sheets = SheetsState{};
+  screen_order_reset();
+}
 
 Sheet* current_sheet() { return sheets.current; }
 Sheet* root_sheet() { return sheets.root; }
@@ -261,7 +263,7 @@ bool sheet_build(Sheet* sheet) {
   const int16_t max_y = static_cast<int16_t>(std::max(0, sheet->rows - w->height));
   window_scroll_to(w, std::clamp<int16_t>(sheet->origin_x, 0, max_x),
                    std::clamp<int16_t>(sheet->origin_y, 0, max_y));
-  window_group_raise(w, desktop);
+  window_group_raise(w, desktop());
   if (sheet->layout == 3 || w->height < w->buf_rows - 1) window_add_scrollbar(w, 0);
   if (w->vbar && sheet->layout == 3) {
     const SheetBounds bounds = sheet_bounds(sheet);
@@ -277,12 +279,11 @@ bool sheet_build(Sheet* sheet) {
     section = keys::mode_labels;
   } else if (number == SHEET_FILE_LINE) {
     // Name the File menu entry that opened the line.
-    char* entry = scratch_text + 32;
-    entry[0] = '\0';
+    char entry[SCRATCH_TEXT_SIZE - 32] = "";
     const Sheet* menu = sheet_at(SHEET_FILE_MENU);
     if (menu->window) {
       const int16_t n =
-          static_cast<int16_t>(std::min<int>(menu->window->width, SCRATCH_TEXT_SIZE - 32 - 1));
+          static_cast<int16_t>(std::min<int>(menu->window->width, sizeof entry - 1));
       window_read_text(menu->window, 0, menu->cur_row, n, entry);
       trim_text(entry);
     }
@@ -486,7 +487,7 @@ void sheets_rebuild_tables() {
     const int16_t old = s->state;
     sheet_set_state(s, SHEET_CLOSED);
     sheet_set_state(s, old);
-    if (!above || above->width == 0) above = desktop;
+    if (!above || above->width == 0) above = desktop();
     if (s->window) window_group_raise(s->window, above);
   }
 }
@@ -507,8 +508,8 @@ void sheet_queue_refresh(Sheet* sheet) {
   const int16_t start = static_cast<int16_t>(
       std::clamp<int>(sheet->window->origin_row, 0, std::max(0, sheet->rows - 1)));
   slots[free_slot] = {sheet, start, start};
-  if (!sheets.refresh_on_stack && handler_push(sheet_refresh_idle) >= 0)
-    sheets.refresh_on_stack = true;
+  // Asked of the stack, not remembered: a flag would outlive a reset stack.
+  if (!handler_known(sheet_refresh_idle)) handler_push(sheet_refresh_idle);
 }
 
 int16_t sheet_refresh_step(Sheet* skip, int16_t skip_flag) {
@@ -551,18 +552,10 @@ void sheet_refresh_idle() {
     pass_has_work();   // rows are still queued
     return;
   }
-  int16_t index = handler_stack.current_handler;
-  if (index < 0 || index >= handler_stack.handler_count ||
-      handler_stack.handlers[index] != sheet_refresh_idle) {
-    index = -1;
-    for (int16_t i = 0; i < handler_stack.handler_count; ++i)
-      if (handler_stack.handlers[i] == sheet_refresh_idle) index = i;
-  }
-  if (index >= 0) handler_remove(index);
-  sheets.refresh_on_stack = false;
+  handler_remove_self(sheet_refresh_idle);
 }
 
-bool sheet_refresh_installed() { return sheets.refresh_on_stack; }
+bool sheet_refresh_installed() { return handler_known(sheet_refresh_idle); }
 
 void sheet_refresh_now() {
   for (const RefreshSlot& slot : sheets.refresh_slots) {
@@ -576,7 +569,7 @@ void sheet_refresh_now() {
 void sheet_fill_gutter(Sheet* sheet, int16_t all_rows) {
   if (!sheet || !sheet->window || !sheet->gutter_window) return;
   Window* gutter = sheet->gutter_window;
-  line_hold = 1;
+  line_hold_begin();
   const int16_t number = sheet_number(sheet);
   const bool pane = number == SHEET_LEFT_PANE || number == SHEET_RIGHT_PANE;
   const char* heading = pane ? "`ZCH\nNo." : "";

@@ -86,7 +86,8 @@ struct SheetRequest {
 };
 
 // The sheets' state as a whole (table, current and root sheet, request,
-// refresh queue, pop-up size, cell renderer) back as at program start.
+// refresh queue, pop-up size, cell renderer, screen order) back as at
+// program start.
 void sheets_reset_state();
 
 Sheet* current_sheet();

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include "commands/panels.h"
 #include "image/name_codec.h"
 #include "text/text_fields.h"
 #include "screen/main_loop.h"
@@ -45,9 +44,9 @@ void load_shapes() {
 int16_t mode_shape() { return entry.insert_mode ? entry.insert_shape : entry.overwrite_shape; }
 
 bool any_window_dirty() {
-  if (!desktop) return false;
+  if (!desktop()) return false;
   int guard = 0;
-  for (const Window* w = desktop->below; w && w != desktop && guard < WINDOW_POOL_SIZE;
+  for (const Window* w = desktop()->below; w && w != desktop() && guard < WINDOW_POOL_SIZE;
        w = w->below, ++guard)
     if (w->width > 0 && w->dirty) return true;
   return false;
@@ -77,7 +76,7 @@ void put_field(const Field& f, const char* text, int16_t length) {
 // Before the first key: the field blank, with the old value in it unless a
 // typed first key replaces it.
 void show_opening_field(const Field& f, int16_t max_len, const char* old_value, bool typed_first) {
-  line_hold = 1;
+  line_hold_begin();
   set_text_attr(f.attr);
   char blanks[EDIT_MAX_LEN + 1];
   std::memset(blanks, ' ', static_cast<size_t>(max_len));
@@ -85,7 +84,7 @@ void show_opening_field(const Field& f, int16_t max_len, const char* old_value, 
   window_put_at(f.window, f.x, f.y, blanks);
   if (!typed_first) put_field(f, old_value, static_cast<int16_t>(std::strlen(old_value)));
   screen_refresh();
-  line_hold = 0;
+  line_hold_end();
 }
 
 void redraw_field(const Field& f, const LineEditor& editor) {
@@ -127,20 +126,19 @@ EditResult edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16
   bool queue_running = true;
   for (;;) {
     follow_resize();
-    version_handler();
-    keyhelp_handler();
+    nested_pass();
     if (queue_running && sheet_refresh_installed())
       queue_running = sheet_refresh_step(sheet, 1) != 1;
     bool redraw = any_window_dirty();
     const uint16_t key = editor.first_key ? std::exchange(editor.first_key, 0) : read_key();
-    step = line_editor_apply(editor, key, shift_down != 0);
+    step = line_editor_apply(editor, key, keyboard_state().shift_down != 0);
     if (step == EditStep::insert_toggled) {
       entry.insert_mode = editor.insert;
       set_cursor_type(mode_shape());
     }
-    if (alt_pressed) {
+    if (keyboard_state().alt_pressed) {
       // Alt cancels, so that the menu bar can be reached.
-      alt_pressed = 0;
+      keyboard_consume_alt_press();
       line_editor_cancel(editor);
       step = EditStep::cancelled;
     }

@@ -149,6 +149,9 @@ inline constexpr char rescued[] = "Rrescue";
 inline constexpr char csv_line[] = "csv_line";
 inline constexpr char csv_more[] = "csv_more";
 inline constexpr char csv_reasons[] = "csv_why";
+inline constexpr char csv_written[] = "Rcsvout";
+inline constexpr char csv_imported[] = "Rcsvin";
+inline constexpr char csv_refused[] = "Ecsvref";
 // The command-line mode.
 inline constexpr char cmd_help[] = "cmd_help";
 inline constexpr char cmd_prefix[] = "cmd_prefix";
@@ -296,6 +299,9 @@ inline constexpr ResourceKey resource_keys[] = {
     {"Etbase", KeyForm::box},
     {"info", KeyForm::box},
     // Channel lists as CSV, and the command-line mode.
+    {keys::csv_written, KeyForm::message},
+    {keys::csv_imported, KeyForm::message},
+    {keys::csv_refused, KeyForm::box},
     {keys::csv_line, KeyForm::console},
     {keys::csv_more, KeyForm::console},
     {keys::csv_reasons, KeyForm::console},

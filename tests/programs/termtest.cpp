@@ -87,7 +87,7 @@ void append_limited(char* buffer, size_t size, const char* text) {
 }
 
 void open_windows() {
-  title = open_window(0, 0, plane_cols, 2, 2, blue);
+  title = open_window(0, 0, plane_cols(), 2, 2, blue);
   Window* box = open_window(3, 3, 28, 3, 0, yellow);
   print_at(box, 1, 0, "Box");
   const uint8_t blocks2[] = {0xDB, 0xB0};
@@ -111,8 +111,8 @@ void open_windows() {
     put_bytes(samples, static_cast<int16_t>(10 + i), 4, &y, 1, static_cast<uint8_t>(i << 4 | 0x07));
   }
 
-  status = open_window(0, 14, plane_cols, 7, 2, grey);
-  Window* keys_help = open_window(0, static_cast<int16_t>(screen_rows - 1), 60, 1, 2, help);
+  status = open_window(0, 14, plane_cols(), 7, 2, grey);
+  Window* keys_help = open_window(0, static_cast<int16_t>(display_rows() - 1), 60, 1, 2, help);
   print_at(keys_help, 1, 0, "^Q quit  ^F fatal  ^P console  ^R child  ^T tone  F2 cursor");
 }
 
@@ -179,7 +179,7 @@ void keys_handler() {
   const int16_t waiting = key_service(1);
   const uint8_t flags = static_cast<uint8_t>(key_service(3));
   const uint16_t key = read_key();
-  if (alt_pressed) ++alt_presses;
+  if (keyboard_state().alt_pressed) ++alt_presses;
   const uint16_t word = key != 0 ? static_cast<uint16_t>(waiting) : 0;
   if (word != 0 || flags != pass_flags) {
     char token[16];
@@ -194,7 +194,7 @@ void keys_handler() {
   if (word == 0) return;
   note_key(word, flags);
   switch (word) {
-    case 0x1011: handler_stack.quit_request = 1; break;
+    case 0x1011: request_quit(); break;
     case 0x2106: fatal_error("termtest fatal.", 1);
     case 0x1910: console_prompt(); break;
     case 0x1312: run_child(); break;
@@ -209,11 +209,11 @@ void keys_handler() {
 }
 
 void status_handler() {
-  if (shown_cols != screen_cols || shown_rows != screen_rows) {
-    shown_cols = screen_cols;
-    shown_rows = screen_rows;
+  if (shown_cols != display_cols() || shown_rows != display_rows()) {
+    shown_cols = display_cols();
+    shown_rows = display_rows();
     char line[40];
-    std::snprintf(line, sizeof line, "Size: %dx%d  ", screen_cols, screen_rows);
+    std::snprintf(line, sizeof line, "Size: %dx%d  ", display_cols(), display_rows());
     print_at(title, 1, 1, line);
   }
   if (!status_changed) return;
@@ -225,7 +225,7 @@ void status_handler() {
 
 int main(int argc, char** argv) {
   platform::install_posix_terminal_services(argc, argv);
-  handlers_init();
+  handler_stack_reset();
   screen_init();
   set_cursor_type(0);
   open_windows();
@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
   handler_push(keys_handler);
   handler_push(status_handler);
   repaint_screen();
-  while (handler_stack.handler_count > 0) main_loop_step();
+  while (handler_count() > 0) main_loop_step();
   clear_display();
   put_text("termtest ended.\n");
   set_cursor_type(1);

@@ -34,8 +34,8 @@ std::string picture(const std::function<char(int, int)>& cell, int col, int row,
 
 CellReader plane(const uint8_t* data) {
   return [data](int x, int y) -> uint8_t {
-    if (data == nullptr || x < 0 || y < 0 || x >= plane_cols || y >= plane_rows) return 0;
-    return data[static_cast<size_t>(y) * plane_cols + x];
+    if (data == nullptr || x < 0 || y < 0 || x >= plane_cols() || y >= plane_rows()) return 0;
+    return data[static_cast<size_t>(y) * plane_cols() + x];
   };
 }
 
@@ -56,12 +56,12 @@ std::string attrs(const CellReader& read, int col, int row, int width, int heigh
 }
 
 std::string plane_text(int col, int row, int width, int height) {
-  return text(plane(planes.screen_chars), col, row, width, height);
+  return text(plane(screen_planes().screen_chars), col, row, width, height);
 }
 
 std::string plane_attrs(int col, int row, int width, int height,
                         const std::map<uint8_t, char>& legend) {
-  return attrs(plane(planes.screen_attrs), col, row, width, height, legend);
+  return attrs(plane(screen_planes().screen_attrs), col, row, width, height, legend);
 }
 
 std::string shown_text(const platform::FakeDisplay& display, int col, int row, int width,

@@ -64,8 +64,8 @@ class SettingsFile : public ::testing::Test {
 
   void SetUp() override {
     allocate_shared_buffers();
-    handlers_init();
-    read_dir(program_dir);
+    handler_stack_reset();
+    program_dir_reread();
     ASSERT_TRUE(disk.write("PROG/KP5730.OVL", COLOURS));
     open_text_resources();
     settings_reset();
@@ -90,8 +90,8 @@ TEST_F(SettingsFile, ColourSectionFillsRemapsAndPalettesOnly) {
   }
   const uint8_t palette_2[16] = {32, 33, 0, 1};
   EXPECT_EQ(0, std::memcmp(settings().palette_2.entry, palette_2, 16));
-  EXPECT_EQ(0, std::memcmp(fg_remap, settings().fg_remap, 16)) << "the remaps take effect at once";
-  EXPECT_EQ(0, std::memcmp(bg_remap, settings().bg_remap, 16));
+  EXPECT_EQ(0, std::memcmp(screen_fg_remap(), settings().fg_remap, 16)) << "the remaps take effect at once";
+  EXPECT_EQ(0, std::memcmp(screen_bg_remap(), settings().bg_remap, 16));
 }
 
 TEST_F(SettingsFile, ShortLinesLeaveZerosNotTheOldScheme) {

@@ -5,7 +5,6 @@
 
 #include "commands/cell_choices.h"
 #include "image/document.h"
-#include "sheets/choices.h"
 #include "unit/files/clone_fixture.h"
 
 namespace {
@@ -31,20 +30,22 @@ TEST_F(CellChoices, FlagChoiceSetsTheChosenFlagOnly) {
   };
   for (const auto& c : cases) {
     mem()[ADDR_FLAGS + 5] = 0x80;
-    choice_mode = c.mode;
-    choice_kind = CHANNEL_KIND_MEMORY;
-    choice_index = 5;
-    choice_value = c.value;
-    flag_choice_apply();
+    const ChoiceRequest request{.apply = flag_choice_apply,
+                                .channel_kind = CHANNEL_KIND_MEMORY,
+                                .channel_index = 5,
+                                .flag = static_cast<ChannelFlag>(c.mode)};
+    flag_choice_apply(request, c.value);
     EXPECT_EQ(mem()[ADDR_FLAGS + 5], c.flags) << "mode " << c.mode << " value " << c.value;
   }
   const CloneImage before = *document().main;
-  choice_mode = 1;
-  choice_index = 19;
-  flag_choice_apply();
-  choice_kind = CHANNEL_KIND_NONE;
-  choice_index = 5;
-  flag_choice_apply();
+  ChoiceRequest request{.apply = flag_choice_apply,
+                        .channel_kind = CHANNEL_KIND_MEMORY,
+                        .channel_index = 19,
+                        .flag = ChannelFlag::tinh};
+  flag_choice_apply(request, 1);
+  request.channel_kind = CHANNEL_KIND_NONE;
+  request.channel_index = 5;
+  flag_choice_apply(request, 1);
   EXPECT_EQ(std::memcmp(document().main, &before, sizeof before), 0);
 }
 

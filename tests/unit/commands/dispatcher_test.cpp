@@ -174,7 +174,7 @@ TEST_F(EditorTest, FileMenuExitAnsweredNoClosesTheMenus) {
   EXPECT_EQ(sheet(1)->state, SHEET_CLOSED);
   EXPECT_EQ(sheet(0)->state, SHEET_DIMMED);
   type({KEY_ESC, 'F', 'X', 'Y'});
-  EXPECT_EQ(handler_stack.handler_count, 0);
+  EXPECT_EQ(handler_stack().handler_count, 0);
 }
 
 TEST_F(EditorTest, ScreenMenuPutsTheChosenScreenBelowIt) {

@@ -17,6 +17,9 @@
 #include "app/startup.h"
 #include "commands/dispatcher.h"
 #include "commands/screen_handler.h"
+#include "commands/file_line.h"
+#include "commands/menus.h"
+#include "commands/rescue.h"
 #include "files/clone_file.h"
 #include "image/clone_image.h"
 #include "image/document.h"
@@ -121,22 +124,20 @@ class EditorTest : public ::testing::Test {
     platform::set_device_error_handler(critical_error_handler);
     document_reset();
     allocate_shared_buffers();
-    read_dir(start_dir);
-    read_dir(data_dir);
-    read_dir(program_dir);
-    program_drive_dir = program_dir;
-    handlers_init();
+    start_dir_reread();
+    data_dir_reread();
+    program_dir_reread();
+    program_drive_dir_set(program_dir());
+    handler_stack_reset();
     sheets_reset_state();
     prompts_reset();
     file_selector_reset();
-    handler_stack.quit_request = 0;
     open_text_resources();
     settings_reset();
     settings_defaults(0);
-    std::memcpy(fg_remap, settings().fg_remap, sizeof fg_remap);
-    std::memcpy(bg_remap, settings().bg_remap, sizeof bg_remap);
+    screen_set_remap(settings().fg_remap, settings().bg_remap);
     screen_init();
-    refresh_delay = 2;
+    screen_set_refresh_delay(2);
     sheets_define_startup();
     sheets_set_cell_renderer(cell_text);
     load_start_image();
@@ -146,13 +147,16 @@ class EditorTest : public ::testing::Test {
     root_handler_reset();
     screen_handler_start(false, nullptr);
     panels_reset();
+    file_line_reset();
+    help_menu_reset();
+    rescue_reset();
     handler_push(root_handler);
   }
 
   ~EditorTest() override { EXPECT_FALSE(keys.ran_out) << "an edit waited for keys the test never gave"; }
 
   void passes(int n) {
-    for (int i = 0; i < n && handler_stack.handler_count > 0; ++i) main_loop_step();
+    for (int i = 0; i < n && handler_stack().handler_count > 0; ++i) main_loop_step();
   }
   // Start-up until the key loop runs and the opening screen has gone.
   void start() {

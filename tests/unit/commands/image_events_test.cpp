@@ -16,10 +16,9 @@ TEST_F(EditorTest, AfterTheImageIsReplacedCellsReadItAfreshAndScreensTakeTheirDe
   // The dispatcher keeps the channel it rendered last, so the change does
   // not show yet.
   ASSERT_EQ(cell(7, 1, 0), before);
-  screen_order[0] = 9;
-  screen_order[1] = SCREEN_ORDER_END;
+  screen_order_set({9, SCREEN_ORDER_END});
 
   after_image_replaced();
   EXPECT_NE(cell(7, 1, 0).find("124.000"), std::string::npos) << cell(7, 1, 0);
-  EXPECT_EQ(std::memcmp(screen_order, default_screen_order, sizeof screen_order), 0);
+  EXPECT_EQ(std::memcmp(screen_order(), default_screen_order, sizeof default_screen_order), 0);
 }

@@ -158,7 +158,7 @@ TEST_F(EditorTest, CopyAndPasteWorkOnChannelRowsOnly) {
 TEST_F(EditorTest, AltF4QuitsAtOnceUnlessModified) {
   start();
   type({KEY_ALT_F4});
-  EXPECT_EQ(handler_stack.handler_count, 0) << "nothing changed: the program ends";
+  EXPECT_EQ(handler_stack().handler_count, 0) << "nothing changed: the program ends";
 }
 
 TEST_F(EditorTest, AltF4AsksWhenModifiedAndNoKeepsEverything) {
@@ -171,10 +171,10 @@ TEST_F(EditorTest, AltF4AsksWhenModifiedAndNoKeepsEverything) {
   EXPECT_EQ(current_sheet(), sheet(10)) << "ignored while the question is up";
   type({'N'});
   EXPECT_EQ(current_sheet(), sheet(7));
-  EXPECT_GT(handler_stack.handler_count, 0);
+  EXPECT_GT(handler_stack().handler_count, 0);
   type({KEY_ALT_F4});
   type({'y'});
-  EXPECT_EQ(handler_stack.handler_count, 0);
+  EXPECT_EQ(handler_stack().handler_count, 0);
 }
 
 TEST_F(EditorTest, ShiftHeldRepeatsTheLastMoveOncePerTick) {
@@ -205,9 +205,9 @@ TEST(ScreenOrderTest, LookupsOverTheDefaultOrder) {
   EXPECT_EQ(nth_table(0), sheet_at(7));
   EXPECT_EQ(nth_table(1), sheet_at(9));
   EXPECT_EQ(nth_table(5), sheet_at(9)) << "past the end: the last table";
-  EXPECT_EQ(table_index(sheet_at(8), screen_order), 0) << "through its left link";
+  EXPECT_EQ(table_index(sheet_at(8), screen_order()), 0) << "through its left link";
   EXPECT_EQ(table_index(sheet_at(9), default_screen_order), 1);
-  EXPECT_EQ(table_index(sheet_at(2), screen_order), -1);
+  EXPECT_EQ(table_index(sheet_at(2), screen_order()), -1);
   EXPECT_EQ(screen_of(sheet_at(8)), 0);
   EXPECT_EQ(screen_of(sheet_at(9)), 1);
   EXPECT_EQ(screen_of(sheet_at(1)), -1);

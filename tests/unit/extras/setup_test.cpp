@@ -2,7 +2,6 @@
 #include "commands/dispatcher.h"
 #include "commands/setup.h"
 #include "extras_fixture.h"
-#include "sheets/choices.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
 #include "text/resource_keys.h"
@@ -21,11 +20,10 @@ TEST_F(SetupTest, ColourSchemeRecoloursOpenSheetsAndClearsTheMessageLine) {
   ASSERT_EQ(menu->window->attr, 0x1F);
   const uint8_t shown_before = fake.display.shown_attr(menu->window->col, menu->window->row);
 
-  choice_value = 2;
-  colour_apply();
+  colour_apply(ChoiceRequest{.apply = colour_apply}, 2);
   EXPECT_EQ(settings().colour_scheme, 2);
   EXPECT_EQ(settings().fg_remap[8], 7);
-  EXPECT_EQ(fg_remap[8], 7) << "the remap tables take effect";
+  EXPECT_EQ(screen_fg_remap()[8], 7) << "the remap tables take effect";
   EXPECT_EQ(settings().palette_0.entry[1], 31);
   // Rebuilt in their states with the new palettes.
   ASSERT_NE(menu->window, nullptr);
@@ -41,8 +39,7 @@ TEST_F(SetupTest, ColourSchemeRecoloursOpenSheetsAndClearsTheMessageLine) {
 TEST_F(SetupTest, ColourSchemeOutsideTheListChangesNothing) {
   testsupport::edit_settings([&](Settings& s) { s.colour_scheme = 0; });
   for (int16_t value : {-1, 4, 10}) {
-    choice_value = value;
-    colour_apply();
+    colour_apply(ChoiceRequest{.apply = colour_apply}, value);
     EXPECT_EQ(settings().colour_scheme, 0) << value;
     EXPECT_EQ(settings().palette_0.entry[1], 17) << value;
   }
@@ -55,8 +52,7 @@ TEST_F(SetupTest, PortChoiceSetsCom1OrCom2Only) {
   };
   testsupport::edit_settings([&](Settings& s) { s.port_choice = 0; });
   for (const Case& c : {Case{1, 1}, Case{0, 0}, Case{2, 0}, Case{-1, 0}}) {
-    choice_value = c.value;
-    port_apply();
+    port_apply(ChoiceRequest{.apply = port_apply}, c.value);
     EXPECT_EQ(settings().port_choice, c.port) << c.value;
   }
 }
@@ -65,12 +61,12 @@ TEST_F(SetupTest, PortChoiceSetsCom1OrCom2Only) {
 // chosen by its digit at once.
 class SetupListTest : public SetupTest {
  protected:
-  Sheet* open_list(Action action) {
+  Sheet* open_list(void (*action)(const ChoiceRequest&, int16_t)) {
     Sheet* menu = sheet(6);
     sheet_set_state(menu, SHEET_ACTIVE);
     sheets_set_current(menu);
     popup_choice(text_line(action == colour_apply ? keys::scheme_names : keys::port_names), 0, -1,
-                 -1, 0, 0, nullptr, action);
+                 -1, {.apply = action});
     // As the screen handler carries the request out.
     sheets_set_current(sheet(SHEET_POPUP));
     sheet_request_clear();

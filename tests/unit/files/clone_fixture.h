@@ -86,9 +86,9 @@ inline Folder& setup(bool load = true) {
   document_reset();
   clone_files_reset();
   allocate_shared_buffers();
-  handlers_init();
-  read_dir(start_dir);
-  read_dir(program_dir);
+  handler_stack_reset();
+  start_dir_reread();
+  program_dir_reread();
   settings_reset();
   open_text_resources();
   if (load) {

@@ -105,48 +105,48 @@ TEST(NameDisplay, LeavesOutWhatDoesNotFitWhole) {
 TEST(NameCell, ShowsTheNameOrBlanks) {
   const uint8_t name[5] = {'T', 'W', 0x11, '`', 0};
   char text[NAME_DISPLAY_SIZE];
-  EXPECT_STREQ(name_cell_text(text, sizeof text, name, 1), "TW`kB`Z```g*`Z");
-  EXPECT_STREQ(name_cell_text(text, sizeof text, name, 0), "     ");
+  EXPECT_STREQ(name_cell_text(text, sizeof text, name, true), "TW`kB`Z```g*`Z");
+  EXPECT_STREQ(name_cell_text(text, sizeof text, name, false), "     ");
   const uint8_t short_name[5] = {'A', 'B', ' ', ' ', ' '};
-  EXPECT_STREQ(name_cell_text(text, sizeof text, short_name, 1), "AB   ");
+  EXPECT_STREQ(name_cell_text(text, sizeof text, short_name, true), "AB   ");
   char small[4];
-  EXPECT_STREQ(name_cell_text(small, sizeof small, short_name, 1), "AB ");
+  EXPECT_STREQ(name_cell_text(small, sizeof small, short_name, true), "AB ");
 }
 
 TEST(NameCell, StoresWhatWasTyped) {
   const struct {
     const char* result;   // what the text entry field returned
     const char* stored;   // the 5 name bytes afterwards
-    int16_t has_name;
+    bool has_name;
   } cases[] = {
-      {"abc  ", "ABC  ", 1},
-      {"x\x85", "X\x15   ", 1},
-      {"\x80\x8F\x90z", "\x10\x1F\x90Z ", 1},
-      {"  q", "  Q  ", 1},
-      {"     ", "     ", 0},
-      {"", "     ", 0},
-      {"ABCDEFG", "ABCDE", 1},
+      {"abc  ", "ABC  ", true},
+      {"x\x85", "X\x15   ", true},
+      {"\x80\x8F\x90z", "\x10\x1F\x90Z ", true},
+      {"  q", "  Q  ", true},
+      {"     ", "     ", false},
+      {"", "     ", false},
+      {"ABCDEFG", "ABCDE", true},
   };
   for (const auto& c : cases) {
     uint8_t name[6] = {'O', 'L', 'D', '!', '!', '#'};
-    int16_t has_name = 1 - c.has_name, changed = 0;
+    bool has_name = !c.has_name, changed = false;
     char text[NAME_DISPLAY_SIZE];
     EXPECT_STREQ(name_store_edit(text, sizeof text, c.result, name, has_name, changed), c.stored);
     EXPECT_EQ(std::memcmp(name, c.stored, 5), 0) << c.result;
     EXPECT_EQ(name[5], '#');   // nothing beyond the 5 bytes
     EXPECT_EQ(has_name, c.has_name) << c.result;
-    EXPECT_EQ(changed, 1);
+    EXPECT_TRUE(changed);
   }
 }
 
 TEST(NameCell, EscapeStoresNothing) {
   uint8_t name[5] = {'O', 'L', 'D', 0, 0};
-  int16_t has_name = 1, changed = 0;
+  bool has_name = true, changed = false;
   char text[NAME_DISPLAY_SIZE];
   name_store_edit(text, sizeof text, "\x1B" "bc  ", name, has_name, changed);
   EXPECT_EQ(std::memcmp(name, "OLD\0\0", 5), 0);
-  EXPECT_EQ(has_name, 1);
-  EXPECT_EQ(changed, 0);
+  EXPECT_TRUE(has_name);
+  EXPECT_FALSE(changed);
   EXPECT_EQ(text[0], 27);
 }
 

@@ -13,7 +13,6 @@ class FormattedTextTest : public ScreenTest {
     palette.entry[2] = 16 + 5;    // c: background 5
     palette.entry[4] = 12;        // e: foreground 12
     palette.entry[5] = 32 + 3;    // f: background (35 - 16) mod 16 = 3
-    line_hold = 0;
   }
 
   std::string buffer(const Window* w) const {
@@ -109,7 +108,7 @@ TEST_F(FormattedTextTest, PrintingWithinCellsNeverRunsIntoTheNextRow) {
   Window* w = open(0, 0, 4, 1);
   set_text_attr(0x07);
   window_print_cells(w, "ab`4cd", 2);
-  EXPECT_EQ(text_attr, 0x04);
+  EXPECT_EQ(text_attr(), 0x04);
 }
 
 TEST_F(FormattedTextTest, OneLineOnACleanWindowIsDrawnAtOnce) {
@@ -123,20 +122,20 @@ TEST_F(FormattedTextTest, OneLineOnACleanWindowIsDrawnAtOnce) {
   EXPECT_EQ(fake.display.updates[0].first_row, 2);
   EXPECT_EQ(fake.display.updates[0].row_count, 1);
   EXPECT_FALSE(w->dirty);
-  EXPECT_EQ(text_attr, 0x0F);   // every display write resets it
+  EXPECT_EQ(text_attr(), 0x0F);   // every display write resets it
   EXPECT_EQ(fake.display.shown_attr(5, 2), 0x4E);
 }
 
 TEST_F(FormattedTextTest, HeldOrMultiLineOutputWaitsForTheRefresh) {
   Window* w = open(5, 2, 10, 3);
   screen_refresh();
-  line_hold = 1;
+  line_hold_begin();
   window_print(w, "held");
   EXPECT_TRUE(w->dirty);
   EXPECT_EQ(shown(5, 2, 4, 1), "    ");
 
   screen_refresh();
-  line_hold = 0;
+  line_hold_end();
   window_goto(w, 0, 1);
   window_print(w, "AB\nCD");
   EXPECT_TRUE(w->dirty);

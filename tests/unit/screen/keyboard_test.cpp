@@ -5,16 +5,13 @@
 
 #include "platform/fake/fake_platform.h"
 #include "screen/main_loop.h"
-#include "text/text_resources.h"
 
 namespace {
 
 class KeyboardTest : public ::testing::Test {
  protected:
   KeyboardTest() {
-    pushed_key = 0;
-    alt_latch = 0;
-    index_pause = 0;
+    keyboard_reset();
   }
   platform::FakePlatform fake;
 };
@@ -25,23 +22,23 @@ TEST_F(KeyboardTest, KeysTypedAheadAreDiscarded) {
   fake.keyboard.press(0x2E63);
   EXPECT_EQ(read_key(), 'a');
   EXPECT_TRUE(fake.keyboard.buffer.empty());
-  EXPECT_EQ(index_pause, 2);
+  EXPECT_EQ(keyboard_state().keys_taken, 1u) << "one key taken, the typed-ahead ones dropped";
   EXPECT_EQ(read_key(), 0);
 }
 
 TEST_F(KeyboardTest, PushedKeyComesFirstAndAlsoDiscardsTypedAhead) {
-  pushed_key = KEY_ENTER;
+  keyboard_push_key(KEY_ENTER);
   fake.keyboard.press(0x2D78);
   EXPECT_EQ(read_key(), KEY_ENTER);
-  EXPECT_EQ(pushed_key, 0);
+  EXPECT_EQ(keyboard_state().pushed_key, 0);
   EXPECT_TRUE(fake.keyboard.buffer.empty());
 }
 
 TEST_F(KeyboardTest, NoKeyReadsNothingAndLeavesTheIndexerAlone) {
   EXPECT_EQ(read_key(), 0);
   EXPECT_EQ(fake.keyboard.empty_takes, 0);
-  EXPECT_EQ(index_pause, 0);
-  EXPECT_EQ(step_dir, 0);
+  EXPECT_EQ(keyboard_state().keys_taken, 0u);
+  EXPECT_EQ(keyboard_state().step_dir, 0);
 }
 
 TEST_F(KeyboardTest, KeyWordsBecomeKeyCodesAndSteps) {
@@ -68,33 +65,33 @@ TEST_F(KeyboardTest, KeyWordsBecomeKeyCodesAndSteps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.word);
     fake.keyboard.flags = c.flags;
-    alt_latch = (c.flags & platform::SHIFT_ALT) != 0 ? 1 : 0;  // Alt went down before its key
+    keyboard_set_alt_latch((c.flags & platform::SHIFT_ALT) != 0);  // Alt went down before its key
     fake.keyboard.press(c.word);
     EXPECT_EQ(read_key(), c.key);
-    EXPECT_EQ(step_dir, c.step);
-    EXPECT_EQ(shift_down, (c.flags & 3) != 0 ? 1 : 0);
-    EXPECT_EQ(ctrl_down, (c.flags & platform::SHIFT_CTRL) != 0 ? 1 : 0);
+    EXPECT_EQ(keyboard_state().step_dir, c.step);
+    EXPECT_EQ(keyboard_state().shift_down, (c.flags & 3) != 0 ? 1 : 0);
+    EXPECT_EQ(keyboard_state().ctrl_down, (c.flags & platform::SHIFT_CTRL) != 0 ? 1 : 0);
   }
 }
 
 TEST_F(KeyboardTest, AltIsReportedOnceWhileHeld) {
   fake.keyboard.flags = platform::SHIFT_ALT;
   read_key();
-  EXPECT_EQ(alt_pressed, 1);
+  EXPECT_EQ(keyboard_state().alt_pressed, 1);
   read_key();
-  EXPECT_EQ(alt_pressed, 0);
+  EXPECT_EQ(keyboard_state().alt_pressed, 0);
   read_key();
-  EXPECT_EQ(alt_pressed, 0);
-  alt_latch = 0;   // another Part lets the next read report it again
+  EXPECT_EQ(keyboard_state().alt_pressed, 0);
+  keyboard_set_alt_latch(false);   // another Part lets the next read report it again
   read_key();
-  EXPECT_EQ(alt_pressed, 1);
+  EXPECT_EQ(keyboard_state().alt_pressed, 1);
   fake.keyboard.flags = 0;
   read_key();
-  EXPECT_EQ(alt_latch, 0);
+  EXPECT_EQ(keyboard_state().alt_latch, 0);
   fake.keyboard.flags = platform::SHIFT_ALT;
-  alt_latch = 1;   // an Alt press already under way is ignored
+  keyboard_set_alt_latch(true);   // an Alt press already under way is ignored
   read_key();
-  EXPECT_EQ(alt_pressed, 0);
+  EXPECT_EQ(keyboard_state().alt_pressed, 0);
 }
 
 TEST_F(KeyboardTest, AltPressIsAReadOfItsOwnAndTheKeyFollows) {
@@ -102,24 +99,24 @@ TEST_F(KeyboardTest, AltPressIsAReadOfItsOwnAndTheKeyFollows) {
   fake.keyboard.flags = platform::SHIFT_ALT;
   fake.keyboard.press(0x2100);
   EXPECT_EQ(read_key(), 0);
-  EXPECT_EQ(alt_pressed, 1);
+  EXPECT_EQ(keyboard_state().alt_pressed, 1);
   EXPECT_EQ(read_key(), 0x2100);
-  EXPECT_EQ(alt_pressed, 0);
+  EXPECT_EQ(keyboard_state().alt_pressed, 0);
   EXPECT_EQ(read_key(), 0);
 }
 
 TEST_F(KeyboardTest, KeptAltPressIsReportedAfterAltWentUp) {
-  alt_latch = 1;
+  keyboard_set_alt_latch(true);
   keep_alt_press();    // a wait ended on it; the menu key has let go since
   EXPECT_EQ(read_key(), 0);
-  EXPECT_EQ(alt_pressed, 1);
-  EXPECT_EQ(alt_latch, 0);
+  EXPECT_EQ(keyboard_state().alt_pressed, 1);
+  EXPECT_EQ(keyboard_state().alt_latch, 0);
   read_key();
-  EXPECT_EQ(alt_pressed, 0) << "reported once";
+  EXPECT_EQ(keyboard_state().alt_pressed, 0) << "reported once";
   keep_alt_press();
   flush_keys();        // discarded with the keys typed ahead
   read_key();
-  EXPECT_EQ(alt_pressed, 0);
+  EXPECT_EQ(keyboard_state().alt_pressed, 0);
 }
 
 TEST_F(KeyboardTest, CtrlPageKeysStandForShiftPageKeys) {
@@ -127,8 +124,8 @@ TEST_F(KeyboardTest, CtrlPageKeysStandForShiftPageKeys) {
   for (const auto& [word, key] : {std::pair{KEY_CTRL_PGDN, KEY_PGDN}, {KEY_CTRL_PGUP, KEY_PGUP}}) {
     fake.keyboard.press(word);
     EXPECT_EQ(read_key(), key);
-    EXPECT_EQ(shift_down, 1);
-    EXPECT_EQ(shift_held, 0) << "no Shift to repeat by";
+    EXPECT_EQ(keyboard_state().shift_down, 1);
+    EXPECT_EQ(keyboard_state().shift_held, 0) << "no Shift to repeat by";
   }
 }
 
@@ -151,12 +148,12 @@ TEST_F(KeyboardTest, KeyServices) {
 }
 
 TEST_F(KeyboardTest, FlushKeysEmptiesTheBufferAndThePushedKey) {
-  pushed_key = KEY_ESC;
+  keyboard_push_key(KEY_ESC);
   fake.keyboard.press('a');
   fake.keyboard.press('b');
   flush_keys();
   EXPECT_TRUE(fake.keyboard.buffer.empty());
-  EXPECT_EQ(pushed_key, 0);
+  EXPECT_EQ(keyboard_state().pushed_key, 0);
   EXPECT_EQ(fake.keyboard.empty_takes, 0);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/window_engine.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -17,7 +18,7 @@ void handler_a() {
 }
 void handler_b() {
   calls += 'B';
-  handler_remove(handler_stack.current_handler);
+  handler_remove(handler_stack().current_handler);
 }
 void handler_c() { calls += 'C'; }
 void handler_e() { calls += 'E'; }
@@ -67,7 +68,7 @@ TEST_F(MainLoopTest, HandlerRemovingItselfLetsTheLastTakeItsSlotFromTheNextPass)
   handler_push(handler_b);
   handler_push(handler_c);
   EXPECT_EQ(pass(), "AB");
-  EXPECT_EQ(handler_stack.handlers[1], handler_c);
+  EXPECT_EQ(handler_stack().handlers[1], handler_c);
   EXPECT_EQ(pass(), "AC");
 }
 
@@ -75,12 +76,12 @@ TEST_F(MainLoopTest, SuspendedHandlerComesBackInTheSameSlot) {
   handler_push(handler_a_suspends_once);
   handler_push(handler_c);
   EXPECT_EQ(pass(), "AC");
-  EXPECT_EQ(handler_stack.handlers[0], handler_d);
-  EXPECT_EQ(handler_stack.suspended_top, HANDLER_SLOTS - 1);
+  EXPECT_EQ(handler_stack().handlers[0], handler_d);
+  EXPECT_EQ(handler_stack().suspended_top, HANDLER_SLOTS - 1);
   EXPECT_EQ(pass(), "DC");
-  EXPECT_EQ(handler_stack.handlers[0], handler_a_suspends_once);
-  EXPECT_EQ(handler_stack.suspended_top, HANDLER_SLOTS);
-  EXPECT_EQ(handler_stack.handler_count, 2);
+  EXPECT_EQ(handler_stack().handlers[0], handler_a_suspends_once);
+  EXPECT_EQ(handler_stack().suspended_top, HANDLER_SLOTS);
+  EXPECT_EQ(handler_stack().handler_count, 2);
   EXPECT_EQ(pass(), "AC");
 }
 
@@ -91,27 +92,26 @@ TEST_F(MainLoopTest, HandlerPushedDuringAPassRunsInThatPass) {
 }
 
 TEST_F(MainLoopTest, FullTableRefusesPushesButStillSwapsOnSuspend) {
-  for (int i = 0; i < HANDLER_SLOTS; ++i) EXPECT_EQ(handler_push(handler_c), i);
+  EXPECT_EQ(handler_push(handler_a_suspends_once), 0);
+  for (int i = 1; i < HANDLER_SLOTS; ++i) EXPECT_EQ(handler_push(handler_c), i);
   EXPECT_EQ(handler_push(handler_a), -1);
-  EXPECT_EQ(handler_stack.handler_count, HANDLER_SLOTS);
-  handler_stack.handlers[0] = handler_a_suspends_once;
+  EXPECT_EQ(handler_stack().handler_count, HANDLER_SLOTS);
   pass();
-  EXPECT_EQ(handler_stack.handlers[0], handler_d);
-  EXPECT_EQ(handler_stack.handler_count, HANDLER_SLOTS);
+  EXPECT_EQ(handler_stack().handlers[0], handler_d);
+  EXPECT_EQ(handler_stack().handler_count, HANDLER_SLOTS);
   pass();
-  EXPECT_EQ(handler_stack.handlers[0], handler_a_suspends_once);
-  EXPECT_EQ(handler_stack.suspended_top, HANDLER_SLOTS);
+  EXPECT_EQ(handler_stack().handlers[0], handler_a_suspends_once);
+  EXPECT_EQ(handler_stack().suspended_top, HANDLER_SLOTS);
 }
 
 TEST_F(MainLoopTest, OutOfRangeRequestsChangeNothing) {
   handler_push(handler_a);
   handler_remove(5);
   handler_remove(-1);
-  handler_stack.current_handler = 0;
   handler_resume();   // nothing suspended
-  EXPECT_EQ(handler_stack.handler_count, 1);
-  EXPECT_EQ(handler_stack.handlers[0], handler_a);
-  EXPECT_EQ(handler_stack.suspended_top, HANDLER_SLOTS);
+  EXPECT_EQ(handler_stack().handler_count, 1);
+  EXPECT_EQ(handler_stack().handlers[0], handler_a);
+  EXPECT_EQ(handler_stack().suspended_top, HANDLER_SLOTS);
 }
 
 TEST_F(MainLoopTest, QuitRequestClosesEveryWindowAndEmptiesTheTable) {
@@ -120,13 +120,13 @@ TEST_F(MainLoopTest, QuitRequestClosesEveryWindowAndEmptiesTheTable) {
   open(30, 5, 10, 3);
   handler_push(handler_a);
   handler_push(handler_c);
-  handler_stack.quit_request = 1;
+  request_quit();
   keyboard.timeouts.clear();
   EXPECT_EQ(pass(), "AC");
-  EXPECT_EQ(handler_stack.handler_count, 0);
-  EXPECT_EQ(desktop->below, desktop);
+  EXPECT_EQ(handler_stack().handler_count, 0);
+  EXPECT_EQ(desktop()->below, desktop());
   EXPECT_EQ(open_records(), 0);
-  EXPECT_EQ(buffer_pool_used, 1);
+  EXPECT_EQ(window_engine().buffer_pool_used, 1);
   EXPECT_TRUE(keyboard.timeouts.empty());
 }
 
@@ -141,7 +141,7 @@ void tick_handler() {
 TEST_F(MainLoopTest, RefreshDelayOfThreeUpdatesTheDisplayEveryThirdPass) {
   ticker = open(0, 0, 1, 1);
   pass_number = 0;
-  refresh_delay = 3;
+  screen_set_refresh_delay(3);
   handler_push(tick_handler);
   std::string seen;
   for (int i = 0; i < 9; ++i) {
@@ -161,9 +161,10 @@ TEST_F(MainLoopTest, IdlePassesBlockUntilInputButNotWhileAnUpdateIsWaiting) {
 
   ticker = open(0, 0, 1, 1);
   pass_number = 0;
-  refresh_delay = 3;
-  flush_hold = 3;
-  handler_stack.handlers[0] = tick_handler;
+  screen_set_refresh_delay(3);
+  flush_hold_set(3);
+  handler_remove(0);
+  handler_push(tick_handler);
   keyboard.timeouts.clear();
   main_loop_step();
   main_loop_step();
@@ -181,7 +182,7 @@ void deadline_b() {
 }
 void removes_itself_once() {
   calls += 'R';
-  handler_remove(handler_stack.current_handler);
+  handler_remove(handler_stack().current_handler);
 }
 
 TEST_F(MainLoopTest, PassWaitsUntilTheNearestDeadlineAndNotAtAllWithWorkQueued) {
@@ -246,10 +247,10 @@ TEST_F(MainLoopTest, ResizedTerminalShowsThePlanesClippedAndWholeAgain) {
 
   fake.display.set_size(100, 30, true);
   main_loop_step();
-  EXPECT_EQ(screen_cols, 100);
-  EXPECT_EQ(screen_rows, 30);
-  EXPECT_EQ(plane_cols, 80);
-  EXPECT_EQ(plane_rows, 25);
+  EXPECT_EQ(display_cols(), 100);
+  EXPECT_EQ(display_rows(), 30);
+  EXPECT_EQ(plane_cols(), 80);
+  EXPECT_EQ(plane_rows(), 25);
   EXPECT_EQ(shown(0, 0, 80, 25), picture);
   // Beyond the planes the display shows the desktop's blocks.
   EXPECT_EQ(shown(80, 0, 20, 1), std::string(20, '#'));
@@ -258,7 +259,7 @@ TEST_F(MainLoopTest, ResizedTerminalShowsThePlanesClippedAndWholeAgain) {
 
   fake.display.set_size(40, 10, true);
   main_loop_step();
-  EXPECT_EQ(screen_cols, 40);
+  EXPECT_EQ(display_cols(), 40);
   EXPECT_EQ(shown(0, 0, 40, 10), grid::plane_text(0, 0, 40, 10));
   w->chars[0] = 'R';   // changes while small stay in the planes
   w->dirty = 1;

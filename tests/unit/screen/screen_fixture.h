@@ -8,6 +8,7 @@
 #include "platform/fake/fake_platform.h"
 #include "screen/formatted_text.h"
 #include "screen/main_loop.h"
+#include "screen/services.h"
 #include "screen/windows.h"
 #include "support/screen_grid.h"
 
@@ -25,11 +26,12 @@ class ScreenTest : public ::testing::Test {
  protected:
   explicit ScreenTest(int columns = 80, int rows = 25) {
     fake.display.set_size(columns, rows);
-    for (int i = 0; i < 16; ++i) fg_remap[i] = bg_remap[i] = static_cast<uint8_t>(i);
+    window_engine_reset();
+    mem_release_all();
+    keyboard_reset();
     screen_init();
     repaint_screen();   // as start-up does: the display shows the desktop
-    handlers_init();
-    handler_stack.quit_request = 0;
+    handler_stack_reset();
   }
 
   Window* open(int col, int row, int width, int height, int frame = 2, int buf_cols = -1,
@@ -52,7 +54,7 @@ class ScreenTest : public ::testing::Test {
 
   static int open_records() {
     int n = 0;
-    for (int i = 1; i < WINDOW_POOL_SIZE; ++i) n += window_pool[i].width > 0 ? 1 : 0;
+    for (int i = 1; i < WINDOW_POOL_SIZE; ++i) n += window_pool()[i].width > 0 ? 1 : 0;
     return n;
   }
 

@@ -55,6 +55,7 @@ TEST(MemAllocDeathTest, ScreenInitWithoutMemoryIsFatal) {
       {
         platform::FakePlatform fake;
         stdout_to_stderr();
+        window_engine_reset();   // no blocks from an earlier screen_init
         mem_set_budget(20000);
         screen_init();
       },

@@ -31,11 +31,11 @@ TEST_P(ScreenInitTest, PlanesTakeTheDisplaySizeCappedAndShowTheDesktop) {
   platform::FakePlatform fake;
   fake.display.set_size(c.columns, c.rows);
   screen_init();
-  EXPECT_EQ(screen_cols, c.columns);
-  EXPECT_EQ(screen_rows, c.rows);
-  EXPECT_EQ(plane_cols, c.plane_cols);
-  EXPECT_EQ(plane_rows, c.plane_rows);
-  EXPECT_EQ(buffer_pool_used, 1);
+  EXPECT_EQ(display_cols(), c.columns);
+  EXPECT_EQ(display_rows(), c.rows);
+  EXPECT_EQ(plane_cols(), c.plane_cols);
+  EXPECT_EQ(plane_rows(), c.plane_rows);
+  EXPECT_EQ(window_engine().buffer_pool_used, 1);
   const int last = c.plane_rows - 1;
   EXPECT_EQ(grid::plane_text(0, last, c.plane_cols, 1), std::string(c.plane_cols, '#'));
   EXPECT_EQ(grid::plane_attrs(0, last, c.plane_cols, 1, kAttrs), std::string(c.plane_cols, '.'));
@@ -52,8 +52,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScreenInitTest,
 using WindowTest = ScreenTest;
 
 TEST_F(WindowTest, FramedWindowReachesTheDisplayThroughTheRemapTables) {
-  fg_remap[14] = 15;
-  bg_remap[1] = 4;
+  uint8_t fg[16], bg[16];
+  for (int i = 0; i < 16; ++i) fg[i] = bg[i] = static_cast<uint8_t>(i);
+  fg[14] = 15;
+  bg[1] = 4;
+  screen_set_remap(fg, bg);
   Window* w = open(2, 1, 4, 2, 0);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->attr, 0x1E);
@@ -77,7 +80,7 @@ TEST_F(WindowTest, CoveredWindowComposesLikeATopmostOne) {
   a = open(2, 1, 5, 3, 0);
   fill(a, "abcde");
   Window* far = open(50, 10, 5, 3, 0);
-  ASSERT_NE(a->above, desktop);
+  ASSERT_NE(a->above, desktop());
   screen_refresh();
   EXPECT_EQ(grid::plane_text(0, 0, 10, 6), alone);
   EXPECT_NE(far, nullptr);
@@ -112,7 +115,7 @@ TEST_F(WindowTest, ClosingAWindowTakesItsAttachedWindowAndBars) {
   window_close(w);
   EXPECT_EQ(w, nullptr);
   EXPECT_EQ(open_records(), 0);
-  EXPECT_EQ(buffer_pool_used, 1);
+  EXPECT_EQ(window_engine().buffer_pool_used, 1);
   screen_refresh();
   for (int row = 0; row < 25; ++row) EXPECT_EQ(shown(0, row, 80, 1), std::string(80, '#'));
 }
@@ -123,11 +126,11 @@ TEST_F(WindowTest, CompactionMovesLaterBuffersDownIntact) {
   Window* c = open(0, 10, 5, 1);
   fill(a, "0123456789");
   fill(c, "vwxyz");
-  EXPECT_EQ(buffer_pool_used, 1 + 40 + 80 + 10);
+  EXPECT_EQ(window_engine().buffer_pool_used, 1 + 40 + 80 + 10);
   window_close(b);
-  EXPECT_EQ(buffer_pool_used, 1 + 40 + 10);
-  EXPECT_EQ(c->chars, buffer_pool + 41);
-  EXPECT_EQ(c->attrs, buffer_pool + 46);
+  EXPECT_EQ(window_engine().buffer_pool_used, 1 + 40 + 10);
+  EXPECT_EQ(c->chars, window_engine().buffer_pool + 41);
+  EXPECT_EQ(c->attrs, window_engine().buffer_pool + 46);
   screen_refresh();
   EXPECT_EQ(shown(0, 10, 5, 1), "vwxyz");
   EXPECT_EQ(shown(0, 1, 10, 1), "0123456789");
@@ -140,16 +143,16 @@ TEST_F(WindowTest, FullBufferPoolRefusesAndLeavesTheRecordFree) {
   Window* small = open(10, 0, 1, 1);
   ASSERT_NE(big, nullptr);
   ASSERT_NE(small, nullptr);
-  EXPECT_EQ(buffer_pool_used, 31999);
+  EXPECT_EQ(window_engine().buffer_pool_used, 31999);
   small->chars[0] = 'S';
   EXPECT_EQ(open(20, 0, 1, 1), nullptr);
-  EXPECT_EQ(buffer_pool_used, 31999);
+  EXPECT_EQ(window_engine().buffer_pool_used, 31999);
   EXPECT_EQ(open_records(), 2);
-  EXPECT_EQ(window_pool[3].width, 0);
-  EXPECT_EQ(window_pool[3].chars, nullptr);
+  EXPECT_EQ(window_pool()[3].width, 0);
+  EXPECT_EQ(window_pool()[3].chars, nullptr);
 
   window_close(big);   // compaction walks every record
-  EXPECT_EQ(buffer_pool_used, 3);
+  EXPECT_EQ(window_engine().buffer_pool_used, 3);
   screen_refresh();
   EXPECT_EQ(shown(10, 0, 1, 1), "S");
   EXPECT_NE(open(20, 0, 1, 1), nullptr);
@@ -171,7 +174,7 @@ TEST_F(WindowTest, InvalidDefinitionsAreRefused) {
   EXPECT_EQ(window_open(window_define(def, 0, 0, 3, 1, 0, 0, 0, 1, 2), &palette), nullptr);
   EXPECT_EQ(window_open(window_define(def, 0, 0, 3, 1, 0, 0, 3, -2, 2), &palette), nullptr);
   EXPECT_EQ(open_records(), 0);
-  EXPECT_EQ(buffer_pool_used, 1);
+  EXPECT_EQ(window_engine().buffer_pool_used, 1);
   window_define(def, 0, 0, 1, 1, 0, 0, 1, 1, 99);
   EXPECT_EQ(def.frame, &frame_specs[2]);
 }
@@ -225,11 +228,11 @@ TEST_F(WindowTest, RaiseReordersAndMarksOnlyWhatChanges) {
     fill(b, "b");
     screen_refresh();
     Window* w = c.raise_a ? a : b;
-    Window* over = c.over_desktop ? desktop : (c.raise_a ? b : a);
+    Window* over = c.over_desktop ? desktop() : (c.raise_a ? b : a);
     window_raise(w, over);
     EXPECT_EQ(a->dirty != 0, c.a_dirty);
     EXPECT_EQ(b->dirty != 0, c.b_dirty);
-    EXPECT_EQ(flush_hold, c.a_dirty || c.b_dirty ? 1 : 0);
+    EXPECT_EQ(flush_hold(), c.a_dirty || c.b_dirty ? 1 : 0);
     screen_refresh();
     EXPECT_EQ(shown(0, 0, 8, 4), c.picture);
   }
@@ -298,7 +301,7 @@ TEST_F(WindowTest, NoPositionWritesOutsideThePlanes) {
     const int area = x1 < x0 || y1 < y0 ? 0 : (x1 - x0 + 1) * (y1 - y0 + 1);
     int changed = 0;
     for (int i = 0; i < 80 * 25; ++i)
-      changed += planes.screen_chars[i] != 0xDB || planes.screen_attrs[i] != 0x08 ? 1 : 0;
+      changed += screen_planes().screen_chars[i] != 0xDB || screen_planes().screen_attrs[i] != 0x08 ? 1 : 0;
     EXPECT_EQ(changed, area);
     window_close(w);
     screen_refresh();
@@ -314,7 +317,7 @@ TEST_F(WindowTest, HeldFlushesGatherIntoOneUpdateOfWholeRows) {
   fill(b, "b");
   fake.display.set_size(80, 25);   // a blank display again
   fake.display.updates.clear();
-  flush_hold = 5;
+  flush_hold_set(5);
   redraw_dirty(0, 0, 80, 25);
   EXPECT_TRUE(fake.display.updates.empty());
   flush_pending();
@@ -323,7 +326,7 @@ TEST_F(WindowTest, HeldFlushesGatherIntoOneUpdateOfWholeRows) {
   EXPECT_EQ(fake.display.updates[0].row_count, 6);
   EXPECT_EQ(shown(1, 3, 5, 1), " aaa#");   // column 1 lies outside the rectangle
   EXPECT_EQ(shown(40, 8, 3, 1), "bbb");
-  EXPECT_EQ(text_attr, 0x0F);
+  EXPECT_EQ(text_attr(), 0x0F);
 
   // After console output: the next flush writes every row again.
   fake.display.updates.clear();
@@ -419,16 +422,16 @@ TEST_F(WindowTest, OverlapUsesInclusiveOuterRectangles) {
 TEST_F(WindowTest, ClosingNothingOrTheDesktopChangesNothing) {
   Window* none = nullptr;
   window_close(none);
-  Window* d = desktop;
+  Window* d = desktop();
   window_close(d);
-  EXPECT_EQ(d, desktop);
-  EXPECT_EQ(desktop->width, 1);
+  EXPECT_EQ(d, desktop());
+  EXPECT_EQ(desktop()->width, 1);
   Window* w = open(0, 0, 2, 2);
   Window* stale = w;
   window_close(w);
   window_close(stale);   // a free record
-  EXPECT_EQ(buffer_pool_used, 1);
-  EXPECT_EQ(desktop->below, desktop);
+  EXPECT_EQ(window_engine().buffer_pool_used, 1);
+  EXPECT_EQ(desktop()->below, desktop());
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 #include "commands/file_line.h"
 #include "files/clone_file.h"
 #include "commands/load_save.h"
+#include "commands/panels.h"
 #include "image/clone_image.h"
 #include "image/document.h"
 #include "text/text_fields.h"
 #include "platform/posix/dos_posix.h"
-#include "sheets/choices.h"
 #include "sheets/file_selector.h"
 #include "sheets/prompts.h"
 #include "unit/files/clone_fixture.h"
@@ -61,15 +61,14 @@ class FilesTest : public SheetsTest {
     disk.write("KP5730/KP5730IN.ICF", clone_fixture::shipped_initial_image());
     disk.make_dir("DATA");
     sheets_set_cell_renderer(cell_text);
+    nested_pass_set({version_handler, keyhelp_handler});   // the editor's status panels
     load_start_image();
     document_mark_saved();
-    start_dir = DirRecord{3, "\\DATA"};
-    data_dir = start_dir;
-    EXPECT_EQ(enter_dir(data_dir), 0);
+    start_dir_set(DirRecord{3, "\\DATA"});
+    data_dir_set(start_dir());
+    EXPECT_EQ(enter_dir(data_dir()), 0);
     document_forget_file();
-    target_file_name[0] = '\0';
     message_forget();
-    pending_action = nullptr;
     file_line_reset();
     sheets_set_root(sheet(SHEET_LEFT_PANE));
     sheets_set_current(sheet(SHEET_LEFT_PANE));
@@ -88,7 +87,7 @@ class FilesTest : public SheetsTest {
     image->radio_memory[ADDR_FLAGS + 1] = 0x00;
   }
 
-  static std::string text_of_dir() { return std::to_string(data_dir.drive) + ":" + data_dir.dir; }
+  static std::string text_of_dir() { return std::to_string(data_dir().drive) + ":" + data_dir().dir; }
   std::string data(const std::string& name) const { return disk.read("DATA/" + name); }
   void write_data(const std::string& name, const std::string& bytes) { disk.write("DATA/" + name, bytes); }
   std::string listing(Window* w, int rows) const { return buffer_text(w, 0, 0, w->buf_cols, rows); }

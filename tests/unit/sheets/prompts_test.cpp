@@ -101,11 +101,11 @@ TEST_F(Prompts, KeyEndsTheWaitAndReachesTheScreen) {
 TEST_F(Prompts, SameMessageTwiceChangesNothing) {
   in_screen([] { show_message("Twice"); });
   screen_refresh();
-  Window* line = desktop->below;
+  Window* line = desktop()->below;
   ASSERT_EQ(line->row, 24);
   show_message("Twice");
   EXPECT_EQ(line->dirty, 0);
-  EXPECT_EQ(desktop->below, line);
+  EXPECT_EQ(desktop()->below, line);
 }
 
 TEST_F(Prompts, AltHeldWhenShownCountsOnlyAfterRelease) {
@@ -125,7 +125,7 @@ TEST_F(Prompts, MessageLineFollowsAShrunkenDisplay) {
   fake.display.set_size(80, 20);
   screen_read_size();
   in_screen([] { show_message("Small"); });
-  const Window* line = desktop->below;
+  const Window* line = desktop()->below;
   EXPECT_EQ(line->row, 19);
   EXPECT_EQ(line->width, 80);
 }
@@ -136,9 +136,9 @@ class TallDisplay : public Prompts {
 };
 
 TEST_F(TallDisplay, MessageLineStaysWithinThePlanes) {
-  ASSERT_EQ(plane_rows, 60);
+  ASSERT_EQ(plane_rows(), 60);
   in_screen([] { show_message("Tall"); });
-  EXPECT_EQ(desktop->below->row, 59);
+  EXPECT_EQ(desktop()->below->row, 59);
   fake.keyboard.press('x');
   passes(2);
   Window* box = nullptr;
@@ -280,7 +280,7 @@ TEST_F(Prompts, NoBoxForMissingOrEmptySections) {
   EXPECT_EQ(text_box_open("Eblank", 0), nullptr);
 }
 
-void apply_choice() {}
+void apply_choice(const ChoiceRequest&, int16_t) {}
 
 TEST_F(Prompts, PopupIsSizedByItsChoicesAndPlacedBesideTheCell) {
   struct Case {
@@ -300,7 +300,8 @@ TEST_F(Prompts, PopupIsSizedByItsChoicesAndPlacedBesideTheCell) {
   uint8_t setting = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choices);
-    popup_choice(c.choices, 1, c.min_width, c.count, 2, 5, &setting, apply_choice);
+    popup_choice(c.choices, 1, c.min_width, c.count,
+                 {.apply = apply_choice, .setting = &setting, .channel_kind = 2, .channel_index = 5});
     Sheet* pop = sheet(SHEET_POPUP);
     ASSERT_NE(pop->window, nullptr);
     EXPECT_EQ(column_kind(COLUMN_KIND_POPUP).width, c.width);
@@ -313,10 +314,10 @@ TEST_F(Prompts, PopupIsSizedByItsChoicesAndPlacedBesideTheCell) {
     EXPECT_EQ(pop->cur_row, 1);
     EXPECT_EQ(pop->parent, pane);
     EXPECT_EQ(sheet_request().mode, POST_CHILD);
-    EXPECT_EQ(choice_kind, 2);
-    EXPECT_EQ(choice_index, 5);
-    EXPECT_EQ(choice_target, &setting);
-    EXPECT_EQ(pending_action, apply_choice);
+    EXPECT_EQ(choice_request().channel_kind, 2);
+    EXPECT_EQ(choice_request().channel_index, 5);
+    EXPECT_EQ(choice_request().setting, &setting);
+    EXPECT_EQ(choice_request().apply, apply_choice);
   }
 }
 
@@ -324,7 +325,7 @@ TEST_F(Prompts, PopupWithMoreChoicesThanRowsScrollsOnTheScreen) {
   std::string choices = "c00";
   for (int i = 1; i < 40; ++i) choices += "@c" + std::to_string(i);
   open_current(7);
-  popup_choice(choices.c_str(), 39, 0, 0, 0, 0, nullptr, apply_choice);
+  popup_choice(choices.c_str(), 39, 0, 0, {.apply = apply_choice});
   Sheet* pop = sheet(SHEET_POPUP);
   ASSERT_NE(pop->window, nullptr);
   const Window* w = pop->window;
@@ -344,7 +345,7 @@ TEST_F(Prompts, PopupWithoutRoomIsNotShown) {
   while (window_open(def, &settings().palette_0)) {
   }
   sheet_request_clear();
-  popup_choice("a@b", 0, 0, 0, 0, 0, nullptr, apply_choice);
+  popup_choice("a@b", 0, 0, 0, {.apply = apply_choice});
   EXPECT_EQ(sheet(SHEET_POPUP)->window, nullptr);
   EXPECT_EQ(sheet(SHEET_POPUP)->state, SHEET_CLOSED);
   EXPECT_EQ(sheet_request().mode, 0);

@@ -16,7 +16,7 @@ struct Geometry {
 // clang-format off
 const Geometry kStartupGeometry[] = {
     {0, 0, 0, 80, 1, false, false, false, false},
-    {1, 1, 2, 8, 5, false, false, false, false},
+    {1, 1, 2, 12, 7, false, false, false, false},
     {2, 8, 2, 16, 2, false, false, false, false},
     {3, 17, 2, 15, 3, false, false, false, false},
     {4, 25, 2, 11, 2, false, false, false, false},
@@ -86,7 +86,7 @@ TEST_F(SheetTable, OperationsOnASheetWithoutWindowAreFatal) {
 TEST_F(SheetTable, SettingTheSameStateChangesNothing) {
   Sheet* s = sheet(3);
   sheet_set_state(s, SHEET_ACTIVE);
-  redraw_dirty(0, 0, plane_cols, plane_rows);
+  redraw_dirty(0, 0, plane_cols(), plane_rows());
   Window* w = s->window;
   cell_calls.clear();
   sheet_set_state(s, SHEET_ACTIVE);
@@ -222,7 +222,7 @@ TEST_F(SheetTable, RebuiltTablesKeepTheirPlaceInTheStack) {
   EXPECT_EQ(sheet(7)->state, SHEET_SHOWN);
   EXPECT_EQ(column_count(sheet(7)), 8);
   std::vector<const Window*> top_down;
-  for (const Window* w = desktop->below; w != desktop; w = w->below) top_down.push_back(w);
+  for (const Window* w = desktop()->below; w != desktop(); w = w->below) top_down.push_back(w);
   auto depth = [&](const Window* w) {
     return std::find(top_down.begin(), top_down.end(), w) - top_down.begin();
   };
@@ -326,7 +326,7 @@ TEST_F(SheetTable, RequeuedSheetStartsOverAndAFifthWaitsForASlot) {
   while (sheet_refresh_step(nullptr, 0) == 0 && steps < 100) ++steps;
   // Sheet 7 does all of its rows once more from the restart.
   EXPECT_EQ(rows_rendered(7).size(), 10u);
-  EXPECT_EQ(rows_rendered(1).size(), 5u);
+  EXPECT_EQ(rows_rendered(1).size(), 7u);
 }
 
 TEST_F(SheetTable, SheetClosedWhileQueuedIsDropped) {

@@ -27,6 +27,7 @@
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
+#include "sheets/text_entry.h"
 #include "support/screen_grid.h"
 #include "support/temp_dos.h"
 #include "text/text_resources.h"
@@ -43,9 +44,12 @@ using CellTextHook = std::function<std::string(Sheet*, int16_t kind, int16_t row
 inline CellTextHook cell_text_hook;
 inline std::vector<CellCall> cell_calls;
 inline CellText last_cell_text;
-// Calls of the two status panels' handlers (test_doubles.cpp).
+// Passes of the two status panels that a text entry keeps going: the
+// fixture runs these counters as the nested passes.
 inline int version_calls = 0;
 inline int keyhelp_calls = 0;
+inline void count_version_pass() { ++version_calls; }
+inline void count_keyhelp_pass() { ++keyhelp_calls; }
 
 inline CellText record_cell(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
   cell_calls.push_back({sheet_number(sheet), kind, row, key});
@@ -198,13 +202,15 @@ class SheetsTest : public ::testing::Test {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     fake.display.set_size(columns, rows);
     disk.write("KP5730/KP5730.OVL", resources);
-    program_dir = DirRecord{3, "\\KP5730"};
+    program_dir_set(DirRecord{3, "\\KP5730"});
     allocate_shared_buffers();
-    handlers_init();
-    handler_stack.quit_request = 0;
+    handler_stack_reset();
+    keyboard_reset();
+    nested_pass_set({count_version_pass, count_keyhelp_pass});
     sheets_reset_state();
     prompts_reset();
     file_selector_reset();
+    text_entry_reset();
     open_text_resources();
     testsupport::edit_settings([&](Settings& s) {
       s.palette_0 = make_palette(1, 14);
@@ -238,13 +244,13 @@ class SheetsTest : public ::testing::Test {
 
   static int open_windows() {
     int n = 0;
-    for (int i = 1; i < WINDOW_POOL_SIZE; ++i) n += window_pool[i].width > 0 ? 1 : 0;
+    for (int i = 1; i < WINDOW_POOL_SIZE; ++i) n += window_pool()[i].width > 0 ? 1 : 0;
     return n;
   }
 
   static bool on_stack(Handler h) {
-    for (int i = 0; i < handler_stack.handler_count; ++i)
-      if (handler_stack.handlers[i] == h) return true;
+    for (int i = 0; i < handler_stack().handler_count; ++i)
+      if (handler_stack().handlers[i] == h) return true;
     return false;
   }
 

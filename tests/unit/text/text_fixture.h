@@ -9,11 +9,11 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/shared_buffers.h"
 #include "text/directories.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/main_loop.h"
 #include "screen/services.h"
+#include "screen/windows.h"
 #include "support/temp_dos.h"
 #include "text/text_resources.h"
 
@@ -24,10 +24,15 @@ class TextFixture : public ::testing::Test {
 
   void SetUp() override {
     platform::set_device_error_handler(critical_error_handler);
-    allocate_shared_buffers();
-    handlers_init();
-    read_dir(start_dir);
-    read_dir(program_dir);
+    window_engine_reset();   // no screen until a test makes one
+    keyboard_reset();
+    text_resources_reset();
+    directories_reset();
+    text_scratch_allocate();
+    text_resources_allocate();
+    handler_stack_reset();
+    start_dir_reread();
+    program_dir_reread();
   }
 
   // Writes KP5730.OVL (lines joined with CR LF, plus `tail`) and opens it.
@@ -44,7 +49,7 @@ class TextFixture : public ::testing::Test {
 
   // Indexes what is left of the file.
   static void index_all() {
-    for (int i = 0; i < 100000 && text_index_state() == TEXT_INDEXING; ++i) index_step();
+    for (int i = 0; i < 100000 && text_index_state() == IndexPhase::indexing; ++i) index_step();
   }
 };
 
