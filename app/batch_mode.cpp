@@ -400,8 +400,8 @@ void start_without_terminal(int argc, char** argv) {
   platform::install(services);
   platform::set_device_error_handler(critical_error_handler);
   allocate_shared_buffers();
-  read_dir(start_dir);
-  read_dir(data_dir);
+  start_dir_reread();
+  data_dir_reread();
   enter_program_dir();
   handler_stack_reset();
   open_text_resources();

@@ -10,6 +10,8 @@
 #include "files/settings.h"
 #include "app/shared_buffers.h"
 #include "commands/dispatcher.h"
+#include "commands/file_line.h"
+#include "commands/menus.h"
 #include "commands/panels.h"
 #include "text/text_utils.h"
 #include "commands/rescue.h"
@@ -74,7 +76,7 @@ int32_t leading_number(const char* text, const char** end = nullptr) {
 // Step 5: the program's directory as "X:\DIR\" in scratch_text; false when
 // the program's own path cannot be told.
 bool program_directory_text() {
-  char* text = scratch_text;
+  char* text = scratch_text();
   const platform::ProgramPlace place = platform::process().program_path(text, PROGRAM_PATH_MAX + 1);
   if (place == platform::ProgramPlace::on_no_drive) program_folder_on_no_drive(text);
   if (place != platform::ProgramPlace::found) return false;
@@ -82,7 +84,7 @@ bool program_directory_text() {
     const size_t length = std::strlen(text);
     if (length + 3 > SCRATCH_TEXT_SIZE) return false;
     std::memmove(text + 2, text, length + 1);
-    text[0] = static_cast<char>('A' - 1 + start_dir.drive);
+    text[0] = static_cast<char>('A' - 1 + start_dir().drive);
     text[1] = ':';
   }
   for (size_t i = std::strlen(text); i > 1 && text[i - 1] != '\\'; --i) text[i - 1] = '\0';
@@ -103,19 +105,23 @@ uint16_t refresh_delay_digit() {
 // Steps 5 and 6. A program path that gives no directory leaves the start
 // directory as the program's.
 void enter_program_dir() {
-  if (!program_directory_text() || !dir_from_path(program_dir, scratch_text)) program_dir = start_dir;
-  set_drive(program_dir.drive);
-  read_dir(program_drive_dir);
-  enter_dir(program_dir);
-  read_dir(program_dir);
+  DirRecord found{};
+  if (program_directory_text() && dir_from_path(found, scratch_text()))
+    program_dir_set(found);
+  else
+    program_dir_set(start_dir());
+  set_drive(program_dir().drive);
+  program_drive_dir_reread();
+  enter_dir(program_dir());
+  program_dir_reread();
 }
 
 // Step 22: "columns,rows"; without a comma only the columns count, and
 // any number of rows will do.
 DisplaySize display_minimum() {
-  copy_text_fitting(scratch_text, SCRATCH_TEXT_SIZE, text_line(keys::min_display));
-  const char* comma = std::strchr(scratch_text, ',');
-  return {leading_number(scratch_text), comma != nullptr ? leading_number(comma + 1) : 0};
+  copy_text_fitting(scratch_text(), SCRATCH_TEXT_SIZE, text_line(keys::min_display));
+  const char* comma = std::strchr(scratch_text(), ',');
+  return {leading_number(scratch_text()), comma != nullptr ? leading_number(comma + 1) : 0};
 }
 
 bool display_below_minimum() {
@@ -146,9 +152,9 @@ void shutdown() {
     write_settings();
   }
   options_save_if_changed();
-  enter_dir(program_drive_dir);
-  enter_dir(start_dir);
-  close_stream(ftex);
+  enter_dir(program_drive_dir());
+  enter_dir(start_dir());
+  close_text_resources();
   set_cursor_type(1);
   platform::terminal().restore();
 }
@@ -194,8 +200,8 @@ int kp5730_main(int argc, char** argv) {
   // 3
   allocate_shared_buffers();
   // 4
-  read_dir(start_dir);
-  read_dir(data_dir);
+  start_dir_reread();
+  data_dir_reread();
   // 5, 6
   enter_program_dir();
   // A save or settings write killed before left its new file here.
@@ -242,6 +248,9 @@ int kp5730_main(int argc, char** argv) {
   screen_handler_start(app.command_line.auto_read, app.command_line.problem_key);
   text_entry_reset();
   panels_reset();
+  file_line_reset();
+  help_menu_reset();
+  rescue_reset();
   handler_push(root_handler);
   // 22, 23
   if (display_below_minimum()) {

@@ -16,9 +16,9 @@ void onoff_cell(const char* section, int16_t bit, uint8_t& byte, char* text, siz
 // (cyclic, `changed` set), Enter opens the choice list. Returns the value.
 uint8_t flag_cell(char* text, size_t size, const char* section, int16_t kind, int16_t index,
                   int16_t mode, uint8_t value, int16_t count, bool& changed, uint16_t key);
-// Set while the print job renders the tables: the printout keeps
+// On while the print job renders the tables: the printout keeps
 // frequencies.
-extern bool cells_for_printout;
+void cells_set_for_printout(bool on);
 // Whether channel frequency cells show and take airband designators.
 bool designators_shown();
 // false, with the rule the typed frequency breaks shown, when the radio

@@ -29,9 +29,19 @@ int16_t flag_833() { return settings().spacing_833 != 0 ? 1 : 0; }
 
 }  // namespace
 
-bool cells_for_printout = false;
+namespace {
 
-bool designators_shown() { return options().show_designators && !cells_for_printout; }
+struct ChannelCellsState {
+  bool for_printout = false;
+};
+
+ChannelCellsState state;
+
+}  // namespace
+
+void cells_set_for_printout(bool on) { state.for_printout = on; }
+
+bool designators_shown() { return options().show_designators && !state.for_printout; }
 
 bool typed_frequency_taken(const char* typed) {
   if (freq_typed_valid(typed, flag_833())) return true;

@@ -46,19 +46,34 @@ void append_line(char* list, size_t& length, const char* line) {
   list[length] = '\0';
 }
 
-// The list of both styles: the box shows channel frequencies as the cells
-// do and its title's words highlighted; the printout keeps frequencies.
+// The words of the title without their attribute codes, for the printout.
+void plain_title(char* out, size_t size) {
+  const char* words = text_line(keys::compare_title);
+  size_t n = 0;
+  for (const char* p = words; *p != '\0' && *p != '\n' && n + 1 < size; ++p) {
+    if (*p == '`') {
+      if (p[1] == '\0') break;
+      ++p;
+      if (*p != '`') continue;  // a code; a doubled backquote is one
+    }
+    out[n++] = *p;
+  }
+  out[n] = '\0';
+  trim_text(out);
+}
+
+// The lists in both styles: the box shows the title's section above them
+// and channel frequencies as the cells do; the printout keeps frequencies.
 void make_lists(const char* path) {
   size_t shown = 0, printed = 0;
   state.shown[0] = state.printed[0] = '\0';
-  char words[TEXT_RESULT_SIZE];
-  copy_limited(words, sizeof words, text_line(keys::compare_title), TEXT_RESULT_SIZE - 1);
-  trim_text(words);
   char escaped[2 * TEXT_RESULT_SIZE];
   escape_backquotes(escaped, sizeof escaped, path);
-  char title[TEXT_RESULT_SIZE + sizeof escaped + 8];
-  std::snprintf(title, sizeof title, " `e%s`Z %s", words, escaped);
+  char title[2 * TEXT_RESULT_SIZE + 8];
+  std::snprintf(title, sizeof title, " %s", escaped);
   append_line(state.shown, shown, title);
+  char words[TEXT_RESULT_SIZE];
+  plain_title(words, sizeof words);
   std::snprintf(title, sizeof title, " %s %s", words, path);
   append_line(state.printed, printed, title);
   char line[TEXT_RESULT_SIZE];
@@ -107,7 +122,7 @@ void compare_command() {
   make_lists(path);
   state.done = true;
   show_message("");
-  show_text_box_text(state.shown);
+  show_text_box(keys::compare_title, state.shown);
 }
 
 void comparison_print() {

@@ -10,16 +10,20 @@
 
 namespace {
 
-int16_t last_error = 0;
+struct DosShellState {
+  int16_t last_error = 0;
+};
+
+DosShellState state;
 
 }  // namespace
 
-int16_t last_shell_error() { return last_error; }
+int16_t last_shell_error() { return state.last_error; }
 
-int16_t dos_shell() {
+void dos_shell() {
   clear_display();
-  last_error = 0;
-  enter_dir(data_dir);
+  state.last_error = 0;
+  enter_dir(data_dir());
   put_text("Type 'EXIT' to return to the program.\n");
   set_cursor_type(1);
 
@@ -28,22 +32,21 @@ int16_t dos_shell() {
   const char* program = comspec ? comspec : "COMMAND.COM";
   const char* const argv[] = {program, nullptr};
   // The user may change disks in the shell.
-  close_stream(ftex);
+  close_text_resources();
   int dos_error = 0;
   process.run(program, argv, true, dos_error);
-  if (dos_error != 0) last_error = static_cast<int16_t>(dos_error);
+  if (dos_error != 0) state.last_error = static_cast<int16_t>(dos_error);
 
   open_text_resources();
   // Reopening the resources entered the program's directory.
-  enter_dir(data_dir);
+  enter_dir(data_dir());
   // The shell may have changed the display mode; the planes keep their size.
   screen_read_size();
   clear_display();
-  if (last_error == platform::DOS_NOT_ENOUGH_MEMORY)
+  if (state.last_error == platform::DOS_NOT_ENOUGH_MEMORY)
     show_message(text_line(keys::no_memory_to_start));
-  else if (last_error != 0)
+  else if (state.last_error != 0)
     show_message(text_line(keys::shell_failed));
   repaint_screen();
   set_cursor_type(0);
-  return 0;
 }

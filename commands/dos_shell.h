@@ -2,6 +2,6 @@
 #pragma once
 #include <cstdint>
 
-int16_t dos_shell();
+void dos_shell();
 // The DOS error number of the last shell that did not start, else 0.
 int16_t last_shell_error();

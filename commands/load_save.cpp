@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "commands/file_line.h"
 #include "commands/image_events.h"
 #include "commands/screen_handler.h"
+#include "commands/undo_commands.h"
 #include "text/directories.h"
 #include "text/dos_path.h"
 #include "files/clone_file.h"
@@ -20,8 +22,6 @@
 #include "text/text_resources.h"
 #include "text/text_utils.h"
 
-char target_file_name[FILE_NAME_SIZE];
-
 namespace {
 
 void nothing() {}
@@ -32,7 +32,7 @@ void show_key(const char* key) { show_message(text_line(key)); }
 // show as they are.
 void show_completed(const char* format) {
   char name[2 * FILE_NAME_SIZE];
-  escape_backquotes(name, sizeof name, target_file_name);
+  escape_backquotes(name, sizeof name, file_target());
   char text[MESSAGE_MAX + 1];
   std::snprintf(text, sizeof text, format, name);
   show_message(text);
@@ -43,7 +43,7 @@ void show_completed(const char* format) {
 void take_file_name() {
   DirRecord dir{};
   read_dir(dir);
-  document_set_file(target_file_name, &dir);
+  document_set_file(file_target(), &dir);
 }
 
 }  // namespace
@@ -58,19 +58,20 @@ void load_command() {
 void load_file() {
   show_key(keys::file_wait);
   repaint_screen();
-  enter_dir(data_dir);
+  enter_dir(data_dir());
   // The reader keeps its backup of the main image in the saved image; the
   // baseline of `modified` must survive a load that fails.
   const Document& doc = document();
   const CloneImage baseline = *doc.saved;
-  const int16_t result = icf_read(target_file_name, *doc.main, ICF_MODE_CLONE, nullptr);
+  const int16_t result = icf_read(file_target(), *doc.main, ICF_MODE_CLONE, nullptr);
   after_image_replaced();
-  enter_dir(data_dir);
+  enter_dir(data_dir());
   if (result != 0) {
     *doc.saved = baseline;
     load_error_message(result);
   } else {
     document_mark_saved();
+    undo_restart();
     sheets_rebuild_tables();
     back_to_channel_list();
     take_file_name();
@@ -80,9 +81,9 @@ void load_file() {
 }
 
 void save_command() {
-  if (file_missing(target_file_name) == 0) {
+  if (file_missing(file_target()) == 0) {
     char path[DOS_PATH_SIZE + FILE_NAME_SIZE];
-    full_path(data_dir, target_file_name, path, sizeof path);
+    full_path(data_dir(), file_target(), path, sizeof path);
     ask_question_about(keys::ask_save_file, path, save_file, nothing);
   } else {
     save_file();
@@ -90,21 +91,22 @@ void save_command() {
 }
 
 void save_file() {
-  if (file_missing(target_file_name) != 0) {
+  if (file_missing(file_target()) != 0) {
     // Not a file, but something that opens: a device such as the printer.
-    if (platform::DosStream* device = platform::dos().open(target_file_name, "rb")) {
+    if (platform::DosStream* device = platform::dos().open(file_target(), "rb")) {
       platform::dos().close(device);
       show_key(keys::file_is_device);
       flush_keys();
       return;
     }
   }
-  const int16_t written = icf_write(target_file_name, *document().main, ICF_MODE_CLONE, 1, 0);
+  const int16_t written = icf_write(file_target(), *document().main, ICF_MODE_CLONE, 1, 0);
   after_image_replaced();
   if (written != 0) {
     show_key(keys::file_unwritable);
   } else {
     document_mark_saved();
+    undo_saved();
     back_to_channel_list();
     take_file_name();
     show_completed(" Saving completed: %s");
@@ -150,12 +152,12 @@ void identity_error_message(int16_t result) {
 }
 
 void load_command_line_file() {
-  copy_limited(target_file_name, sizeof target_file_name, document().file_name, FILE_NAME_SIZE - 1);
-  if (enter_dir(data_dir) != 0) {
-    data_dir = start_dir;
+  file_set_target(document().file_name);
+  if (enter_dir(data_dir()) != 0) {
+    data_dir_set(start_dir());
     show_key(keys::folder_error);
     return;
   }
-  read_dir(data_dir);
+  data_dir_reread();
   load_file();
 }

@@ -4,17 +4,14 @@
 
 #include "image/document.h"
 
-// The 8.3 name load and save act on, relative to data_dir.
-extern char target_file_name[FILE_NAME_SIZE];
-
 // Asks "Aload" first when the image holds unsaved changes.
 void load_command();
-// Loads target_file_name from data_dir into the main image. A load that fails
+// Loads the file line's target from data_dir into the main image. A load that fails
 // leaves the image, the saved image, `modified` and the file name as they were.
 void load_file();
 // Asks "Asave" first when the file exists.
 void save_command();
-// Writes the main image to target_file_name in the current directory. The old
+// Writes the main image to the file line's target in the current directory. The old
 // file stays as it was unless the new one is completely written.
 void save_file();
 // The message line text for a reader result / an identity header check result.

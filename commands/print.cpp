@@ -136,7 +136,7 @@ bool print_sheets(PrintJob& job, Sheet* sheet) {
     // The scrolling below must not reach the display.
     flush_hold_at_least(10);
     sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
-    cells_for_printout = true;  // the tables are closed and built anew after it
+    cells_set_for_printout(true);  // the tables are closed and built anew after it
     Sheet* s = sheet;
     for (int guard = 0; s && guard < SHEET_COUNT; ++guard, s = s->right_link) {
       // A sheet beside its left neighbour was printed with it.
@@ -144,7 +144,7 @@ bool print_sheets(PrintJob& job, Sheet* sheet) {
       ok = print_group(job.stream, s) && ok;
     }
     sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
-    cells_for_printout = false;
+    cells_set_for_printout(false);
   }
   ok = print_close(job, opened) && ok;
   return ok;

@@ -13,8 +13,13 @@ namespace {
 
 constexpr char UNNAMED_FILE[] = "NONAME.ICF";
 
-bool offer_pending = false;
-char rescue_dir_text[DOS_PATH_SIZE + 1] = "";
+// What the start found in the rescue folder, until the load list opens.
+struct RescueState {
+  bool offer_pending = false;
+  char folder[DOS_PATH_SIZE + 1] = "";   // with its last backslash
+};
+
+RescueState state;
 
 bool has_unsaved_changes() {
   const Document& doc = document();
@@ -41,16 +46,18 @@ bool rescue_files_waiting() {
   const size_t n = std::strlen(pattern);
   if (n == 0 || n + 7 > sizeof pattern) return false;
   if (pattern[n - 1] != '\\') std::strcat(pattern, "\\");
-  std::strcpy(rescue_dir_text, pattern);
+  std::strcpy(state.folder, pattern);
   std::strcat(pattern, "*.ICF");
   platform::FindEntry entry{};
-  offer_pending = platform::dos().find_first(pattern, 0, entry) == 0;
-  return offer_pending;
+  state.offer_pending = platform::dos().find_first(pattern, 0, entry) == 0;
+  return state.offer_pending;
 }
 
 void offer_rescue_folder() {
-  if (!offer_pending) return;
-  offer_pending = false;
+  if (!state.offer_pending) return;
+  state.offer_pending = false;
   DirRecord dir{};
-  if (dir_from_path(dir, rescue_dir_text)) data_dir = dir;
+  if (dir_from_path(dir, state.folder)) data_dir_set(dir);
 }
+
+void rescue_reset() { state = RescueState{}; }

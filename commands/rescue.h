@@ -14,3 +14,5 @@ bool rescue_files_waiting();
 // Before the load list opens: the rescue folder becomes the data folder
 // the first time after a start that found rescue files.
 void offer_rescue_folder();
+// Forgets what the last start found.
+void rescue_reset();

@@ -21,10 +21,11 @@ enum class EditStep : int16_t {
 struct LineEditor {
   char text[EDIT_MAX_LEN + 1];  // max_len characters, blank-padded
   int16_t max_len;
-  int16_t length;  // characters of text the field shows (max_len unless a key cut it)
+  int16_t length;  // characters the field shows: max_len, fewer after a typed NUL
   int16_t pos;     // 0..length
   bool insert;     // typed characters are inserted, else they write over
-  // What may be typed, as char_allowed takes it.
+  // What may be typed, as char_allowed takes it; `extra` must last as long
+  // as the editor.
   int16_t char_class;
   const char* extra;
   // The key that opened the edit when the editor still has to take it:

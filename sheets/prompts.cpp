@@ -214,10 +214,12 @@ void ask_question_about(const char* key, const char* subject, Action yes, Action
     window_put_at(heading, 0, std::min<int16_t>(lines, static_cast<int16_t>(box->heading_lines - 1)), line);
 }
 
-namespace {
-
-// The box just opened is shown until a key closes it.
-Window* show_box() {
+Window* show_text_box(const char* key, const char* more) {
+  copy_limited(prompts.text_box_key, sizeof prompts.text_box_key, key ? key : "",
+               TEXT_KEY_SIZE - 1);
+  if (!find_section(prompts.text_box_key)) return nullptr;
+  if (prompts.text_box) return prompts.text_box;
+  prompts.text_box = text_box_open(prompts.text_box_key, 0, more);
   if (!prompts.text_box) return nullptr;
   flush_keys();
   // An Alt already down is not a press; the loop may not read keys again
@@ -231,9 +233,20 @@ Window* show_box() {
   return prompts.text_box;
 }
 
-// A centred window for `lines` lines of `widest` columns, the text
-// attribute set for printing into it; nullptr when there is no room.
-Window* open_box(int16_t widest, int16_t lines, int16_t frame_index, uint8_t saved_attr) {
+Window* text_box_open(const char* key, int16_t frame_index, const char* more) {
+  const uint8_t saved_attr = text_attr();
+  int16_t widest = 0, lines = 0;
+  measure_section(key, widest, lines);
+  // The lines given, each ending in a line feed, count as the section's.
+  for (const char* p = more; p != nullptr && *p != '\0' && lines < INT16_MAX;) {
+    const char* end = std::strchr(p, '\n');
+    const size_t n = end != nullptr ? static_cast<size_t>(end - p) : std::strlen(p);
+    char line[TEXT_RESULT_SIZE];
+    copy_limited(line, sizeof line, p, static_cast<int16_t>(std::min<size_t>(n, TEXT_RESULT_SIZE - 1)));
+    widest = std::max(widest, visible_width(line));
+    ++lines;
+    p += end != nullptr ? n + 1 : n;
+  }
   const int sw = shown_cols(), sh = shown_rows();
   const int width = std::min<int>(widest, sw - 4);
   const int height = std::min<int>(lines, sh - 4);
@@ -257,56 +270,6 @@ Window* open_box(int16_t widest, int16_t lines, int16_t frame_index, uint8_t sav
     window_add_scrollbar(box, 0);
     box->attr = attr;
   }
-  return box;
-}
-
-}  // namespace
-
-Window* show_text_box(const char* key) {
-  copy_limited(prompts.text_box_key, sizeof prompts.text_box_key, key ? key : "",
-               TEXT_KEY_SIZE - 1);
-  if (!find_section(prompts.text_box_key)) return nullptr;
-  if (prompts.text_box) return prompts.text_box;
-  prompts.text_box = text_box_open(prompts.text_box_key, 0);
-  return show_box();
-}
-
-Window* show_text_box_text(const char* text) {
-  if (prompts.text_box || !text) return nullptr;
-  prompts.text_box_key[0] = '\0';
-  // Each line of the text, cut to what a resource line holds, with its
-  // line feed: every line gets its own row.
-  char line[TEXT_RESULT_SIZE + 1];
-  auto each_line = [&](auto use) {
-    for (const char* p = text; *p != '\0';) {
-      const char* end = std::strchr(p, '\n');
-      const size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
-      copy_limited(line, sizeof line, p,
-                   static_cast<int16_t>(std::min<size_t>(n, TEXT_RESULT_SIZE - 1)));
-      std::strcat(line, "\n");
-      use();
-      p += end ? n + 1 : n;
-    }
-  };
-  int16_t widest = 0, lines = 0;
-  each_line([&] {
-    widest = std::max(widest, visible_width(line));
-    if (lines < INT16_MAX) ++lines;
-  });
-  const uint8_t saved_attr = text_attr();
-  prompts.text_box = open_box(widest, lines, 0, saved_attr);
-  if (!prompts.text_box) return nullptr;
-  each_line([&] { window_print(prompts.text_box, line); });
-  set_text_attr(saved_attr);
-  return show_box();
-}
-
-Window* text_box_open(const char* key, int16_t frame_index) {
-  const uint8_t saved_attr = text_attr();
-  int16_t widest = 0, lines = 0;
-  measure_section(key, widest, lines);
-  Window* box = open_box(widest, lines, frame_index, saved_attr);
-  if (!box) return nullptr;
   platform::DosStream* stream = require_section(key);
   char line[TEXT_RESULT_SIZE + 1];
   while (read_text_line(line, TEXT_RESULT_SIZE - 1, stream) && line[0] != '#') {
@@ -317,6 +280,7 @@ Window* text_box_open(const char* key, int16_t frame_index) {
     }
     window_print(box, line);
   }
+  if (more != nullptr) window_print(box, more);
   set_text_attr(saved_attr);
   return box;
 }

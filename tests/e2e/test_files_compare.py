@@ -18,8 +18,12 @@ NOT_CLONE_DATA = "Not a clone data file of this radio."
 BLANK = "\u2591"
 
 
-def box_rows(t):
-    """The compare box's lines below its heading, blanks squeezed."""
+def box_text(t):
+    return "\n".join(box_inside(t))
+
+
+def box_inside(t):
+    """The compare box's lines, blanks squeezed."""
     rows = [t.row_text(y) for y in range(t.rows)]
     top = next((y for y, r in enumerate(rows) if "Compared with" in r), None)
     if top is None:
@@ -31,6 +35,12 @@ def box_rows(t):
         if r[left] != "\u2551":
             break
         inside.append(re.sub(r"\s+", " ", r[left + 1:right]).strip())
+    return inside
+
+
+def box_rows(t):
+    """The compare box's lines below its heading."""
+    inside = box_inside(t)
     heading = next((i for i, r in enumerate(inside) if r.startswith("CH Field")), None)
     return [] if heading is None else inside[heading + 1:]
 
@@ -79,7 +89,7 @@ class Compare(unittest.TestCase):
         t.key("Enter")
         t.wait_for(lambda: "118.010" in t.row_text(9), message="channel 2 in use")
         self.compare(t, "a")
-        t.wait_for_text("Compared with C:\\DATA\\A.ICF")
+        t.wait_for(lambda: "C:\\DATA\\A.ICF" in box_text(t), message="the box on A.ICF")
         t.wait_for(lambda: box_rows(t) == ["2 Frequency 118.010 blank", "2 Name blank",
                                            "2 Inhibit - blank", "2 Skip - blank"],
                    message="the differences: %r" % box_rows(t))
@@ -105,7 +115,7 @@ class Compare(unittest.TestCase):
         self.compare(t, "c")
         t.wait_for_text(NOT_CLONE_DATA)
         self.compare(t, "b")
-        t.wait_for_text("Compared with C:\\DATA\\B.ICF")
+        t.wait_for(lambda: "C:\\DATA\\B.ICF" in box_text(t), message="the box on B.ICF")
         t.wait_for(lambda: box_rows(t)[:2] == ["2 Frequency blank 130.00000", "2 Name blank TOWER"]
                    and "Comment Field day" in box_rows(t),
                    message="the differences: %r" % box_rows(t))

@@ -6,8 +6,8 @@ import unittest
 from editor_support import Editor, resources_with
 
 LONG_PRINT_MENU = b" `eT`Zhis view extra long@ `eA`Zll views@ `eC`Zomparison\r\n"
-LONG_FILE_MENU = (b" `eL`Zoad a file and leave@ `eS`Zave@ `eD`Zelete@ `eC`Zompare@ S`eh`Zell@"
-                  b" E`ex`Zit\r\n")
+LONG_FILE_MENU = (b" `eL`Zoad a file and leave@ `eS`Zave@ `eD`Zelete@ `eE`Zxport CSV@ `eI`Zmport CSV@"
+                  b" `eC`Zompare@ S`eh`Zell@ E`ex`Zit\r\n")
 
 
 class LongMenuEntries(unittest.TestCase):
@@ -45,8 +45,9 @@ class LongMenuEntries(unittest.TestCase):
     def test_file_menu_entry_longer_than_the_menu(self):
         t = self.open_menu(resources_with("m_t_fil", LONG_FILE_MENU), "Alt+F", " Load a")
         rows = self.menu_rows(t, " Load a")
-        self.assertEqual([r.rstrip() for r in rows[1:]], [" Save", " Delete", " Compare", " Shell",
-                                                       " Exit"],
+        self.assertEqual([r.rstrip() for r in rows[1:]],
+                         [" Save", " Delete", " Export CSV", " Import CSV", " Compare", " Shell",
+                          " Exit"],
                          "the entries below as they were")
 
 

@@ -22,7 +22,7 @@ class DriverArgs : public RadioTest {};
 
 TEST_F(DriverArgs, FirstReadProbesIdentifiesAndReadsFromTheProgramFolder) {
   radio.probe_answer = "1234";
-  EXPECT_EQ(read_radio(), 0);
+  EXPECT_TRUE(read_radio());
   ASSERT_EQ(fake.process.runs.size(), 3u);
   EXPECT_EQ(fake.process.runs[0], PROBE);
   EXPECT_EQ(fake.process.runs[1], transfer_args("/P1,9600", "/JI2078,0000", "/T1234"));
@@ -33,7 +33,7 @@ TEST_F(DriverArgs, FirstReadProbesIdentifiesAndReadsFromTheProgramFolder) {
 
   // The timing value is kept: the next transfer runs the driver twice.
   fake.process.runs.clear();
-  EXPECT_EQ(read_radio(), 0);
+  EXPECT_TRUE(read_radio());
   EXPECT_EQ(jobs(), (std::vector<std::string>{"JI", "JR"}));
 }
 
@@ -227,7 +227,7 @@ TEST_F(UartFifo, EveryTransferTurnsTheChosenPortsFifosOffBeforeTheDriverRuns) {
   fake.ports.registers[0x2FA] = 0xC1;
   std::vector<size_t> writes_at_run;
   radio.during_run = [&](const std::string&) { writes_at_run.push_back(fake.ports.writes.size()); };
-  EXPECT_EQ(read_radio(), 0);
+  EXPECT_TRUE(read_radio());
   // Not before the probe; before the identify and before the read.
   EXPECT_EQ(writes_at_run, (std::vector<size_t>{0, 1, 2}));
 }

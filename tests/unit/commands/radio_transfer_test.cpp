@@ -117,7 +117,7 @@ TEST_F(Transfer, IdentifyReportingNoAnswerAlertsAndDropsTheTiming) {
 
 TEST_F(Transfer, AnotherRevisionIsReportedByTheIdentityCheck) {
   radio.revision = "0002";
-  EXPECT_EQ(read_radio(), 1);
+  EXPECT_FALSE(read_radio());
   EXPECT_TRUE(showing("Runmodel"));
 }
 
@@ -179,7 +179,7 @@ TEST_F(Transfer, ADriverThatDoesNotStartForWantOfMemoryIsNamed) {
     error = 8;
     return -1;
   };
-  EXPECT_EQ(read_radio(), 1);
+  EXPECT_FALSE(read_radio());
   EXPECT_EQ(link_state().spawn_error, 8);
   EXPECT_TRUE(showing("Rnomem"));
 }
@@ -246,7 +246,7 @@ TEST_F(WriteRadio, WhatIsWrittenReadsBackTheSame) {
   dismiss();
 
   std::memcpy(document().main, document().reference, sizeof(CloneImage));
-  EXPECT_EQ(read_radio(), 0);
+  EXPECT_TRUE(read_radio());
   EXPECT_EQ(main_memory(), radio.memory);
   EXPECT_TRUE(freq_at(document().main->radio_memory, CHANNEL_2, OFF_RASTER));
 }

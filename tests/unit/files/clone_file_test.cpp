@@ -297,7 +297,7 @@ class FailingDos : public platform::DosFs {
   platform::DosStream* open(const char* p, const char* m) override { return inner_.open(p, m); }
   platform::DosStream* open_replacing(const char* p, bool text) override {
     if (fail_open) return nullptr;
-    if (flag_device_error) disk_error_flag = 1;
+    if (flag_device_error) disk_error_set(true);
     platform::DosStream* s = inner_.open_replacing(p, text);
     return s == nullptr ? nullptr : new Stream(s, this);
   }

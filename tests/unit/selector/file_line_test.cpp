@@ -142,8 +142,8 @@ TEST_F(FileLine, DirectoriesAndPatternsOpenTheList) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    data_dir = start_dir;
-    enter_dir(data_dir);
+    data_dir_set(start_dir());
+    enter_dir(data_dir());
     open_line(c.command);
     file_line_set_auto_confirm(false);
     type(c.typed);
@@ -216,7 +216,7 @@ TEST_F(FileLine, DeleteStartsInTheListAndAsksFirst) {
   take_list();
   EXPECT_EQ(row(list->cur_row), "MY      .ICF");
   list_key(KEY_ENTER);
-  EXPECT_STREQ(target_file_name, "MY.ICF");
+  EXPECT_STREQ(file_target(), "MY.ICF");
   EXPECT_EQ(sheet_request().target, sheet(SHEET_QUESTION));
   EXPECT_EQ(question_action(true), &file_delete);
   EXPECT_TRUE(disk.exists("DATA/MY.ICF")) << "nothing deleted before the answer";
@@ -246,7 +246,7 @@ class FileListKeys : public FileLine {
 TEST_F(FileListKeys, EnterOnAFileRunsTheCommandOnItsRealName) {
   ASSERT_EQ(row(list->cur_row), "MY      .ICF");
   list_key(KEY_ENTER);
-  EXPECT_STREQ(target_file_name, "MY.ICF");
+  EXPECT_STREQ(file_target(), "MY.ICF");
   EXPECT_STREQ(document().file_name, "MY.ICF") << "no blanks of the name field";
   EXPECT_EQ(last_message(), std::string(" Loading completed: MY.ICF"));
 }
@@ -294,11 +294,11 @@ TEST_F(FileListKeys, APathTooLongForTheDirectoryRecordIsRefused) {
   DirRecord longest{3, ""};
   std::memset(longest.dir, 'D', 90);
   longest.dir[0] = '\\';
-  data_dir = longest;
+  data_dir_set(longest);
   sheet_move_cursor(list, 0, 1);   // SUB
   list_key(KEY_ENTER);
   EXPECT_EQ(last_message(), message("Rdirerr"));
-  EXPECT_EQ(std::memcmp(&data_dir, &longest, sizeof longest), 0);
+  EXPECT_EQ(std::memcmp(&data_dir(), &longest, sizeof longest), 0);
   EXPECT_EQ(sheet_request().mode, 0);
 }
 

@@ -16,7 +16,7 @@ struct Geometry {
 // clang-format off
 const Geometry kStartupGeometry[] = {
     {0, 0, 0, 80, 1, false, false, false, false},
-    {1, 1, 2, 10, 6, false, false, false, false},
+    {1, 1, 2, 12, 8, false, false, false, false},
     {2, 8, 2, 16, 2, false, false, false, false},
     {3, 17, 2, 15, 3, false, false, false, false},
     {4, 25, 2, 13, 3, false, false, false, false},
@@ -326,7 +326,7 @@ TEST_F(SheetTable, RequeuedSheetStartsOverAndAFifthWaitsForASlot) {
   while (sheet_refresh_step(nullptr, 0) == 0 && steps < 100) ++steps;
   // Sheet 7 does all of its rows once more from the restart.
   EXPECT_EQ(rows_rendered(7).size(), 10u);
-  EXPECT_EQ(rows_rendered(1).size(), 6u);
+  EXPECT_EQ(rows_rendered(1).size(), 8u);
 }
 
 TEST_F(SheetTable, SheetClosedWhileQueuedIsDropped) {
