@@ -8,6 +8,8 @@
 #include "text/text_utils.h"
 #include "commands/dispatcher.h"
 #include "files/clone_file.h"
+#include "commands/compare.h"
+#include "commands/csv_commands.h"
 #include "commands/load_save.h"
 #include "text/text_fields.h"
 #include "platform/platform.h"
@@ -61,9 +63,20 @@ void run_file_command() {
     case FileCommand::load: load_command(); break;
     case FileCommand::save: save_command(); break;
     case FileCommand::erase: file_delete_command(); break;
+    case FileCommand::compare: compare_command(); break;
+    case FileCommand::export_csv: csv_export_command(); break;
+    case FileCommand::import_csv: csv_import_command(); break;
     case FileCommand::none: break;
   }
 }
+
+bool is_csv_command(FileCommand command) {
+  return command == FileCommand::export_csv || command == FileCommand::import_csv;
+}
+
+// The list's pattern, and the extension a name typed without one gets.
+const char* command_pattern() { return is_csv_command(state.command) ? CSV_FILE_PATTERN : FILE_PATTERN; }
+const char* command_extension() { return command_pattern() + 1; }
 
 // What the name line shows and starts editing from: the kept typed text,
 // or the entry in data_dir (an entry that is a full path as it is).
@@ -106,6 +119,12 @@ bool ends_with(const char* text, const char* end) {
 void append(char* text, size_t size, const char* more) {
   const size_t n = std::strlen(text);
   if (n + 1 < size) copy_limited(text + n, size - n, more, static_cast<int16_t>(size - n - 1));
+}
+
+bool append_fits(char* text, size_t size, const char* more) {
+  if (std::strlen(text) + std::strlen(more) + 1 > size) return false;
+  append(text, size, more);
+  return true;
 }
 
 // The characters a file name may hold besides letters and digits.
@@ -178,10 +197,11 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
   const DirRecord kept = data_dir();
   DirRecord here{};
   read_dir(here);
-  const bool saving = state.command == FileCommand::save;
+  // A name that does not exist yet is taken: the command makes the file.
+  const bool saving = state.command == FileCommand::save || state.command == FileCommand::export_csv;
   bool folder_shut = false;
   if (!saving && enter_typed_directory(typed)) {
-    copy_text_fitting(state.file_entry, sizeof state.file_entry, FILE_PATTERN);
+    copy_text_fitting(state.file_entry, sizeof state.file_entry, command_pattern());
     result = RESULT_DIRECTORY;
   }
 
@@ -193,9 +213,9 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
     if (result != RESULT_DIRECTORY) result = RESULT_DIR_ERROR;
   } else {
     if (state.target[0] == '\0')
-      copy_text_fitting(state.target, sizeof state.target, FILE_PATTERN);
+      copy_text_fitting(state.target, sizeof state.target, command_pattern());
     if (std::strchr(state.target, '.') == nullptr)
-      append(state.target, sizeof state.target, ".ICF");
+      append(state.target, sizeof state.target, command_extension());
     if (has_wildcard(state.target) || file_missing(state.target) == 0 || saving) {
       result = RESULT_FILE;
       data_dir_reread();
@@ -383,8 +403,22 @@ void open_file_selector(FileCommand command) {
       state.auto_confirm = true;
       copy_text_fitting(entry, sizeof state.file_entry, FILE_PATTERN);
       break;
+    case FileCommand::export_csv: {
+      // The current file's name with the extension of a channel list, in
+      // its folder.
+      const Document& doc = document();
+      char name[FILE_NAME_SIZE];
+      copy_limited(name, sizeof name, doc.file_name, FILE_NAME_SIZE - 1);
+      if (char* dot = std::strchr(name, '.')) *dot = '\0';
+      if (name[0] == '\0' || !append_fits(name, sizeof name, command_extension())) {
+        copy_text_fitting(entry, sizeof state.file_entry, CSV_FILE_PATTERN);
+      } else if (doc.file_dir.drive <= 0 || !full_path(doc.file_dir, name, entry, sizeof state.file_entry)) {
+        copy_text_fitting(entry, sizeof state.file_entry, name);
+      }
+      break;
+    }
     default:
-      copy_text_fitting(entry, sizeof state.file_entry, FILE_PATTERN);
+      copy_text_fitting(entry, sizeof state.file_entry, command_pattern());
       break;
   }
 }

@@ -205,6 +205,7 @@ class SheetsTest : public ::testing::Test {
     program_dir_set(DirRecord{3, "\\KP5730"});
     allocate_shared_buffers();
     handler_stack_reset();
+    keyboard_reset();
     nested_pass_set({count_version_pass, count_keyhelp_pass});
     sheets_reset_state();
     prompts_reset();
