@@ -194,7 +194,7 @@ void root_handler() {
 }
 
 int kp5730_main(int argc, char** argv) {
-  // 1, 2: Ctrl-C ignored; device errors only set disk_error_flag.
+  // 1, 2: Ctrl-C ignored; device errors only set the disk-error flag.
   std::signal(SIGINT, ignore_interrupt);
   platform::set_device_error_handler(critical_error_handler);
   // 3
