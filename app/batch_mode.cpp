@@ -277,7 +277,7 @@ const char* load_problem(const char* dos, int16_t result) {
   return keys::file_unreadable;
 }
 
-// Reads the clone data file into main_image with every check of a load;
+// Reads the clone data file into the main image with every check of a load;
 // it becomes the current file, as a load makes it.
 bool load_clone_file(const char* host) {
   char dos[DOS_PATH_SIZE];
@@ -400,8 +400,8 @@ void start_without_terminal(int argc, char** argv) {
   platform::install(services);
   platform::set_device_error_handler(critical_error_handler);
   allocate_shared_buffers();
-  read_dir(start_dir);
-  read_dir(data_dir);
+  start_dir_reread();
+  data_dir_reread();
   enter_program_dir();
   handler_stack_reset();
   open_text_resources();

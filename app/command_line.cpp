@@ -52,7 +52,7 @@ void file_argument(CommandLine& line, const char* arg) {
   bool is_folder = false;
   // A folder named as such becomes the data folder.
   if (platform::dos().dos_path_of_host(path, dos, sizeof dos, is_folder) == 0 && is_folder) {
-    if (!dir_from_path(line.data_dir, dos)) line.data_dir = start_dir;
+    if (!dir_from_path(line.data_dir, dos)) line.data_dir = start_dir();
     return;
   }
   const char* slash = std::strrchr(path, '/');
@@ -63,7 +63,7 @@ void file_argument(CommandLine& line, const char* arg) {
   DirRecord dir{};
   char dos_name[FILE_NAME_SIZE];
   if (found == 0 && is_folder) {
-    if (!dir_from_path(line.data_dir, dos)) line.data_dir = start_dir;
+    if (!dir_from_path(line.data_dir, dos)) line.data_dir = start_dir();
   } else if (found == 0 && split_path(dos, dir, dos_name, sizeof dos_name)) {
     line.data_dir = line.file_dir = dir;
     std::memcpy(line.file_name, dos_name, std::strlen(dos_name) + 1);
@@ -74,10 +74,10 @@ void file_argument(CommandLine& line, const char* arg) {
     path[folder_length] = '\0';
     if (platform::dos().dos_path_of_host(folder_length > 0 ? path : ".", dos, sizeof dos, is_folder) != 0 ||
         !dir_from_path(line.data_dir, dos))
-      line.data_dir = start_dir;
+      line.data_dir = start_dir();
   } else {
     line.problem_key = keys::folder_error;
-    line.data_dir = start_dir;
+    line.data_dir = start_dir();
   }
 }
 
@@ -85,7 +85,7 @@ void file_argument(CommandLine& line, const char* arg) {
 
 CommandLine parse_command_line(int argc, char** argv) {
   CommandLine line;
-  line.data_dir = data_dir;
+  line.data_dir = data_dir();
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (arg == nullptr) continue;
@@ -98,6 +98,6 @@ CommandLine parse_command_line(int argc, char** argv) {
 }
 
 void apply_command_line(const CommandLine& line) {
-  data_dir = line.data_dir;
+  data_dir_set(line.data_dir);
   document_set_file(line.file_name, &line.file_dir);
 }

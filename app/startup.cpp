@@ -83,7 +83,7 @@ bool program_directory_text(char* text, size_t size) {
     const size_t length = std::strlen(text);
     if (length + 3 > size) return false;
     std::memmove(text + 2, text, length + 1);
-    text[0] = static_cast<char>('A' - 1 + start_dir.drive);
+    text[0] = static_cast<char>('A' - 1 + start_dir().drive);
     text[1] = ':';
   }
   for (size_t i = std::strlen(text); i > 1 && text[i - 1] != '\\'; --i) text[i - 1] = '\0';
@@ -105,11 +105,15 @@ uint16_t refresh_delay_digit() {
 // directory as the program's.
 void enter_program_dir() {
   char text[SCRATCH_TEXT_SIZE];
-  if (!program_directory_text(text, sizeof text) || !dir_from_path(program_dir, text)) program_dir = start_dir;
-  set_drive(program_dir.drive);
-  read_dir(program_drive_dir);
-  enter_dir(program_dir);
-  read_dir(program_dir);
+  DirRecord found{};
+  if (program_directory_text(text, sizeof text) && dir_from_path(found, text))
+    program_dir_set(found);
+  else
+    program_dir_set(start_dir());
+  set_drive(program_dir().drive);
+  program_drive_dir_reread();
+  enter_dir(program_dir());
+  program_dir_reread();
 }
 
 // Step 22: "columns,rows"; without a comma only the columns count, and
@@ -149,9 +153,9 @@ void shutdown() {
     write_settings();
   }
   options_save_if_changed();
-  enter_dir(program_drive_dir);
-  enter_dir(start_dir);
-  close_stream(ftex);
+  enter_dir(program_drive_dir());
+  enter_dir(start_dir());
+  close_text_resources();
   set_cursor_type(1);
   platform::terminal().restore();
 }
@@ -197,8 +201,8 @@ int kp5730_main(int argc, char** argv) {
   // 3
   allocate_shared_buffers();
   // 4
-  read_dir(start_dir);
-  read_dir(data_dir);
+  start_dir_reread();
+  data_dir_reread();
   // 5, 6
   enter_program_dir();
   // A save or settings write killed before left its new file here.

@@ -23,7 +23,7 @@ int16_t last_shell_error() { return state.last_error; }
 void dos_shell() {
   clear_display();
   state.last_error = 0;
-  enter_dir(data_dir);
+  enter_dir(data_dir());
   put_text("Type 'EXIT' to return to the program.\n");
   set_cursor_type(1);
 
@@ -32,14 +32,14 @@ void dos_shell() {
   const char* program = comspec ? comspec : "COMMAND.COM";
   const char* const argv[] = {program, nullptr};
   // The user may change disks in the shell.
-  close_stream(ftex);
+  close_text_resources();
   int dos_error = 0;
   process.run(program, argv, true, dos_error);
   if (dos_error != 0) state.last_error = static_cast<int16_t>(dos_error);
 
   open_text_resources();
   // Reopening the resources entered the program's directory.
-  enter_dir(data_dir);
+  enter_dir(data_dir());
   // The shell may have changed the display mode; the planes keep their size.
   screen_read_size();
   clear_display();

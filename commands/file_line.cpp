@@ -8,6 +8,8 @@
 #include "text/text_utils.h"
 #include "commands/dispatcher.h"
 #include "files/clone_file.h"
+#include "commands/compare.h"
+#include "commands/csv_commands.h"
 #include "commands/load_save.h"
 #include "text/text_fields.h"
 #include "platform/platform.h"
@@ -61,9 +63,20 @@ void run_file_command() {
     case FileCommand::load: load_command(); break;
     case FileCommand::save: save_command(); break;
     case FileCommand::erase: file_delete_command(); break;
+    case FileCommand::compare: compare_command(); break;
+    case FileCommand::export_csv: csv_export_command(); break;
+    case FileCommand::import_csv: csv_import_command(); break;
     case FileCommand::none: break;
   }
 }
+
+bool is_csv_command(FileCommand command) {
+  return command == FileCommand::export_csv || command == FileCommand::import_csv;
+}
+
+// The list's pattern, and the extension a name typed without one gets.
+const char* command_pattern() { return is_csv_command(state.command) ? CSV_FILE_PATTERN : FILE_PATTERN; }
+const char* command_extension() { return command_pattern() + 1; }
 
 // What the name line shows and starts editing from: the kept typed text,
 // or the entry in data_dir (an entry that is a full path as it is).
@@ -74,7 +87,7 @@ void name_line_text(char* out, size_t size) {
   else if (entry[0] != '\0' && entry[1] == ':')
     copy_text_fitting(out, size, entry);
   else
-    full_path(data_dir, entry, out, size);
+    full_path(data_dir(), entry, out, size);
 }
 
 // The typed text names a folder of the current directory (one that could
@@ -108,6 +121,12 @@ void append(char* text, size_t size, const char* more) {
   if (n + 1 < size) copy_limited(text + n, size - n, more, static_cast<int16_t>(size - n - 1));
 }
 
+bool append_fits(char* text, size_t size, const char* more) {
+  if (std::strlen(text) + std::strlen(more) + 1 > size) return false;
+  append(text, size, more);
+  return true;
+}
+
 // The characters a file name may hold besides letters and digits.
 void file_chars(char* out, size_t size) {
   copy_limited(out, size, text_line(keys::file_chars), static_cast<int16_t>(size - 1));
@@ -121,10 +140,10 @@ void open_file_list() {
   list->rows = LIST_ROWS;
   list->cur_row = 0;
   sheet_set_state(list, SHEET_ACTIVE);
-  enter_dir(data_dir);
-  read_dir(data_dir);
+  enter_dir(data_dir());
+  data_dir_reread();
   if (list->window == nullptr) return;
-  list->rows = file_list_fill(list->window, data_dir, state.file_entry);
+  list->rows = file_list_fill(list->window, data_dir(), state.file_entry);
   const int16_t width = static_cast<int16_t>(std::min<int>(list->window->buf_cols, 255));
   for (int16_t row = 0; row < std::min<int16_t>(list->rows, LIST_ROWS); ++row) {
     char text[256];
@@ -136,7 +155,7 @@ void open_file_list() {
     }
   }
   sheet_post(list, POST_CHILD, 2);
-  preview_start(list, &data_dir);
+  preview_start(list, &data_dir());
 }
 
 // The typed text as a directory (not for save): true, with data_dir made
@@ -148,7 +167,7 @@ bool enter_typed_directory(const char* typed) {
   DirRecord dir{};
   char name[FILE_NAME_SIZE];
   if (!split_path(path, dir, name, sizeof name) || enter_dir(dir) != 0) return false;
-  read_dir(data_dir);
+  data_dir_reread();
   return true;
 }
 
@@ -157,7 +176,7 @@ bool enter_typed_directory(const char* typed) {
 void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char* cell,
                 size_t cell_size) {
   int result = RESULT_NOT_FOUND;
-  disk_error_flag = 0;
+  disk_error_set(false);
   state.kept_typed[0] = '\0';
   char typed[TYPED_SIZE];
   copy_text_fitting(typed, sizeof typed, cell);
@@ -175,13 +194,14 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
 
   // data_dir changes only once a directory has been entered: a typed
   // directory that does not exist leaves it as it was.
-  const DirRecord kept = data_dir;
+  const DirRecord kept = data_dir();
   DirRecord here{};
   read_dir(here);
-  const bool saving = state.command == FileCommand::save;
+  // A name that does not exist yet is taken: the command makes the file.
+  const bool saving = state.command == FileCommand::save || state.command == FileCommand::export_csv;
   bool folder_shut = false;
   if (!saving && enter_typed_directory(typed)) {
-    copy_text_fitting(state.file_entry, sizeof state.file_entry, FILE_PATTERN);
+    copy_text_fitting(state.file_entry, sizeof state.file_entry, command_pattern());
     result = RESULT_DIRECTORY;
   }
 
@@ -193,16 +213,16 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
     if (result != RESULT_DIRECTORY) result = RESULT_DIR_ERROR;
   } else {
     if (state.target[0] == '\0')
-      copy_text_fitting(state.target, sizeof state.target, FILE_PATTERN);
+      copy_text_fitting(state.target, sizeof state.target, command_pattern());
     if (std::strchr(state.target, '.') == nullptr)
-      append(state.target, sizeof state.target, ".ICF");
+      append(state.target, sizeof state.target, command_extension());
     if (has_wildcard(state.target) || file_missing(state.target) == 0 || saving) {
       result = RESULT_FILE;
-      read_dir(data_dir);
+      data_dir_reread();
     }
   }
   if (folder_shut && result == RESULT_NOT_FOUND) result = RESULT_DIR_ERROR;
-  if (disk_error_flag != 0) result = RESULT_DIR_ERROR;
+  if (disk_error()) result = RESULT_DIR_ERROR;
 
   if (result == RESULT_FILE && !has_wildcard(state.target)) {
     copy_limited(state.file_entry, sizeof state.file_entry, state.target, FILE_NAME_SIZE - 1);
@@ -213,9 +233,9 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
     show_message(text_line(result == RESULT_NOT_FOUND ? keys::file_not_found : keys::folder_error));
     // The typed text is kept, so it must go on meaning what it meant: the
     // data folder stays where it was for either message.
-    data_dir = kept;
-    enter_dir(data_dir);
-    read_dir(data_dir);
+    data_dir_set(kept);
+    enter_dir(data_dir());
+    data_dir_reread();
     copy_text_fitting(state.kept_typed, sizeof state.kept_typed, typed);
     sheet_render_rows(sheet, 0, sheet->rows);
   } else {
@@ -271,36 +291,36 @@ void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t 
   if (name[0] == '\0') return;
   copy_limited(state.target, sizeof state.target, name, FILE_NAME_SIZE - 1);
 
-  const DirRecord kept = data_dir;
+  const DirRecord kept = data_dir();
   char path[2 + DIR_TEXT_SIZE + 1 + NAME_FIELD + 1];
-  DirRecord entered = data_dir;
-  if (!full_path(data_dir, state.target, path, sizeof path) ||
+  DirRecord entered = data_dir();
+  if (!full_path(data_dir(), state.target, path, sizeof path) ||
       !copy_text_fitting(entered.dir, sizeof entered.dir, path + 2)) {
     show_message(text_line(keys::folder_error));
     return;
   }
   const bool is_dir = enter_dir(entered) == 0;
-  read_dir(data_dir);
+  data_dir_reread();
 
   if (!is_dir && directory_row(list, row)) {
     // A directory that may not be opened: the list stays on data_dir.
-    data_dir = kept;
-    enter_dir(data_dir);
+    data_dir_set(kept);
+    enter_dir(data_dir());
     show_message(text_line(keys::folder_error));
     return;
   }
   if (!is_dir) {
-    disk_error_flag = 0;
+    disk_error_set(false);
     run_file_command();
-    if (disk_error_flag != 0) {
-      read_dir(data_dir);
+    if (disk_error()) {
+      data_dir_reread();
       sheet_post(nullptr, POST_BACK, 0);
     }
     return;
   }
 
   window_clear(list);
-  sheet->rows = file_list_fill(list, data_dir, state.file_entry);
+  sheet->rows = file_list_fill(list, data_dir(), state.file_entry);
   int16_t cursor = 0;
   if (std::strcmp(name, "..") == 0) {
     // Back on the directory just left.
@@ -333,11 +353,11 @@ void file_delete() {
   Sheet* list = sheet_at(SHEET_FILE_LIST);
   if (list->window == nullptr) return;
   window_clear(list->window);
-  const int16_t n = file_list_fill(list->window, data_dir, FILE_PATTERN);
+  const int16_t n = file_list_fill(list->window, data_dir(), FILE_PATTERN);
   list->rows = std::max<int16_t>(list->rows, std::min<int16_t>(list->window->buf_rows - 1, n));
   sheet_move_cursor(list, list->cur_col,
                     std::max<int16_t>(0, std::min<int16_t>(list->cur_row, n - 1)));
-  preview_start(list, &data_dir);
+  preview_start(list, &data_dir());
 }
 
 void file_delete_command() {
@@ -346,7 +366,7 @@ void file_delete_command() {
     return;
   }
   char path[DOS_PATH_SIZE + FILE_NAME_SIZE];
-  full_path(data_dir, state.target, path, sizeof path);
+  full_path(data_dir(), state.target, path, sizeof path);
   ask_question_about(keys::ask_delete_file, path, file_delete, nothing);
 }
 
@@ -383,8 +403,22 @@ void open_file_selector(FileCommand command) {
       state.auto_confirm = true;
       copy_text_fitting(entry, sizeof state.file_entry, FILE_PATTERN);
       break;
+    case FileCommand::export_csv: {
+      // The current file's name with the extension of a channel list, in
+      // its folder.
+      const Document& doc = document();
+      char name[FILE_NAME_SIZE];
+      copy_limited(name, sizeof name, doc.file_name, FILE_NAME_SIZE - 1);
+      if (char* dot = std::strchr(name, '.')) *dot = '\0';
+      if (name[0] == '\0' || !append_fits(name, sizeof name, command_extension())) {
+        copy_text_fitting(entry, sizeof state.file_entry, CSV_FILE_PATTERN);
+      } else if (doc.file_dir.drive <= 0 || !full_path(doc.file_dir, name, entry, sizeof state.file_entry)) {
+        copy_text_fitting(entry, sizeof state.file_entry, name);
+      }
+      break;
+    }
     default:
-      copy_text_fitting(entry, sizeof state.file_entry, FILE_PATTERN);
+      copy_text_fitting(entry, sizeof state.file_entry, command_pattern());
       break;
   }
 }

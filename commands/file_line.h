@@ -7,12 +7,16 @@ struct Sheet;
 
 constexpr int FILE_ENTRY_SIZE = 128;
 
-// The list's wildcard pattern.
+// The list's wildcard pattern: clone data files, and channel lists for the
+// CSV commands.
 inline constexpr char FILE_PATTERN[] = "*.ICF";
+inline constexpr char CSV_FILE_PATTERN[] = "*.CSV";
 
 // The File menu's commands that go through the name line; none before the
 // line was first opened.
-enum class FileCommand : int16_t { none = -1, load = 0, save = 1, erase = 2 };
+enum class FileCommand : int16_t {
+  none = -1, load = 0, save = 1, erase = 2, export_csv = 3, import_csv = 4, compare = 5
+};
 
 // The text the name line starts from: the pattern, the file last chosen,
 // or (for save) the current file's full path.
@@ -36,8 +40,8 @@ void file_line_reset();
 void file_name_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t size);
 void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t size);
 
-// The File menu's load, save and delete rows: open the file name line for
-// the command.
+// The File menu's load, save, delete, export and import rows: open the
+// file name line for the command.
 void open_file_selector(FileCommand command);
 // The delete command run on the chosen file: "Rfnerr" when it does not
 // exist, else "Adel" with file_delete as the yes action.

@@ -6,6 +6,7 @@
 #include "commands/file_line.h"
 #include "commands/image_events.h"
 #include "commands/screen_handler.h"
+#include "commands/undo_commands.h"
 #include "text/directories.h"
 #include "text/dos_path.h"
 #include "files/clone_file.h"
@@ -57,19 +58,20 @@ void load_command() {
 void load_file() {
   show_key(keys::file_wait);
   repaint_screen();
-  enter_dir(data_dir);
+  enter_dir(data_dir());
   // The reader keeps its backup of the main image in the saved image; the
   // baseline of `modified` must survive a load that fails.
   const Document& doc = document();
   const CloneImage baseline = *doc.saved;
   const int16_t result = icf_read(file_target(), *doc.main, ICF_MODE_CLONE, nullptr);
   after_image_replaced();
-  enter_dir(data_dir);
+  enter_dir(data_dir());
   if (result != 0) {
     *doc.saved = baseline;
     load_error_message(result);
   } else {
     document_mark_saved();
+    undo_restart();
     sheets_rebuild_tables();
     back_to_channel_list();
     take_file_name();
@@ -81,7 +83,7 @@ void load_file() {
 void save_command() {
   if (file_missing(file_target()) == 0) {
     char path[DOS_PATH_SIZE + FILE_NAME_SIZE];
-    full_path(data_dir, file_target(), path, sizeof path);
+    full_path(data_dir(), file_target(), path, sizeof path);
     ask_question_about(keys::ask_save_file, path, save_file, nothing);
   } else {
     save_file();
@@ -104,6 +106,7 @@ void save_file() {
     show_key(keys::file_unwritable);
   } else {
     document_mark_saved();
+    undo_saved();
     back_to_channel_list();
     take_file_name();
     show_completed(" Saving completed: %s");
@@ -150,11 +153,11 @@ void identity_error_message(int16_t result) {
 
 void load_command_line_file() {
   file_set_target(document().file_name);
-  if (enter_dir(data_dir) != 0) {
-    data_dir = start_dir;
+  if (enter_dir(data_dir()) != 0) {
+    data_dir_set(start_dir());
     show_key(keys::folder_error);
     return;
   }
-  read_dir(data_dir);
+  data_dir_reread();
   load_file();
 }

@@ -1,4 +1,5 @@
-// The File menu: load, save, delete, command shell and exit.
+// The File menu: load, save, delete, CSV export and import, compare, command shell
+// and exit.
 #include "text/directories.h"
 #include "commands/cell_context.h"
 #include "commands/dos_shell.h"
@@ -35,10 +36,13 @@ void file_menu_cell(CellContext& c) {
       break;
     case 1: open_file_selector(FileCommand::save); break;
     case 2: open_file_selector(FileCommand::erase); break;
-    case 3:
+    case 3: open_file_selector(FileCommand::export_csv); break;
+    case 4: open_file_selector(FileCommand::import_csv); break;
+    case 5: open_file_selector(FileCommand::compare); break;
+    case 6:
       dos_shell();
       break;
-    case 4:
+    case 7:
       if (document().modified)
         ask_question(keys::ask_exit, quit_program, stay);
       else
@@ -49,8 +53,8 @@ void file_menu_cell(CellContext& c) {
   }
   if (row >= 0) {
     // The file selector starts in the data directory.
-    enter_dir(data_dir);
-    read_dir(data_dir);
+    enter_dir(data_dir());
+    data_dir_reread();
   }
   menu_neighbour(c.key);
 }

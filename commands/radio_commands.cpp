@@ -6,6 +6,7 @@
 #include "commands/load_save.h"
 #include "commands/image_events.h"
 #include "commands/screen_handler.h"
+#include "commands/undo_commands.h"
 #include "image/clone_image.h"
 #include "image/document.h"
 #include "screen/main_loop.h"
@@ -21,8 +22,6 @@
 namespace {
 
 RadioCommandsState state;
-// The wait window of the read or write under way.
-Window* wait_box = nullptr;
 
 void show(const char* key) { show_message(text_line(key)); }
 
@@ -66,8 +65,8 @@ void tones(const char* key) {
 
 void wait_begin(TransferType type) {
   show(keys::link_wait);
-  if (type == TransferType::read) wait_box = text_box_open(keys::window_reading, 0);
-  if (type == TransferType::write) wait_box = text_box_open(keys::window_writing, 0);
+  if (type == TransferType::read) state.wait_box = text_box_open(keys::window_reading, 0);
+  if (type == TransferType::write) state.wait_box = text_box_open(keys::window_writing, 0);
 }
 
 void wait_end(TransferType type, TransferResult result) {
@@ -75,8 +74,8 @@ void wait_end(TransferType type, TransferResult result) {
   if (result == TransferResult::ok || std::strcmp(last_message(), text_line(keys::link_wait)) == 0)
     clear_message();
   if (type == TransferType::identify) return;   // the read's or write's window stays
-  if (wait_box != nullptr) window_close(wait_box);
-  wait_box = nullptr;
+  if (state.wait_box != nullptr) window_close(state.wait_box);
+  state.wait_box = nullptr;
 }
 
 void refresh() {
@@ -84,8 +83,9 @@ void refresh() {
   screen_refresh();
 }
 
-constexpr LinkReport REPORT_TO_USER = {show,        clear_message, alert,   driver_error_message,
-                                       identity_error_message, wait_begin, wait_end, refresh};
+constexpr LinkReport REPORT_TO_USER = {
+    show, clear_message, alert, driver_error_message, identity_error_message, wait_begin, wait_end, refresh,
+};
 
 // The driver may have written to the display: all of it is drawn again
 // before the tones.
@@ -99,10 +99,7 @@ void repaint_with_tones(const char* tone_key) {
 
 const RadioCommandsState& radio_commands_state() { return state; }
 
-void radio_commands_reset(const RadioCommandsState& start) {
-  state = start;
-  wait_box = nullptr;
-}
+void radio_commands_reset(const RadioCommandsState& start) { state = start; }
 
 const LinkReport& radio_report() { return REPORT_TO_USER; }
 
@@ -123,6 +120,7 @@ bool read_radio() {
   after_image_replaced();
   if (read.result == TransferResult::ok) {
     document_set_modified(true);   // the image is in no file yet
+    undo_restart();
     show(keys::link_done);
     return true;
   }

@@ -57,7 +57,7 @@ void offer_rescue_folder() {
   if (!state.offer_pending) return;
   state.offer_pending = false;
   DirRecord dir{};
-  if (dir_from_path(dir, state.folder)) data_dir = dir;
+  if (dir_from_path(dir, state.folder)) data_dir_set(dir);
 }
 
 void rescue_reset() { state = RescueState{}; }

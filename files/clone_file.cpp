@@ -170,14 +170,17 @@ int16_t icf_read(const char* name, CloneImage& target, int16_t mode, int16_t* re
   const Document& doc = document();
   uint8_t seen[REFERENCE_MAP_SIZE] = {};
   const bool is_reference = &target == doc.reference;
+  // Any other image (a file to compare with) leaves the document alone.
+  const bool is_main = &target == doc.main;
+  const CloneImage before = target;
   platform::DosStream* stream = nullptr;
   int16_t result = 0;
 
   if (is_reference) {
-    enter_dir(program_dir);
+    enter_dir(program_dir());
   } else {
-    std::memcpy(doc.saved, doc.main, sizeof(CloneImage));
-    std::memset(doc.main->radio_memory, 0, RADIO_MEMORY_SIZE);
+    if (is_main) std::memcpy(doc.saved, doc.main, sizeof(CloneImage));
+    std::memset(target.radio_memory, 0, RADIO_MEMORY_SIZE);
   }
 
   if (file_missing(name) != 0) {
@@ -218,7 +221,8 @@ int16_t icf_read(const char* name, CloneImage& target, int16_t mode, int16_t* re
 
   if (stream != nullptr) platform::dos().close(stream);
   if (result != 0 && !is_reference) {
-    std::memcpy(doc.main, doc.saved, sizeof(CloneImage));
+    if (is_main) std::memcpy(doc.main, doc.saved, sizeof(CloneImage));
+    else target = before;
     read_initial_image();
   }
   return result;
@@ -226,10 +230,10 @@ int16_t icf_read(const char* name, CloneImage& target, int16_t mode, int16_t* re
 
 int16_t icf_write(const char* name, CloneImage& source, int16_t mode, int16_t revision,
                   int16_t zero_revision) {
-  disk_error_flag = 0;
+  disk_error_set(false);
   platform::DosStream* stream = platform::dos().open_replacing(name, true);
   if (stream == nullptr) return 1;
-  bool ok = disk_error_flag == 0;
+  bool ok = !disk_error();
 
   char line[2 * BYTES_PER_LINE + 8];
   static_assert(sizeof line >= 4 + 2 + 2 * BYTES_PER_LINE + 1 + 1, "a data line and its terminator");
@@ -271,7 +275,7 @@ int16_t icf_write(const char* name, CloneImage& source, int16_t mode, int16_t re
 
   // Only a completely written file replaces the old one; closing an
   // uncommitted stream removes the partial file.
-  if (ok) ok = disk_error_flag == 0 && platform::dos().commit(stream);
+  if (ok) ok = !disk_error() && platform::dos().commit(stream);
   const bool closed = platform::dos().close(stream);
   return ok && closed ? 0 : 1;
 }

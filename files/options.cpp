@@ -109,7 +109,7 @@ namespace {
 
 // The file's text, or -1 when there is none; -2 when it could not be read.
 long read_options_text(char* text, size_t size) {
-  enter_dir(program_dir);
+  enter_dir(program_dir());
   platform::DosStream* file = platform::dos().open(OPTIONS_FILE, "rb");
   if (file == nullptr) return -1;
   const size_t count = file->read(text, size);
@@ -138,7 +138,7 @@ bool options_save_if_changed() {
   char text[512];
   const size_t length = options_format(state.current, text, sizeof text);
   if (length == 0) return false;
-  enter_dir(program_dir);
+  enter_dir(program_dir());
   platform::DosStream* file = platform::dos().open_replacing(OPTIONS_FILE, false);
   if (file == nullptr) return false;
   const bool ok = file->write(text, length) && platform::dos().commit(file);

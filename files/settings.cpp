@@ -60,7 +60,7 @@ void settings_reset() { state = Settings{}; }
 void settings_replace(const Settings& record) { state = record; }
 
 size_t read_settings_file(Settings& out) {
-  enter_dir(program_dir);
+  enter_dir(program_dir());
   platform::DosStream* file = platform::dos().open(SETTINGS_FILE, "rb");
   if (file == nullptr) return 0;
   const size_t count = file->read(&out, sizeof out);
@@ -102,7 +102,7 @@ BandRules band_rules_from(const Settings& record) {
 }
 
 bool write_settings_file() {
-  enter_dir(program_dir);
+  enter_dir(program_dir());
   platform::DosStream* file = platform::dos().open_replacing(SETTINGS_FILE, false);
   if (file == nullptr) return false;
   const bool ok = file->write(&state, sizeof state) && platform::dos().commit(file);

@@ -58,12 +58,12 @@ int32_t decimal_value(const char* text) {
 
 // Creates (or empties) the exchange file; false when it cannot be made.
 bool empty_exchange_file() {
-  disk_error_flag = 0;
+  disk_error_set(false);
   platform::DosFs& dos = platform::dos();
   platform::DosStream* stream = dos.open(EXCHANGE_FILE, "wt");
   if (stream == nullptr) return false;
   const bool closed = dos.close(stream);
-  return closed && disk_error_flag == 0;
+  return closed && !disk_error();
 }
 
 void exchange_file_error(const LinkReport& report) {
@@ -223,7 +223,7 @@ void uart_fifo_off(int16_t port) {
 }
 
 int32_t driver_probe(const LinkReport& report) {
-  enter_dir(program_dir);
+  enter_dir(program_dir());
   const int64_t needed = static_cast<int64_t>(state.clone_memory_kb) * 1024;
   bool failed = false;
   if (static_cast<int64_t>(platform::process().free_memory()) < needed) {
@@ -263,7 +263,7 @@ int32_t link_probe_if_needed(const LinkReport& report) {
 TransferResult run_transfer(TransferType type, int16_t& confirmed, CloneInfo& info, CloneImage& image,
                             const LinkReport& report) {
   report.wait_begin(type);
-  enter_dir(program_dir);
+  enter_dir(program_dir());
   report.refresh();
 
   TransferResult result = TransferResult::failed;
@@ -283,7 +283,7 @@ ReadOutcome link_read(CloneImage& image, CloneInfo& info, const LinkReport& repo
   outcome.result = run_transfer(TransferType::read, none, info, image, report);
   outcome.driver = exchange_report();
   if (outcome.result != TransferResult::ok) return outcome;
-  enter_dir(program_dir);
+  enter_dir(program_dir());
   outcome.file_bits = icf_read(EXCHANGE_FILE, image, ICF_MODE_EXCHANGE, &state.report_code);
   if (outcome.file_bits != 0) {
     outcome.result = TransferResult::failed;

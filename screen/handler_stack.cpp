@@ -141,9 +141,9 @@ void main_loop_step() {
   // A pass that changed the display is followed by one more: a handler
   // earlier in the table may act on what a later one did.
   if (screen_update_waiting()) pass_has_work();
-  WindowEngine& engine_state = engine();
-  engine_state.flush_hold = static_cast<int16_t>(std::max<int>(engine_state.flush_hold - 1, INT16_MIN));
-  if (engine_state.flush_hold <= 0) screen_refresh();
+  int16_t& hold = engine().flush_hold;
+  hold = static_cast<int16_t>(std::max<int>(hold - 1, INT16_MIN));
+  if (hold <= 0) screen_refresh();
 
   if (hs.quit_request) {
     for (int i = 0; screen_ready() && desktop()->below != desktop() && i < WINDOW_POOL_SIZE; ++i) {

@@ -205,8 +205,8 @@ void flush_rect(int16_t col, int16_t row, int16_t width, int16_t height) {
   // display may be larger than the planes, or smaller after a resize.
   const int col0 = std::max<int>(col, 0);
   const int row0 = std::max<int>(row, 0);
-  const int col1 = std::min({col + width, static_cast<int>(e.display_cols), static_cast<int>(e.plane_cols)});
-  const int row1 = std::min({row + height, static_cast<int>(e.display_rows), static_cast<int>(e.plane_rows)});
+  const int col1 = std::min({col + width, int{e.display_cols}, int{e.plane_cols}});
+  const int row1 = std::min({row + height, int{e.display_rows}, int{e.plane_rows}});
   if (e.screen_ready && col1 > col0 && row1 > row0) {
     platform::Display& display = platform::display();
     uint8_t chars[PLANE_MAX_COLS];

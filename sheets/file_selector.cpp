@@ -32,7 +32,7 @@ struct Search {
 struct Preview {
   Window* window = nullptr;
   Sheet* sheet = nullptr;
-  DirRecord* dir = nullptr;
+  const DirRecord* dir = nullptr;
   DirRecord seen{};
   int16_t origin = 0;
   int16_t row = -1;
@@ -185,7 +185,7 @@ int16_t file_list_fill(Window* list, const DirRecord& dir, const char* pattern) 
   return std::max<int16_t>(row, 1);
 }
 
-void preview_start(Sheet* sheet, DirRecord* dir) {
+void preview_start(Sheet* sheet, const DirRecord* dir) {
   if (sheet == nullptr || sheet->window == nullptr || dir == nullptr) return;
   Window* list = sheet->window;
   Preview& preview = selector.preview;

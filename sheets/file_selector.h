@@ -27,5 +27,5 @@ int16_t file_list_fill(Window* list, const DirRecord& dir, const char* pattern);
 // The column beside the file list that shows each file's comment; `dir`
 // must live as long as the list (it is followed when it changes).
 Window* preview_window();
-void preview_start(Sheet* sheet, DirRecord* dir);
+void preview_start(Sheet* sheet, const DirRecord* dir);
 void preview_handler();

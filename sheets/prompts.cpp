@@ -214,12 +214,12 @@ void ask_question_about(const char* key, const char* subject, Action yes, Action
     window_put_at(heading, 0, std::min<int16_t>(lines, static_cast<int16_t>(box->heading_lines - 1)), line);
 }
 
-Window* show_text_box(const char* key) {
+Window* show_text_box(const char* key, const char* more) {
   copy_limited(prompts.text_box_key, sizeof prompts.text_box_key, key ? key : "",
                TEXT_KEY_SIZE - 1);
   if (!find_section(prompts.text_box_key)) return nullptr;
   if (prompts.text_box) return prompts.text_box;
-  prompts.text_box = text_box_open(prompts.text_box_key, 0);
+  prompts.text_box = text_box_open(prompts.text_box_key, 0, more);
   if (!prompts.text_box) return nullptr;
   flush_keys();
   // An Alt already down is not a press; the loop may not read keys again
@@ -233,10 +233,20 @@ Window* show_text_box(const char* key) {
   return prompts.text_box;
 }
 
-Window* text_box_open(const char* key, int16_t frame_index) {
+Window* text_box_open(const char* key, int16_t frame_index, const char* more) {
   const uint8_t saved_attr = text_attr();
   int16_t widest = 0, lines = 0;
   measure_section(key, widest, lines);
+  // The lines given, each ending in a line feed, count as the section's.
+  for (const char* p = more; p != nullptr && *p != '\0' && lines < INT16_MAX;) {
+    const char* end = std::strchr(p, '\n');
+    const size_t n = end != nullptr ? static_cast<size_t>(end - p) : std::strlen(p);
+    char line[TEXT_RESULT_SIZE];
+    copy_limited(line, sizeof line, p, static_cast<int16_t>(std::min<size_t>(n, TEXT_RESULT_SIZE - 1)));
+    widest = std::max(widest, visible_width(line));
+    ++lines;
+    p += end != nullptr ? n + 1 : n;
+  }
   const int sw = shown_cols(), sh = shown_rows();
   const int width = std::min<int>(widest, sw - 4);
   const int height = std::min<int>(lines, sh - 4);
@@ -270,6 +280,7 @@ Window* text_box_open(const char* key, int16_t frame_index) {
     }
     window_print(box, line);
   }
+  if (more != nullptr) window_print(box, more);
   set_text_attr(saved_attr);
   return box;
 }

@@ -11,9 +11,10 @@ using Action = void (*)();
 
 constexpr int MESSAGE_MAX = 90;
 
-// The message line, the question's actions, the text box and its phase
-// back as at program start (windows forgotten, not closed: start-up and
-// tests call it with the window engine started afresh).
+// The message line, the question's actions, the text box and its phase,
+// the pop-up's choice request back as at program start (windows
+// forgotten, not closed: start-up and tests call it with the window
+// engine started afresh).
 void prompts_reset();
 
 // The text on the message line; empty when it shows only the version.
@@ -49,10 +50,11 @@ Action question_action(bool yes);
 
 // nullptr when the file has no such section (or no room for the box);
 // else the box, shown until a key closes it.
-Window* show_text_box(const char* key);
+// `more`: lines (each ending in a line feed) shown below the section's.
+Window* show_text_box(const char* key, const char* more = nullptr);
 // A centred window with the section's text; nullptr when the section is
 // empty or there is no room for the window.
-Window* text_box_open(const char* key, int16_t frame_index);
+Window* text_box_open(const char* key, int16_t frame_index, const char* more = nullptr);
 void text_box_handler();
 // The box shown by show_text_box, nullptr when none.
 Window* text_box_window();

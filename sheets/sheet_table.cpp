@@ -18,10 +18,10 @@
 // 6 menu bar, 7 centred question box.
 const SheetTemplate sheet_templates[SHEET_COUNT] = {
     /* 0 */ {KIND_MENU_BAR, 1, 1, 0, 6, {22, 23, 24, 25, 26, 27, -32, 0}},
-    /* 1 */ {KIND_LIST, 1, 5, 0, 0, {28, 0}},
+    /* 1 */ {KIND_LIST, 1, 8, 0, 0, {28, 0}},
     /* 2 */ {KIND_LIST, 1, 2, 0, 0, {29, 0}},
     /* 3 */ {KIND_LIST, 1, 3, 0, 0, {30, 0}},
-    /* 4 */ {KIND_LIST, 1, 2, 0, 0, {31, 0}},
+    /* 4 */ {KIND_LIST, 1, 3, 0, 0, {31, 0}},
     /* 5 */ {KIND_LIST, 1, 1, 0, 0, {32, 0}},
     /* 6 */ {KIND_LIST, 1, 3, 0, 0, {33, 0}},
     // The channel panes get their columns when they are built.
@@ -64,7 +64,6 @@ struct SheetsState {
   SheetRequest request;
   RefreshSlot refresh_slots[REFRESH_SLOTS];
   int16_t refresh_serve;
-  bool refresh_on_stack;
   // 0 until a pop-up sets them: the template's rows, the table's width.
   int16_t popup_rows;
   uint8_t popup_width;
@@ -280,12 +279,11 @@ bool sheet_build(Sheet* sheet) {
     section = keys::mode_labels;
   } else if (number == SHEET_FILE_LINE) {
     // Name the File menu entry that opened the line.
-    char* entry = scratch_text + 32;
-    entry[0] = '\0';
+    char entry[SCRATCH_TEXT_SIZE - 32] = "";
     const Sheet* menu = sheet_at(SHEET_FILE_MENU);
     if (menu->window) {
       const int16_t n =
-          static_cast<int16_t>(std::min<int>(menu->window->width, SCRATCH_TEXT_SIZE - 32 - 1));
+          static_cast<int16_t>(std::min<int>(menu->window->width, sizeof entry - 1));
       window_read_text(menu->window, 0, menu->cur_row, n, entry);
       trim_text(entry);
     }
@@ -510,8 +508,8 @@ void sheet_queue_refresh(Sheet* sheet) {
   const int16_t start = static_cast<int16_t>(
       std::clamp<int>(sheet->window->origin_row, 0, std::max(0, sheet->rows - 1)));
   slots[free_slot] = {sheet, start, start};
-  if (!sheets.refresh_on_stack && handler_push(sheet_refresh_idle) >= 0)
-    sheets.refresh_on_stack = true;
+  // Asked of the stack, not remembered: a flag would outlive a reset stack.
+  if (!handler_known(sheet_refresh_idle)) handler_push(sheet_refresh_idle);
 }
 
 int16_t sheet_refresh_step(Sheet* skip, int16_t skip_flag) {
@@ -555,10 +553,9 @@ void sheet_refresh_idle() {
     return;
   }
   handler_remove_self(sheet_refresh_idle);
-  sheets.refresh_on_stack = false;
 }
 
-bool sheet_refresh_installed() { return sheets.refresh_on_stack; }
+bool sheet_refresh_installed() { return handler_known(sheet_refresh_idle); }
 
 void sheet_refresh_now() {
   for (const RefreshSlot& slot : sheets.refresh_slots) {

@@ -6,45 +6,58 @@
 #include "platform/platform.h"
 #include "screen/services.h"
 
-DirRecord start_dir;
-DirRecord program_dir;
-DirRecord program_drive_dir;
-DirRecord data_dir;
-
-int16_t disk_error_flag = 0;
-
-void critical_error_handler() { disk_error_flag = 1; }
-
 namespace {
+
+Directories dirs;
 
 // The fallback when the current directory cannot be read: the start
 // directory, or before that is known the current drive as it stands.
 void fallback_dir(DirRecord& out) {
-  if (&out == &start_dir || start_dir.drive <= 0) {
+  if (&out == &dirs.start || dirs.start.drive <= 0) {
     DirRecord here{};
     here.drive = get_drive();
     out = here;
   } else {
-    out = start_dir;
+    out = dirs.start;
   }
 }
 
 }  // namespace
 
+const Directories& directories() { return dirs; }
+void directories_reset() { dirs = Directories{}; }
+
+const DirRecord& start_dir() { return dirs.start; }
+const DirRecord& program_dir() { return dirs.program; }
+const DirRecord& program_drive_dir() { return dirs.program_drive; }
+const DirRecord& data_dir() { return dirs.data; }
+void start_dir_set(const DirRecord& dir) { dirs.start = dir; }
+void program_dir_set(const DirRecord& dir) { dirs.program = dir; }
+void program_drive_dir_set(const DirRecord& dir) { dirs.program_drive = dir; }
+void data_dir_set(const DirRecord& dir) { dirs.data = dir; }
+void start_dir_reread() { read_dir(dirs.start); }
+void program_dir_reread() { read_dir(dirs.program); }
+void program_drive_dir_reread() { read_dir(dirs.program_drive); }
+void data_dir_reread() { read_dir(dirs.data); }
+
+bool disk_error() { return dirs.disk_error; }
+void disk_error_set(bool error) { dirs.disk_error = error; }
+void critical_error_handler() { dirs.disk_error = true; }
+
 void read_dir(DirRecord& out) {
-  disk_error_flag = 0;
+  dirs.disk_error = false;
   char path[DOS_PATH_SIZE] = {};
   const int result = platform::dos().current_directory(path, sizeof path);
-  if (disk_error_flag != 0 || result != 0 || !dir_from_path(out, path)) fallback_dir(out);
+  if (dirs.disk_error || result != 0 || !dir_from_path(out, path)) fallback_dir(out);
 }
 
 int16_t enter_dir(DirRecord dir) {
   dir.dir[DIR_TEXT_SIZE - 1] = '\0';
-  disk_error_flag = 0;
+  dirs.disk_error = false;
   set_drive(dir.drive);
-  if (disk_error_flag != 0 || get_drive() != dir.drive) return 1;
+  if (dirs.disk_error || get_drive() != dir.drive) return 1;
   if (dir.dir[0] != '\0' && platform::dos().change_directory(dir.dir) != 0) return 1;
-  return disk_error_flag != 0 ? 1 : 0;
+  return dirs.disk_error ? 1 : 0;
 }
 
 bool dir_from_path(DirRecord& out, const char* full_path) {

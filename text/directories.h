@@ -12,15 +12,39 @@ struct DirRecord {
 };
 static_assert(sizeof(DirRecord) == 96);
 
-extern DirRecord start_dir;
-extern DirRecord program_dir;
-extern DirRecord program_drive_dir;
-extern DirRecord data_dir;
+// The folders the program keeps, and the device-error flag.
+struct Directories {
+  DirRecord start{};           // current when the program started
+  DirRecord program{};         // where the program and its files are
+  DirRecord program_drive{};   // the current folder of the program's drive at start
+  DirRecord data{};            // where files are loaded from and saved to
+  // Set by the critical-error handler when the host reports a device error.
+  bool disk_error = false;
+};
 
-// Set by the critical-error handler when the host reports a device error.
-extern int16_t disk_error_flag;
+const Directories& directories();
+void directories_reset();
+
+const DirRecord& start_dir();
+const DirRecord& program_dir();
+const DirRecord& program_drive_dir();
+const DirRecord& data_dir();
+void start_dir_set(const DirRecord& dir);
+void program_dir_set(const DirRecord& dir);
+void program_drive_dir_set(const DirRecord& dir);
+void data_dir_set(const DirRecord& dir);
+// Each takes the current folder of the current drive (read_dir).
+void start_dir_reread();
+void program_dir_reread();
+void program_drive_dir_reread();
+void data_dir_reread();
+
+bool disk_error();
+void disk_error_set(bool error);
 void critical_error_handler();
 
+// The current folder of the current drive; when it cannot be read, the
+// start folder (or, before that is known, the current drive as it stands).
 void read_dir(DirRecord& out);
 int16_t enter_dir(DirRecord dir);
 // false when the path's directory part does not fit the record (never cut).

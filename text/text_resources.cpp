@@ -14,15 +14,6 @@
 #include "screen/services.h"
 #include "screen/windows.h"
 
-char* scratch_text = nullptr;
-char* text_result = nullptr;
-GtexEntry* gtex_index = nullptr;
-TextCacheEntry* text_cache = nullptr;
-char* text_pool = nullptr;
-
-platform::DosStream* ftex = nullptr;
-int32_t index_pause = 0;
-
 namespace {
 
 constexpr int INDEX_LINE_SIZE = 256;   // a header line: at most 255 characters
@@ -34,19 +25,11 @@ constexpr int KEY_MAX = TEXT_KEY_SIZE - 1;
 // section, as the closing "#" line of a well-formed file would.
 constexpr char PAST_END[] = "#";
 
-int16_t text_state = TEXT_CLOSED;
-int32_t next_position = 0;
-int32_t gtex_count = 0;
-int32_t gtex_capacity = 0;
-bool gtex_on_heap = false;   // the index outgrew its start-up block
-int16_t last_second = -1;
-uint32_t keys_seen = 0;   // the keyboard's count of taken keys at the last idle pass
-bool cache_ready = false;
-int16_t pool_used = 0;
+TextResources texts;
 
 bool key_waiting() { return key_service(1) != 0; }
 
-TextCacheEntry* cache_head() { return &text_cache[0]; }
+TextCacheEntry* cache_head() { return &texts.text_cache[0]; }
 
 void unlink_entry(TextCacheEntry* e) {
   e->previous->next = e->next;
@@ -73,30 +56,30 @@ bool evict_last() {
   const size_t freed = std::strlen(gone) + 1;
   for (TextCacheEntry* e = head->next; e != head; e = e->next)
     if (e->text != nullptr && e->text > gone) e->text -= freed;
-  char* const end = text_pool + pool_used;
+  char* const end = texts.text_pool + texts.pool_used;
   std::memmove(gone, gone + freed, static_cast<size_t>(end - (gone + freed)));
-  pool_used = static_cast<int16_t>(pool_used - static_cast<int16_t>(freed));
+  texts.pool_used = static_cast<int16_t>(texts.pool_used - static_cast<int16_t>(freed));
   return true;
 }
 
 TextCacheEntry* take_free_entry() {
   for (;;) {
     for (int i = 1; i < TEXT_CACHE_ENTRIES; ++i)
-      if (text_cache[i].text == nullptr) return &text_cache[i];
+      if (texts.text_cache[i].text == nullptr) return &texts.text_cache[i];
     if (!evict_last()) return nullptr;   // cannot happen: entries 1..49 all hold texts
   }
 }
 
 void store_text(TextCacheEntry* e, const char* text) {
   size_t length = text_length_within(text, BODY_LINE_SIZE - 1);
-  while (TEXT_POOL_SIZE - pool_used <= static_cast<int>(length) + 1)
+  while (TEXT_POOL_SIZE - texts.pool_used <= static_cast<int>(length) + 1)
     if (!evict_last()) break;
   // Only an entry of its own is left in the list here, and 254 characters
   // always fit into the empty pool.
-  std::memcpy(text_pool + pool_used, text, length);
-  text_pool[pool_used + static_cast<int>(length)] = '\0';
-  e->text = text_pool + pool_used;
-  pool_used = static_cast<int16_t>(pool_used + static_cast<int16_t>(length + 1));
+  std::memcpy(texts.text_pool + texts.pool_used, text, length);
+  texts.text_pool[texts.pool_used + static_cast<int>(length)] = '\0';
+  e->text = texts.text_pool + texts.pool_used;
+  texts.pool_used = static_cast<int16_t>(texts.pool_used + static_cast<int16_t>(length + 1));
 }
 
 void copy_key(char (&out)[TEXT_KEY_SIZE], const char* key) {
@@ -109,43 +92,58 @@ void copy_key(char (&out)[TEXT_KEY_SIZE], const char* key) {
 // The start-up block stays allocated, as all start-up blocks do; later
 // blocks are given back when the index moves on to a bigger one.
 void grow_index() {
-  if (gtex_capacity > INT32_MAX / 3) fatal_error("cannot allocate memory.", 1);
-  const int32_t capacity = std::max(gtex_capacity + gtex_capacity / 2, GTEX_ENTRIES);
-  void* old = gtex_on_heap ? gtex_index : nullptr;
+  if (texts.gtex_capacity > INT32_MAX / 3) fatal_error("cannot allocate memory.", 1);
+  const int32_t capacity = std::max(texts.gtex_capacity + texts.gtex_capacity / 2, GTEX_ENTRIES);
+  void* old = texts.gtex_on_heap ? texts.gtex_index : nullptr;
   auto* bigger = static_cast<GtexEntry*>(std::realloc(old, sizeof(GtexEntry) * static_cast<size_t>(capacity)));
   if (bigger == nullptr) fatal_error("cannot allocate memory.", 1);
-  if (!gtex_on_heap) std::memcpy(bigger, gtex_index, sizeof(GtexEntry) * static_cast<size_t>(gtex_count));
-  gtex_index = bigger;
-  gtex_capacity = capacity;
-  gtex_on_heap = true;
+  if (!texts.gtex_on_heap)
+    std::memcpy(bigger, texts.gtex_index, sizeof(GtexEntry) * static_cast<size_t>(texts.gtex_count));
+  texts.gtex_index = bigger;
+  texts.gtex_capacity = capacity;
+  texts.gtex_on_heap = true;
 }
 
 }  // namespace
 
+const TextResources& text_resources() { return texts; }
+
+void text_resources_reset() {
+  close_stream(texts.ftex);
+  if (texts.gtex_on_heap) std::free(texts.gtex_index);
+  texts = TextResources{};
+  // Keys taken before now are no reason to wait.
+  texts.keys_seen = keyboard_state().keys_taken;
+}
+
+char* scratch_text() { return texts.scratch_text; }
+
+void text_scratch_allocate() { texts.scratch_text = static_cast<char*>(mem_alloc(SCRATCH_TEXT_SIZE)); }
+
 void text_resources_allocate() {
-  if (gtex_on_heap) std::free(gtex_index);
-  gtex_index = mem_alloc_array<GtexEntry>(GTEX_ENTRIES);
-  gtex_capacity = GTEX_ENTRIES;
-  gtex_on_heap = false;
-  text_result = static_cast<char*>(mem_alloc(TEXT_RESULT_SIZE));
-  text_cache = mem_alloc_array<TextCacheEntry>(TEXT_CACHE_ENTRIES);
-  text_pool = static_cast<char*>(mem_alloc(TEXT_POOL_SIZE));
+  if (texts.gtex_on_heap) std::free(texts.gtex_index);
+  texts.gtex_index = mem_alloc_array<GtexEntry>(GTEX_ENTRIES);
+  texts.gtex_capacity = GTEX_ENTRIES;
+  texts.gtex_on_heap = false;
+  texts.text_result = static_cast<char*>(mem_alloc(TEXT_RESULT_SIZE));
+  texts.text_cache = mem_alloc_array<TextCacheEntry>(TEXT_CACHE_ENTRIES);
+  texts.text_pool = static_cast<char*>(mem_alloc(TEXT_POOL_SIZE));
 }
 
 void open_text_resources() {
   cached_line(nullptr, 0, 0);
   for (;;) {
-    close_stream(ftex);
-    enter_dir(program_dir);
-    ftex = platform::dos().open(TEXT_RESOURCE_FILE, "rt");
-    if (ftex != nullptr) break;
+    close_stream(texts.ftex);
+    enter_dir(program_dir());
+    texts.ftex = platform::dos().open(TEXT_RESOURCE_FILE, "rt");
+    if (texts.ftex != nullptr) break;
     disk_retry_prompt();
   }
-  const long start = ftex->tell();
-  next_position = start > 0 ? static_cast<int32_t>(start) : 0;
-  gtex_count = 0;
+  const long start = texts.ftex->tell();
+  texts.next_position = start > 0 ? static_cast<int32_t>(start) : 0;
+  texts.gtex_count = 0;
   if (!handler_known(text_index_idle)) handler_push(text_index_idle);
-  text_state = TEXT_INDEXING;
+  texts.phase = IndexPhase::indexing;
 }
 
 char* text_line(const char* key) { return text_line_n(key, 0); }
@@ -153,19 +151,19 @@ char* text_line(const char* key) { return text_line_n(key, 0); }
 char* text_line_n(const char* key, int16_t n) {
   const char* text = cached_line(key, n, 1);
   const size_t length = text_length_within(text, TEXT_RESULT_SIZE - 1);
-  if (text != text_result) std::memmove(text_result, text, length);
-  text_result[length] = '\0';
-  return text_result;
+  if (text != texts.text_result) std::memmove(texts.text_result, text, length);
+  texts.text_result[length] = '\0';
+  return texts.text_result;
 }
 
 char* cached_line(const char* key, int16_t n, int16_t use) {
-  TextCacheEntry* head = text_cache;
-  if (use == 0 || !cache_ready) {
-    cache_ready = true;
-    for (int i = 0; i < TEXT_CACHE_ENTRIES; ++i) text_cache[i].text = nullptr;
+  TextCacheEntry* head = texts.text_cache;
+  if (use == 0 || !texts.cache_ready) {
+    texts.cache_ready = true;
+    for (int i = 0; i < TEXT_CACHE_ENTRIES; ++i) texts.text_cache[i].text = nullptr;
     head->previous = head;
     head->next = head;
-    pool_used = 0;
+    texts.pool_used = 0;
     if (use == 0) return nullptr;
   }
   if (key == nullptr) key = "";
@@ -193,18 +191,18 @@ char* cached_line(const char* key, int16_t n, int16_t use) {
     platform::DosStream* stream = require_section(key);
     bool found = n >= 0;
     for (int i = 0; found && i <= n; ++i)
-      found = read_text_line(text_result, BODY_LINE_SIZE, stream) != nullptr;
-    if (!found) std::strcpy(text_result, PAST_END);
-    if (key_waiting()) index_pause = 2;
-    strip_newlines(text_result);
-    store_text(e, text_result);
+      found = read_text_line(texts.text_result, BODY_LINE_SIZE, stream) != nullptr;
+    if (!found) std::strcpy(texts.text_result, PAST_END);
+    if (key_waiting()) texts.pause = 2;
+    strip_newlines(texts.text_result);
+    store_text(e, texts.text_result);
   }
-  index_pause = 2;
+  texts.pause = 2;
   return e->text;
 }
 
 platform::DosStream* find_section(const char* key_text) {
-  if (key_text == nullptr || ftex == nullptr) return nullptr;
+  if (key_text == nullptr || texts.ftex == nullptr) return nullptr;
   // Keys are at most 15 characters: a longer one is in no section.
   char key[TEXT_KEY_SIZE + 1];
   size_t length = text_length_within(key_text, TEXT_KEY_SIZE + 8);
@@ -215,25 +213,25 @@ platform::DosStream* find_section(const char* key_text) {
 
   int32_t i = 0;
   for (;;) {
-    for (; i < gtex_count; ++i)
-      if (gtex_index[i].key[0] == key[0] && std::strcmp(gtex_index[i].key, key) == 0) break;
-    if (i < gtex_count) break;
-    const int32_t before = next_position;
+    for (; i < texts.gtex_count; ++i)
+      if (texts.gtex_index[i].key[0] == key[0] && std::strcmp(texts.gtex_index[i].key, key) == 0) break;
+    if (i < texts.gtex_count) break;
+    const int32_t before = texts.next_position;
     index_step();
-    if (text_state != TEXT_INDEXING) {
-      if (i >= gtex_count) return nullptr;
-    } else if (i >= gtex_count && next_position == before) {
+    if (texts.phase != IndexPhase::indexing) {
+      if (i >= texts.gtex_count) return nullptr;
+    } else if (i >= texts.gtex_count && texts.next_position == before) {
       return nullptr;   // the stream no longer moves on
     }
   }
-  if (!ftex->seek(gtex_index[i].position)) return nullptr;
+  if (!texts.ftex->seek(texts.gtex_index[i].position)) return nullptr;
   if (i >= MOVE_TO_FRONT_FROM) {
-    const GtexEntry found = gtex_index[i];
-    std::memmove(&gtex_index[1], &gtex_index[0], sizeof(GtexEntry) * static_cast<size_t>(i));
-    gtex_index[0] = found;
+    const GtexEntry found = texts.gtex_index[i];
+    std::memmove(&texts.gtex_index[1], &texts.gtex_index[0], sizeof(GtexEntry) * static_cast<size_t>(i));
+    texts.gtex_index[0] = found;
   }
-  index_pause = 2;
-  return ftex;
+  texts.pause = 2;
+  return texts.ftex;
 }
 
 platform::DosStream* require_section(const char* key) {
@@ -246,9 +244,10 @@ void measure_section(const char* key, int16_t& width, int16_t& count) {
   width = 0;
   count = 0;
   platform::DosStream* stream = require_section(key);
-  while (read_text_line(scratch_text, BODY_LINE_SIZE, stream) != nullptr && scratch_text[0] != '#') {
+  char* const line = texts.scratch_text;
+  while (read_text_line(line, BODY_LINE_SIZE, stream) != nullptr && line[0] != '#') {
     if (count < INT16_MAX) ++count;
-    const int16_t w = visible_width(scratch_text);
+    const int16_t w = visible_width(line);
     if (w > width) width = w;
   }
 }
@@ -257,10 +256,10 @@ char* read_text_line(char* buffer, int16_t size, platform::DosStream* stream) {
   if (buffer == nullptr || size <= 0) return nullptr;
   buffer[0] = '\0';
   if (stream == nullptr || size < 2) return nullptr;
-  const int16_t saved_flag = disk_error_flag;
+  const bool saved_flag = disk_error();
   const long position = stream->tell();
   for (;;) {
-    disk_error_flag = 0;
+    disk_error_set(false);
     // The last byte is written only when the line fills the buffer; a NUL
     // byte inside the line cannot hide that, as a length would.
     std::memset(buffer, '\n', static_cast<size_t>(size));
@@ -277,8 +276,8 @@ char* read_text_line(char* buffer, int16_t size, platform::DosStream* stream) {
         }
       }
     }
-    if (disk_error_flag == 0) {
-      disk_error_flag = saved_flag;
+    if (!disk_error()) {
+      disk_error_set(saved_flag);
       return line;
     }
     disk_retry_prompt();
@@ -295,61 +294,65 @@ char* strip_newlines(char* text) {
 }
 
 void index_step() {
-  if (text_state != TEXT_INDEXING || ftex == nullptr) return;
-  const int16_t saved_flag = disk_error_flag;
-  if (ftex->seek(next_position)) {
+  if (texts.phase != IndexPhase::indexing || texts.ftex == nullptr) return;
+  const bool saved_flag = disk_error();
+  if (texts.ftex->seek(texts.next_position)) {
     char line[INDEX_LINE_SIZE];
-    if (read_text_line(line, INDEX_LINE_SIZE, ftex) == nullptr) {
-      text_state = TEXT_INDEXED;
+    if (read_text_line(line, INDEX_LINE_SIZE, texts.ftex) == nullptr) {
+      texts.phase = IndexPhase::indexed;
     } else {
-      const long position = ftex->tell();
+      const long position = texts.ftex->tell();
       if (position < 0) {
-        text_state = TEXT_INDEXED;   // the stream cannot tell where it is: nothing more to index
+        texts.phase = IndexPhase::indexed;   // the stream cannot tell where it is: nothing more to index
       } else {
         if (line[0] == '#' && line[1] != '\n' && line[1] != '\0') {
           strip_newlines(line);
           // A key longer than any lookup key can ask for is not indexed.
           if (text_length_within(line + 1, TEXT_KEY_SIZE) <= static_cast<size_t>(KEY_MAX)) {
-            if (gtex_count >= gtex_capacity) grow_index();
-            GtexEntry& entry = gtex_index[gtex_count];
+            if (texts.gtex_count >= texts.gtex_capacity) grow_index();
+            GtexEntry& entry = texts.gtex_index[texts.gtex_count];
             copy_key(entry.key, line + 1);
             entry.position = static_cast<int32_t>(position);
-            ++gtex_count;
+            ++texts.gtex_count;
           }
         }
-        next_position = static_cast<int32_t>(position);
+        texts.next_position = static_cast<int32_t>(position);
       }
     }
-    if (key_waiting()) index_pause = 2;
+    if (key_waiting()) texts.pause = 2;
   }
-  disk_error_flag = saved_flag;
+  disk_error_set(saved_flag);
 }
 
 void text_index_idle() {
   const uint32_t keys_taken = keyboard_state().keys_taken;
-  if (keys_taken != keys_seen || key_waiting()) index_pause = 2;
-  keys_seen = keys_taken;
-  if (index_pause > 0) {
+  if (keys_taken != texts.keys_seen || key_waiting()) texts.pause = 2;
+  texts.keys_seen = keys_taken;
+  if (texts.pause > 0) {
     const int16_t now = seconds_now();
-    if (now != last_second) --index_pause;
-    last_second = now;
+    if (now != texts.last_second) --texts.pause;
+    texts.last_second = now;
     // The pause counts changes of the seconds; then the steps follow each
     // other as long as nothing else waits.
-    if (index_pause > 0)
+    if (texts.pause > 0)
       pass_wake_next_second();
     else
       pass_has_work();
     return;
   }
-  index_pause = 0;
-  last_second = -1;
-  if (text_state == TEXT_INDEXED) {
+  texts.pause = 0;
+  texts.last_second = -1;
+  if (texts.phase == IndexPhase::indexed) {
     handler_remove_running();
   } else {
     index_step();
     pass_has_work();
   }
 }
+
+void close_text_resources() { close_stream(texts.ftex); }
+
+bool text_resources_open() { return texts.ftex != nullptr; }
 
 void close_stream(platform::DosStream*& stream) {
   if (stream == nullptr) return;
@@ -383,6 +386,6 @@ void disk_retry_prompt() {
   }
 }
 
-int16_t text_index_state() { return text_state; }
-int32_t text_index_count() { return gtex_count; }
-int16_t text_pool_used() { return pool_used; }
+IndexPhase text_index_state() { return texts.phase; }
+int32_t text_index_count() { return texts.gtex_count; }
+int16_t text_pool_used() { return texts.pool_used; }

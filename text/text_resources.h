@@ -5,9 +5,7 @@
 
 #include "platform/dosfs.h"
 
-constexpr int16_t TEXT_CLOSED = 0;
-constexpr int16_t TEXT_INDEXING = 1;
-constexpr int16_t TEXT_INDEXED = 2;
+enum class IndexPhase : int16_t { closed, indexing, indexed };
 
 constexpr int GTEX_ENTRIES = 512;   // the index as allocated at start-up; it grows when full
 constexpr int TEXT_CACHE_ENTRIES = 50;
@@ -31,21 +29,47 @@ struct TextCacheEntry {
   TextCacheEntry* next;
 };
 
-// Shared buffers, allocated at start-up.
-extern char* scratch_text;          // SCRATCH_TEXT_SIZE bytes
-extern char* text_result;           // TEXT_RESULT_SIZE bytes
-extern GtexEntry* gtex_index;       // GTEX_ENTRIES at first, more as the file needs
-extern TextCacheEntry* text_cache;  // TEXT_CACHE_ENTRIES
-extern char* text_pool;             // TEXT_POOL_SIZE bytes
+// What the text module holds: the file, its index, the line cache.
+struct TextResources {
+  // Buffers allocated at start-up.
+  char* scratch_text = nullptr;          // SCRATCH_TEXT_SIZE bytes
+  char* text_result = nullptr;           // TEXT_RESULT_SIZE bytes
+  GtexEntry* gtex_index = nullptr;       // GTEX_ENTRIES at first, more as the file needs
+  TextCacheEntry* text_cache = nullptr;  // TEXT_CACHE_ENTRIES
+  char* text_pool = nullptr;             // TEXT_POOL_SIZE bytes
 
-extern platform::DosStream* ftex;
-extern int32_t index_pause;
+  platform::DosStream* ftex = nullptr;
+  // Changes of the seconds the idle indexer still waits (after keys and
+  // lookups, so that it never slows the editor down).
+  int32_t pause = 0;
+  uint32_t keys_seen = 0;   // the keyboard's count of taken keys at the last idle pass
+  IndexPhase phase = IndexPhase::closed;
+  int32_t next_position = 0;
+  int32_t gtex_count = 0;
+  int32_t gtex_capacity = 0;
+  bool gtex_on_heap = false;   // the index outgrew its start-up block
+  int16_t last_second = -1;
+  bool cache_ready = false;
+  int16_t pool_used = 0;
+};
 
+const TextResources& text_resources();
+// Closes the file, gives back a grown index and forgets everything, the
+// buffers too (allocate them again after it).
+void text_resources_reset();
+
+// The scratch text, a buffer of SCRATCH_TEXT_SIZE bytes for short-lived
+// work; nullptr until allocated.
+char* scratch_text();
+void text_scratch_allocate();
 // Allocates the index, text_result, the cache and its pool, in that order
 // (start-up calls it at their place in the buffer table).
 void text_resources_allocate();
 
 void open_text_resources();
+// Closes the file (before a child program runs, and at the end).
+void close_text_resources();
+bool text_resources_open();
 // Body line n of the section, in text_result (overwritten by the next
 // lookup). Asking past the last body line gives the next line of the file,
 // which begins with "#"; past the end of the file (or for n < 0) the text
@@ -69,6 +93,6 @@ void close_stream(platform::DosStream*& stream);
 void disk_retry_prompt();
 
 // The state of the index and the cache, for checks.
-int16_t text_index_state();
+IndexPhase text_index_state();
 int32_t text_index_count();
 int16_t text_pool_used();

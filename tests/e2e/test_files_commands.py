@@ -269,6 +269,12 @@ class FileCommands(unittest.TestCase):
         t.wait_for_text("The image has unsaved changes.")
         t.key("Y")
         t.wait_for_text(NOT_CLONE_DATA, row=MESSAGE_ROW)
+        # The File menu covers channel 2's row: back to the channel list first.
+        for _ in range(4):
+            if " Load " not in t.text():
+                break
+            t.key("Esc")
+            t.settle()
         self.assertTrue(self.channel_2(t).startswith("121.50000"), "the edit is still there")
         self.assertEqual(self.read("A.ICF"), clone_file(TOWER))
         self.assertEqual(sorted(os.listdir(self.data)), ["A.ICF", "BAD.ICF", "RO.ICF"])

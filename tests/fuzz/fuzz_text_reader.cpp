@@ -24,7 +24,7 @@ struct World {
   World() {
     platform::set_device_error_handler(critical_error_handler);
     allocate_shared_buffers();
-    read_dir(program_dir);
+    program_dir_reread();
   }
 };
 
@@ -47,8 +47,8 @@ std::vector<std::string> header_keys(const std::string& bytes) {
 
 void check_pool() {
   int used = 0;
-  for (TextCacheEntry* e = text_cache[0].next; e != &text_cache[0]; e = e->next) {
-    check(e->text >= text_pool && e->text < text_pool + TEXT_POOL_SIZE);
+  for (TextCacheEntry* e = text_resources().text_cache[0].next; e != &text_resources().text_cache[0]; e = e->next) {
+    check(e->text >= text_resources().text_pool && e->text < text_resources().text_pool + TEXT_POOL_SIZE);
     used += static_cast<int>(std::strlen(e->text)) + 1;
   }
   check(used == text_pool_used() && used < TEXT_POOL_SIZE);
@@ -82,11 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(width >= 0 && width <= 254 && count >= 0);
     check_pool();
   }
-  for (int i = 0; i < 100000 && text_index_state() == TEXT_INDEXING; ++i) index_step();
-  check(text_index_state() == TEXT_INDEXED);
+  for (int i = 0; i < 100000 && text_index_state() == IndexPhase::indexing; ++i) index_step();
+  check(text_index_state() == IndexPhase::indexed);
   check(static_cast<size_t>(text_index_count()) <= headers);
   for (int i = 0; i < text_index_count(); ++i)
-    check(std::strlen(gtex_index[i].key) <= static_cast<size_t>(TEXT_KEY_SIZE - 1));
+    check(std::strlen(text_resources().gtex_index[i].key) <= static_cast<size_t>(TEXT_KEY_SIZE - 1));
   check_pool();
   return 0;
 }

@@ -53,14 +53,14 @@ class CommandLineParsing : public ::testing::Test {
 
   void SetUp() override {
     disk.make_dir("PROG");
-    read_dir(start_dir);
+    start_dir_reread();
     ASSERT_TRUE(disk.enter("C:\\PROG"));   // start-up has made the program's directory current
     reset();
   }
 
   // The state start-up gives before it parses the command line.
   void reset() {
-    data_dir = start_dir;
+    data_dir_set(start_dir());
     document_forget_file();
     line = CommandLine{};
   }
@@ -100,7 +100,7 @@ TEST_F(CommandLineParsing, OptionGroups) {
     EXPECT_EQ(line.auto_read, c.auto_read) << what;
     EXPECT_EQ(line.port, c.port) << what;
     EXPECT_STREQ(document().file_name, "") << what;
-    EXPECT_EQ(text_of(data_dir), text_of(start_dir)) << what;
+    EXPECT_EQ(text_of(data_dir()), text_of(start_dir())) << what;
   }
 }
 
@@ -116,10 +116,10 @@ TEST_F(CommandLineParsing, AnArgumentWithOtherCharactersIsTheDataFile) {
   }
   parse({disk.host("START/clone/P1.ICF")});
   EXPECT_STREQ(document().file_name, "P1.ICF");
-  EXPECT_EQ(text_of(data_dir), "3:\\START\\CLONE");
+  EXPECT_EQ(text_of(data_dir()), "3:\\START\\CLONE");
   parse({"-XP"});
   EXPECT_STREQ(document().file_name, "-XP.ICF") << "a file of that name in the start folder";
-  EXPECT_EQ(text_of(data_dir), "3:\\START");
+  EXPECT_EQ(text_of(data_dir()), "3:\\START");
 }
 
 // The argument is a host path from the start folder ("/" between names,
@@ -154,7 +154,7 @@ TEST_F(CommandLineParsing, AFileArgumentIsAHostPathTakenByItsDosName) {
     reset();
     parse({c.arg});
     EXPECT_STREQ(document().file_name, c.name) << c.arg;
-    EXPECT_EQ(text_of(data_dir), c.dir) << c.arg;
+    EXPECT_EQ(text_of(data_dir()), c.dir) << c.arg;
     EXPECT_EQ(line.problem_key, nullptr) << c.arg;
     if (c.name[0] != '\0') {
       EXPECT_EQ(text_of(document().file_dir), c.dir) << c.arg;
@@ -181,7 +181,7 @@ TEST_F(CommandLineParsing, AFileThatCannotBeNamedInDosIsNotLoaded) {
     parse({c.arg});
     EXPECT_STREQ(document().file_name, "") << c.arg;
     EXPECT_EQ(line.problem_key, c.problem) << c.arg;
-    EXPECT_EQ(text_of(data_dir), c.dir) << c.arg;
+    EXPECT_EQ(text_of(data_dir()), c.dir) << c.arg;
   }
   parse({"odd/good.icf", "nowhere/x.icf"});
   EXPECT_STREQ(document().file_name, "") << "a later file argument replaces the earlier one";
@@ -192,9 +192,9 @@ TEST_F(CommandLineParsing, PathsAreFromTheStartFolderWhereverTheProgramIs) {
   ASSERT_TRUE(disk.enter("Z:\\"));   // the program on another drive
   parse({"radio"});
   EXPECT_STREQ(document().file_name, "RADIO.ICF");
-  EXPECT_EQ(text_of(data_dir), "3:\\START");
+  EXPECT_EQ(text_of(data_dir()), "3:\\START");
   parse({"odd/good.icf"});
-  EXPECT_EQ(text_of(data_dir), "3:\\START\\ODD");
+  EXPECT_EQ(text_of(data_dir()), "3:\\START\\ODD");
   EXPECT_EQ(get_drive(), 26) << "the program's drive stays current";
 }
 

@@ -87,12 +87,12 @@ class DirsOnDisk : public ::testing::Test {
   void SetUp() override {
     platform::set_device_error_handler(critical_error_handler);
     disk.make_dir("PROG");
-    read_dir(start_dir);
+    start_dir_reread();
   }
 };
 
 TEST_F(DirsOnDisk, ReadAndEnterDirectories) {
-  EXPECT_EQ(text_of(start_dir), "3:\\START");
+  EXPECT_EQ(text_of(start_dir()), "3:\\START");
   DirRecord prog{3, "\\PROG"};
   EXPECT_EQ(enter_dir(prog), 0);
   DirRecord now{};
@@ -103,15 +103,15 @@ TEST_F(DirsOnDisk, ReadAndEnterDirectories) {
   EXPECT_EQ(enter_dir(DirRecord{3, "\\NONE"}), 1);
   EXPECT_EQ(enter_dir(DirRecord{4, "\\"}), 1) << "drive D is not mapped";
   EXPECT_EQ(get_drive(), 3);
-  EXPECT_EQ(enter_dir(start_dir), 0);
+  EXPECT_EQ(enter_dir(start_dir()), 0);
   EXPECT_EQ(disk.current(), "C:\\START");
 }
 
 TEST_F(DirsOnDisk, DeviceErrorsFailTheChangeAndReadTheStartDirectory) {
-  disk_error_flag = 0;
+  disk_error_set(false);
   platform::dos_inject_fault(platform::DOS_FAULT_DIRECTORY);
   EXPECT_EQ(enter_dir(DirRecord{3, "\\PROG"}), 1);
-  EXPECT_EQ(disk_error_flag, 1);
+  EXPECT_EQ(disk_error(), 1);
   EXPECT_EQ(disk.current(), "C:\\START");
   ASSERT_EQ(enter_dir(DirRecord{3, "\\PROG"}), 0);
   DirRecord now{};

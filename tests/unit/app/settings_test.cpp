@@ -65,7 +65,7 @@ class SettingsFile : public ::testing::Test {
   void SetUp() override {
     allocate_shared_buffers();
     handler_stack_reset();
-    read_dir(program_dir);
+    program_dir_reread();
     ASSERT_TRUE(disk.write("PROG/KP5730.OVL", COLOURS));
     open_text_resources();
     settings_reset();

@@ -98,7 +98,7 @@ struct SleepingKeyboard : platform::FakeKeyboard {
     if (asleep_at < 0 && ms < 0) {
       asleep_at = clock->tick;
       opening_gone = !opening_shown();
-      indexed = text_index_state() == TEXT_INDEXED;
+      indexed = text_index_state() == IndexPhase::indexed;
       if (display != nullptr) first_channel_row = display->shown_text(8);
       press(0x6B00);
     }
@@ -150,14 +150,14 @@ class Startup : public ::testing::Test {
 
 TEST_F(Startup, NormalRunEndsWithAltF4AndWritesDefaultSettings) {
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(text_of(program_dir), "3:\\PROG");
-  EXPECT_EQ(text_of(data_dir), "3:\\DATA");
+  EXPECT_EQ(text_of(program_dir()), "3:\\PROG");
+  EXPECT_EQ(text_of(data_dir()), "3:\\DATA");
   EXPECT_FALSE(screen_auto_read_pending());
   EXPECT_STREQ(document().model_code, "2078");
   EXPECT_STREQ(document().model_revision, "0001");
   EXPECT_EQ(link_state().clone_memory_kb, 64);
   EXPECT_EQ(screen_refresh_delay(), 2);
-  EXPECT_EQ(text_index_state(), TEXT_INDEXED) << "the indexer ran in the idle passes";
+  EXPECT_EQ(text_index_state(), IndexPhase::indexed) << "the indexer ran in the idle passes";
   EXPECT_STREQ(document().file_name, "NONAME.ICF") << "no file named: the editor works on a new one";
   EXPECT_EQ(handler_stack().handler_count, 0);
   // Defaults from colour section 0, written at exit.
@@ -247,7 +247,7 @@ TEST_F(Startup, TooSmallDisplayEndsAtOnceWithExitCodeZero) {
   fake.display.set_size(79, 25);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(fake.display.console, "*Err: Display mode is too small. 80 x 25 needed, 79 x 25 here.");
-  EXPECT_EQ(text_index_state(), TEXT_INDEXING) << "the main loop did not run";
+  EXPECT_EQ(text_index_state(), IndexPhase::indexing) << "the main loop did not run";
   EXPECT_EQ(settings_file().size(), 90u) << "the settings are still saved";
   EXPECT_EQ(disk.current(), "C:\\DATA");
 }
@@ -256,8 +256,8 @@ TEST_F(Startup, ProgramPathWithoutDriveTakesTheStartDrive) {
   fake.process.path = "\\PROG\\KP5730.EXE";
   fake.display.set_size(40, 25);   // end early
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(text_of(program_dir), "3:\\PROG");
-  EXPECT_EQ(text_of(program_drive_dir), "3:\\DATA");
+  EXPECT_EQ(text_of(program_dir()), "3:\\PROG");
+  EXPECT_EQ(text_of(program_drive_dir()), "3:\\DATA");
 }
 
 TEST_F(Startup, MissingTextResourcesAreFatalBeforeTheScreenExists) {
@@ -272,7 +272,7 @@ TEST_F(Startup, MissingTextResourcesAreFatalBeforeTheScreenExists) {
   ASSERT_TRUE(disk.write("DATA/KP5730IN.ICF", shipped_file("KP5730IN.ICF")));
   fake.display.set_size(40, 25);
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(text_of(program_dir), "3:\\DATA");
+  EXPECT_EQ(text_of(program_dir()), "3:\\DATA");
 }
 
 TEST_F(Startup, AProgramFolderOnNoDriveStopsAndNamesTheDriveSetting) {
@@ -305,7 +305,7 @@ TEST_F(DisplayMinimum, ColumnsAndRowsOrColumnsAloneWithoutAComma) {
       {"80", 80, 1, false},     {"81", 80, 60, true},    {" 132,43", 132, 43, false},
   };
   allocate_shared_buffers();
-  read_dir(program_dir);
+  program_dir_reread();
   for (const Case& c : cases) {
     handler_stack_reset();
     ASSERT_TRUE(disk.write("DATA/KP5730.OVL", std::string("#Bmindsp\r\n") + c.minimum + "\r\n#\r\n"));

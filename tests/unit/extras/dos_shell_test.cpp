@@ -29,7 +29,7 @@ class DosShellTest : public ExtrasTest {
   void shell_runs(int status, int dos_error = 0) {
     fake.process.on_run = [this, status, dos_error](const std::vector<std::string>&, bool,
                                                     int& error) {
-      seen = {fake.display.console, fake.display.cursor_shape, ftex != nullptr, disk.current()};
+      seen = {fake.display.console, fake.display.cursor_shape, text_resources().ftex != nullptr, disk.current()};
       if (resize_to_cols > 0) fake.display.set_size(resize_to_cols, resize_to_rows, true);
       error = dos_error;
       return dos_error != 0 ? -1 : status;
@@ -53,8 +53,8 @@ TEST_F(DosShellTest, RunsComspecInTheDataDirectoryAndComesBack) {
 
   // Back: the resources open again, the data directory still current, the
   // normal screen cleared, the cursor hidden, no message for a shell that ran.
-  EXPECT_NE(ftex, nullptr);
-  EXPECT_EQ(text_index_state(), TEXT_INDEXING);
+  EXPECT_NE(text_resources().ftex, nullptr);
+  EXPECT_EQ(text_index_state(), IndexPhase::indexing);
   EXPECT_EQ(disk.current(), "C:\\DATA");
   EXPECT_EQ(fake.display.console, "");
   EXPECT_EQ(fake.display.cursor_shape, platform::CursorShape::hidden);

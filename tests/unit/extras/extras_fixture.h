@@ -40,8 +40,8 @@ class ExtrasTest : public ::testing::Test {
     fake.display.set_size(80, rows);
     disk.make_dir("DATA");
     disk.write("KP5730/KP5730.OVL", resources_with_printer(printer));
-    program_dir = DirRecord{3, "\\KP5730"};
-    data_dir = DirRecord{3, "\\DATA"};
+    program_dir_set(DirRecord{3, "\\KP5730"});
+    data_dir_set(DirRecord{3, "\\DATA"});
     allocate_shared_buffers();
     handler_stack_reset();
     sheets_reset_state();

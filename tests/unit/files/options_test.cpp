@@ -71,7 +71,7 @@ class OptionsFile : public ::testing::Test {
   platform::FakePlatform fake;
   testsupport::TempDos disk{"PROG"};
   void SetUp() override {
-    read_dir(program_dir);
+    program_dir_reread();
     options_reset();
   }
   void TearDown() override { options_reset(); }

@@ -119,10 +119,10 @@ class LinkTest : public ::testing::Test {
     disk.write("KP5730/KP5730IN.ICF",
                read_host_file(std::string(KP_SOURCE_DIR) + "/resources/KP5730IN.ICF"));
     platform::set_device_error_handler(critical_error_handler);
-    read_dir(start_dir);
-    data_dir = start_dir;
-    program_dir = DirRecord{3, "\\KP5730"};
-    enter_dir(program_dir);
+    start_dir_reread();
+    data_dir_set(start_dir());
+    program_dir_set(DirRecord{3, "\\KP5730"});
+    enter_dir(program_dir());
     allocate_shared_buffers();
     handler_stack_reset();
     open_text_resources();
@@ -132,7 +132,7 @@ class LinkTest : public ::testing::Test {
     link_set_clone_memory(std::atoi(text_line("clmem")));
     load_start_image();
     document_mark_saved();
-    enter_dir(data_dir);
+    enter_dir(data_dir());
 
     std::copy(std::begin(document().reference->radio_memory), std::end(document().reference->radio_memory),
               radio.memory.begin());

@@ -142,8 +142,8 @@ TEST_F(FileLine, DirectoriesAndPatternsOpenTheList) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    data_dir = start_dir;
-    enter_dir(data_dir);
+    data_dir_set(start_dir());
+    enter_dir(data_dir());
     open_line(c.command);
     file_line_set_auto_confirm(false);
     type(c.typed);
@@ -294,11 +294,11 @@ TEST_F(FileListKeys, APathTooLongForTheDirectoryRecordIsRefused) {
   DirRecord longest{3, ""};
   std::memset(longest.dir, 'D', 90);
   longest.dir[0] = '\\';
-  data_dir = longest;
+  data_dir_set(longest);
   sheet_move_cursor(list, 0, 1);   // SUB
   list_key(KEY_ENTER);
   EXPECT_EQ(last_message(), message("Rdirerr"));
-  EXPECT_EQ(std::memcmp(&data_dir, &longest, sizeof longest), 0);
+  EXPECT_EQ(std::memcmp(&data_dir(), &longest, sizeof longest), 0);
   EXPECT_EQ(sheet_request().mode, 0);
 }
 

@@ -168,7 +168,7 @@ TEST_F(FileList, DirectoriesFirstThenMatchingFilesNoHiddenAtMostBufRowsLessOne) 
   Window* w = open_list(20);
   ASSERT_NE(w, nullptr);
 
-  EXPECT_EQ(file_list_fill(w, data_dir, "*.ICF"), 19);
+  EXPECT_EQ(file_list_fill(w, data_dir(), "*.ICF"), 19);
   const std::string rows = listing(w, 20);
   EXPECT_EQ(rows.substr(0, 29 * 6),
             "..           <DIR>          \n"
@@ -192,7 +192,7 @@ TEST_F(FileList, DirectoriesCountAgainstTheLimitToo) {
   for (int i = 0; i < 12; ++i) disk.make_dir("DATA/D" + std::to_string(10 + i));
   write_data("A.ICF", "x");
   Window* w = open_list(6);
-  EXPECT_EQ(file_list_fill(w, data_dir, "*.ICF"), 5);
+  EXPECT_EQ(file_list_fill(w, data_dir(), "*.ICF"), 5);
   const std::string rows = listing(w, 6);
   EXPECT_EQ(rows.find("A       .ICF"), std::string::npos);
   EXPECT_EQ(rows.substr(29 * 5), std::string(28, ' '));
@@ -213,7 +213,7 @@ TEST_F(FileList, TheRootHasNoParentAndAnEmptyListingIsOneEmptyRow) {
 
   window_clear(w);
   platform::dos_inject_fault(platform::DOS_FAULT_DIRECTORY, 0, 2);
-  EXPECT_EQ(file_list_fill(w, data_dir, "*.ICF"), 1) << "a directory that cannot be searched";
+  EXPECT_EQ(file_list_fill(w, data_dir(), "*.ICF"), 1) << "a directory that cannot be searched";
   EXPECT_EQ(listing(w, 1), std::string(28, ' '));
 }
 
@@ -257,8 +257,8 @@ class Preview : public FilesTest {
     write_data("OTHER.ICF", selector::clone_text(memory, "12340001"));
     write_data("REV.ICF", selector::clone_text(memory, "20780002"));
     list = open_current(SHEET_FILE_LIST);
-    list->rows = file_list_fill(list->window, data_dir, "*.ICF");
-    preview_start(list, &data_dir);
+    list->rows = file_list_fill(list->window, data_dir(), "*.ICF");
+    preview_start(list, &data_dir());
   }
 
   std::string preview_rows(int first, int count) const {
@@ -306,14 +306,14 @@ TEST_F(Preview, FollowsTheListWhenItScrollsAndWhenTheDirectoryChanges) {
   preview_handler();
   EXPECT_EQ(preview_rows(2, 1), "--------            ");
 
-  data_dir = DirRecord{3, "\\DATA\\SUB"};
+  data_dir_set(DirRecord{3, "\\DATA\\SUB"});
   preview_handler();
   EXPECT_EQ(preview_rows(0, 7).find_first_not_of(" \n"), std::string::npos)
       << "a new directory starts a new column";
 }
 
 TEST_F(Preview, EndsWhenTheListCloses) {
-  preview_start(list, &data_dir);   // a second start reuses the handler
+  preview_start(list, &data_dir());   // a second start reuses the handler
   int handlers = 0;
   for (int i = 0; i < handler_stack().handler_count; ++i)
     handlers += handler_stack().handlers[i] == preview_handler ? 1 : 0;
@@ -328,7 +328,7 @@ TEST_F(FilesTest, DeleteListsAgainWithTheCursorOnARowThatExists) {
   write_data("A.ICF", "x");
   write_data("B.ICF", "x");
   Sheet* list = open_current(SHEET_FILE_LIST);
-  list->rows = file_list_fill(list->window, data_dir, FILE_PATTERN);
+  list->rows = file_list_fill(list->window, data_dir(), FILE_PATTERN);
   ASSERT_EQ(list->rows, 3);
   sheet_move_cursor(list, 0, 2);
   file_set_target("B.ICF");

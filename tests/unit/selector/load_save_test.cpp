@@ -256,14 +256,14 @@ TEST_F(LoadSave, TheCommandLineFileLoadsWhenTheScreenStarts) {
   std::memcpy(memory + ADDR_COMMENT, "From the start  ", 16);
   disk.write("DATA/SUB/START.ICF", clone_text(memory));
   document_set_file("START.ICF", nullptr);
-  data_dir = DirRecord{3, "SUB"};
+  data_dir_set(DirRecord{3, "SUB"});
   load_command_line_file();
   EXPECT_EQ(last_message(), std::string(" Loading completed: START.ICF"));
   EXPECT_EQ(std::memcmp(document().main->radio_memory + ADDR_COMMENT, "From the start  ", 16), 0);
   EXPECT_EQ(text_of_dir(), "3:\\DATA\\SUB");
 
   document_set_file("LOST.ICF", nullptr);
-  data_dir = DirRecord{3, "\\NOWHERE"};
+  data_dir_set(DirRecord{3, "\\NOWHERE"});
   load_command_line_file();
   EXPECT_EQ(last_message(), message("Rdirerr"));
   EXPECT_EQ(text_of_dir(), "3:\\DATA") << "start_dir";

@@ -64,9 +64,9 @@ class FilesTest : public SheetsTest {
     nested_pass_set({version_handler, keyhelp_handler});   // the editor's status panels
     load_start_image();
     document_mark_saved();
-    start_dir = DirRecord{3, "\\DATA"};
-    data_dir = start_dir;
-    EXPECT_EQ(enter_dir(data_dir), 0);
+    start_dir_set(DirRecord{3, "\\DATA"});
+    data_dir_set(start_dir());
+    EXPECT_EQ(enter_dir(data_dir()), 0);
     document_forget_file();
     message_forget();
     file_line_reset();
@@ -87,7 +87,7 @@ class FilesTest : public SheetsTest {
     image->radio_memory[ADDR_FLAGS + 1] = 0x00;
   }
 
-  static std::string text_of_dir() { return std::to_string(data_dir.drive) + ":" + data_dir.dir; }
+  static std::string text_of_dir() { return std::to_string(data_dir().drive) + ":" + data_dir().dir; }
   std::string data(const std::string& name) const { return disk.read("DATA/" + name); }
   void write_data(const std::string& name, const std::string& bytes) { disk.write("DATA/" + name, bytes); }
   std::string listing(Window* w, int rows) const { return buffer_text(w, 0, 0, w->buf_cols, rows); }

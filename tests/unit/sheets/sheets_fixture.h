@@ -202,9 +202,10 @@ class SheetsTest : public ::testing::Test {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     fake.display.set_size(columns, rows);
     disk.write("KP5730/KP5730.OVL", resources);
-    program_dir = DirRecord{3, "\\KP5730"};
+    program_dir_set(DirRecord{3, "\\KP5730"});
     allocate_shared_buffers();
     handler_stack_reset();
+    keyboard_reset();
     nested_pass_set({count_version_pass, count_keyhelp_pass});
     sheets_reset_state();
     prompts_reset();

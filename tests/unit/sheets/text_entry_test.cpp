@@ -14,7 +14,6 @@ class TextEntry : public SheetsTest {
  protected:
   explicit TextEntry(const char* resources = kResources) : SheetsTest(80, 25, resources) {
     use_script_keyboard();
-    text_entry_reset();
   }
 
   // Runs one edit and checks that it ended with the script.

@@ -9,7 +9,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/shared_buffers.h"
 #include "text/directories.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/main_loop.h"
@@ -27,10 +26,13 @@ class TextFixture : public ::testing::Test {
     platform::set_device_error_handler(critical_error_handler);
     window_engine_reset();   // no screen until a test makes one
     keyboard_reset();
-    allocate_shared_buffers();
+    text_resources_reset();
+    directories_reset();
+    text_scratch_allocate();
+    text_resources_allocate();
     handler_stack_reset();
-    read_dir(start_dir);
-    read_dir(program_dir);
+    start_dir_reread();
+    program_dir_reread();
   }
 
   // Writes KP5730.OVL (lines joined with CR LF, plus `tail`) and opens it.
@@ -47,7 +49,7 @@ class TextFixture : public ::testing::Test {
 
   // Indexes what is left of the file.
   static void index_all() {
-    for (int i = 0; i < 100000 && text_index_state() == TEXT_INDEXING; ++i) index_step();
+    for (int i = 0; i < 100000 && text_index_state() == IndexPhase::indexing; ++i) index_step();
   }
 };
 

@@ -23,23 +23,23 @@ using TextIndex = TextFixture;
 
 TEST_F(TextIndex, FirstKeyIsFoundAfterIndexingOneLine) {
   open(crlf({"#first", "one", "two", "#second", "three", "#"}));
-  EXPECT_EQ(text_index_state(), TEXT_INDEXING);
+  EXPECT_EQ(text_index_state(), IndexPhase::indexing);
   EXPECT_EQ(handler_stack().handler_count, 1) << "the idle indexer is installed";
   ASSERT_NE(find_section("first"), nullptr);
   EXPECT_EQ(text_index_count(), 1);
   EXPECT_EQ(line_of("first", 1), "two");
-  EXPECT_EQ(index_pause, 2);
+  EXPECT_EQ(text_resources().pause, 2);
 }
 
 TEST_F(TextIndex, MissingKeyReadsTheRestOnceAndIsFatalOnlyWhereRequired) {
   open(crlf({"#a", "x", "#b", "y", "#"}));
   EXPECT_EQ(find_section("zz"), nullptr);
-  EXPECT_EQ(text_index_state(), TEXT_INDEXED);
+  EXPECT_EQ(text_index_state(), IndexPhase::indexed);
   EXPECT_EQ(text_index_count(), 2);
   // The second lookup finds the index complete and reads nothing more.
-  const long before = ftex->tell();
+  const long before = text_resources().ftex->tell();
   EXPECT_EQ(find_section("zz"), nullptr);
-  EXPECT_EQ(ftex->tell(), before);
+  EXPECT_EQ(text_resources().ftex->tell(), before);
   EXPECT_NE(find_section("b"), nullptr);
   for (auto lookup : {+[] { text_line("zz"); }, +[] {
          int16_t w, c;
@@ -79,12 +79,12 @@ TEST_F(TextIndex, LateMatchesMoveToTheFrontEarlyOnesStay) {
   open(numbered_sections(20));
   index_all();
   ASSERT_NE(find_section("K12"), nullptr);
-  EXPECT_STREQ(gtex_index[12].key, "K12") << "position 12 stays";
+  EXPECT_STREQ(text_resources().gtex_index[12].key, "K12") << "position 12 stays";
   ASSERT_NE(find_section("K13"), nullptr);
-  EXPECT_STREQ(gtex_index[0].key, "K13");
-  EXPECT_STREQ(gtex_index[1].key, "K0");
-  EXPECT_STREQ(gtex_index[13].key, "K12");
-  EXPECT_STREQ(gtex_index[14].key, "K14");
+  EXPECT_STREQ(text_resources().gtex_index[0].key, "K13");
+  EXPECT_STREQ(text_resources().gtex_index[1].key, "K0");
+  EXPECT_STREQ(text_resources().gtex_index[13].key, "K12");
+  EXPECT_STREQ(text_resources().gtex_index[14].key, "K14");
   // Positions travel with their keys.
   EXPECT_EQ(line_of("K13", 0), "text");
   EXPECT_EQ(line_of("K12", 1), "#K13");
@@ -98,7 +98,7 @@ TEST_F(TextIndex, TheIndexGrowsWithTheFileBeyondItsStartUpSize) {
   EXPECT_EQ(line_of("K0", 0), "body");
   EXPECT_EQ(line_of("K11999", 0), "body");
   EXPECT_EQ(line_of("K11999", 1), "#");
-  EXPECT_STREQ(gtex_index[0].key, "K11999") << "a late match moves to the front";
+  EXPECT_STREQ(text_resources().gtex_index[0].key, "K11999") << "a late match moves to the front";
   EXPECT_EQ(find_section("K12000"), nullptr);
   // After the shell the index is built anew, from the start.
   open_text_resources();
@@ -109,11 +109,12 @@ TEST_F(TextIndex, TheIndexGrowsWithTheFileBeyondItsStartUpSize) {
 TEST_F(TextIndex, IdleIndexerPausesTwoSecondsAfterKeysAndLookupsThenIndexesLineByLine) {
   open(crlf({"#a", "1", "#b", "2", "#"}));
   fake.clock.fixed_seconds = 10;
-  index_pause = 2;
+  fake.keyboard.press('k');
+  ASSERT_EQ(read_key(), 'k');   // the editor took a key
   auto pass = [] { text_index_idle(); };   // the indexer's slot 0 is the running one
   pass();   // a new second: 2 -> 1
   pass();   // the same second: nothing
-  EXPECT_EQ(index_pause, 1);
+  EXPECT_EQ(text_resources().pause, 1);
   EXPECT_EQ(text_index_count(), 0);
   fake.clock.fixed_seconds = 11;
   pass();   // 1 -> 0, still nothing indexed in this pass
@@ -122,14 +123,27 @@ TEST_F(TextIndex, IdleIndexerPausesTwoSecondsAfterKeysAndLookupsThenIndexesLineB
   EXPECT_EQ(text_index_count(), 1);
   fake.keyboard.press('x');
   pass();   // a waiting key holds indexing back again
-  EXPECT_GT(index_pause, 0);
+  EXPECT_GT(text_resources().pause, 0);
   EXPECT_EQ(text_index_count(), 1);
   fake.keyboard.buffer.clear();
-  index_pause = 0;
+  fake.clock.fixed_seconds = 12;   // the pause runs out
   for (int i = 0; i < 10; ++i) pass();
-  EXPECT_EQ(text_index_state(), TEXT_INDEXED);
+  EXPECT_EQ(text_index_state(), IndexPhase::indexed);
   EXPECT_EQ(text_index_count(), 2);
   EXPECT_EQ(handler_stack().handler_count, 0) << "the indexer removes itself when done";
+}
+
+TEST_F(TextIndex, AKeyTakenSinceTheLastIdlePassHoldsIndexingBack) {
+  open(crlf({"#a", "#b", "#"}));
+  fake.clock.fixed_seconds = 10;
+  text_index_idle();
+  EXPECT_EQ(text_index_count(), 1) << "nothing to wait for: a line is indexed";
+  fake.keyboard.press('k');
+  ASSERT_EQ(read_key(), 'k');
+  EXPECT_TRUE(fake.keyboard.buffer.empty()) << "no key waits: only the taken one can hold it back";
+  text_index_idle();
+  EXPECT_EQ(text_index_count(), 1);
+  EXPECT_GT(text_resources().pause, 0);
 }
 
 TEST_F(TextIndex, ReopeningRebuildsTheIndexAndReinstallsTheIndexer) {
@@ -140,13 +154,13 @@ TEST_F(TextIndex, ReopeningRebuildsTheIndexAndReinstallsTheIndexer) {
   index_all();
   handler_stack_reset();   // the indexer has removed itself
   // The DOS shell closes the stream; the file may change meanwhile.
-  close_stream(ftex);
-  EXPECT_EQ(ftex, nullptr);
+  close_text_resources();
+  EXPECT_EQ(text_resources().ftex, nullptr);
   EXPECT_EQ(find_section("a"), nullptr) << "no stream, no lookup";
   ASSERT_TRUE(disk.write("PROG/KP5730.OVL", crlf({"#z", "", "#a", "new", "#"})));
   open_text_resources();
   EXPECT_EQ(text_index_count(), 0);
-  EXPECT_EQ(text_index_state(), TEXT_INDEXING);
+  EXPECT_EQ(text_index_state(), IndexPhase::indexing);
   EXPECT_EQ(handler_stack().handler_count, 1);
   EXPECT_EQ(line_of("a", 0), "new") << "the cache was cleared";
   EXPECT_EQ(line_of("z", 0), "");
@@ -162,7 +176,7 @@ TEST_F(TextCache, Line50EvictsTheLeastRecentlyUsedAndALineUsedAgainSurvives) {
   line_of("K49", 0);   // the 50th pair
   EXPECT_EQ(text_pool_used(), 49 * 5);
   // Without the stream only cached lines can be answered.
-  close_stream(ftex);
+  close_text_resources();
   for (const char* key : {"K0", "K2", "K48", "K49"}) EXPECT_EQ(line_of(key, 0), "text") << key;
   EXPECT_EXIT(
       {
@@ -185,13 +199,13 @@ TEST_F(TextCache, LongTextsEvictUntilTheyFitAndTheRestStayReadable) {
   line_of("s", 9);   // most recent: survives
   line_of("L4", 0);  // 1024 - 878 = 146 free: evicts s0, s1, ... until 202 + 1 fit
   EXPECT_LT(text_pool_used(), TEXT_POOL_SIZE);
-  close_stream(ftex);   // what is left must come from the moved texts
+  close_text_resources();   // what is left must come from the moved texts
   EXPECT_EQ(std::string(cached_line("s", 9, 1)), "short9");
   for (int i = 0; i <= 4; ++i)
     EXPECT_EQ(std::string(cached_line(("L" + std::to_string(i)).c_str(), 0, 1)), long_text + std::to_string(i));
   // The pool holds exactly the texts still linked.
   int16_t linked = 0;
-  for (TextCacheEntry* e = text_cache[0].next; e != &text_cache[0]; e = e->next)
+  for (TextCacheEntry* e = text_resources().text_cache[0].next; e != &text_resources().text_cache[0]; e = e->next)
     linked = static_cast<int16_t>(linked + std::strlen(e->text) + 1);
   EXPECT_EQ(linked, text_pool_used());
 }
@@ -241,7 +255,7 @@ TEST_F(TextInput, ANulByteInAnOverlongLineDoesNotMakeItsRestALine) {
 TEST_F(TextInput, EmptyFileFindsNothing) {
   open("");
   EXPECT_EQ(find_section("a"), nullptr);
-  EXPECT_EQ(text_index_state(), TEXT_INDEXED);
+  EXPECT_EQ(text_index_state(), IndexPhase::indexed);
   EXPECT_EXIT(
       {
         stdout_to_stderr();
@@ -322,18 +336,18 @@ TEST_F(TextRetry, DeviceErrorPromptsAndRetryReadsTheSameLineAgain) {
   screen_init();
   open(crlf({"#a", "first", "second", "#"}));
   ASSERT_NE(find_section("a"), nullptr);
-  disk_error_flag = 0;
+  disk_error_set(false);
   platform::dos_inject_fault(platform::DOS_FAULT_READ);
   for (uint16_t key : {uint16_t{'x'}, uint16_t{KEY_F1}, uint16_t{'r'}}) keyboard.type(key);
   const int clears = fake.display.console_clears;
   char line[64];
-  ASSERT_NE(read_text_line(line, sizeof line, ftex), nullptr);
+  ASSERT_NE(read_text_line(line, sizeof line, text_resources().ftex), nullptr);
   EXPECT_STREQ(line, "first\n");
   EXPECT_EQ(keyboard.seen, "Cannot read file.Set disk and retry...[R]:Retry, [A]:Abort");
   EXPECT_TRUE(keyboard.typed.empty()) << "other keys are passed over";
   EXPECT_EQ(fake.display.console_clears, clears + 2) << "cleared for the prompt and after it";
-  EXPECT_EQ(disk_error_flag, 0) << "the flag is as it was before the read";
-  EXPECT_STREQ(read_text_line(line, sizeof line, ftex), "second\n");
+  EXPECT_EQ(disk_error(), 0) << "the flag is as it was before the read";
+  EXPECT_STREQ(read_text_line(line, sizeof line, text_resources().ftex), "second\n");
 }
 
 TEST_F(TextRetry, AbortIsFatalAndAMissingFileAfterTheShellPrompts) {
