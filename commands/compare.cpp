@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "commands/file_line.h"
 #include "commands/load_save.h"
 #include "commands/print.h"
 #include "commands/screen_handler.h"
