@@ -147,6 +147,10 @@ inline constexpr char identity_other_revision[] = "Rdifrev";
 inline constexpr char ask_load_file[] = "Aload";
 inline constexpr char ask_save_file[] = "Asave";
 inline constexpr char ask_delete_file[] = "Adel";
+// Comparing the image with a file.
+inline constexpr char compare_title[] = "Ecmp";
+inline constexpr char compare_equal[] = "Rsame";
+inline constexpr char compare_none[] = "Rnocmp";
 // Printing, setup and the command shell.
 inline constexpr char printing[] = "Anprn";
 inline constexpr char print_failed[] = "Rprterr";
@@ -277,6 +281,9 @@ inline constexpr ResourceKey resource_keys[] = {
     {keys::msg_freq_rule_25, KeyForm::message},
     {keys::msg_freq_rule_833, KeyForm::message},
     {keys::msg_designator_rule, KeyForm::message},
+    {keys::compare_equal, KeyForm::message},
+    {keys::compare_none, KeyForm::message},
+    {keys::compare_title, KeyForm::box},
     {keys::print_failed, KeyForm::message},
     {keys::shell_failed, KeyForm::message},
     {keys::no_memory_to_start, KeyForm::message},
