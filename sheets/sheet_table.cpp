@@ -23,7 +23,7 @@ const SheetTemplate sheet_templates[SHEET_COUNT] = {
     /* 3 */ {KIND_LIST, 1, 3, 0, 0, {30, 0}},
     /* 4 */ {KIND_LIST, 1, 3, 0, 0, {31, 0}},
     /* 5 */ {KIND_LIST, 1, 1, 0, 0, {32, 0}},
-    /* 6 */ {KIND_LIST, 1, 3, 0, 0, {33, 0}},
+    /* 6 */ {KIND_LIST, 1, 4, 0, 0, {33, 0}},
     // The channel panes get their columns when they are built.
     /* 7 */ {KIND_TABLE, 0, 10, 2, 3, {0}},
     /* 8 */ {KIND_TABLE, 0, 10, 2, 3, {0}},

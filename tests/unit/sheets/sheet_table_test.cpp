@@ -21,7 +21,7 @@ const Geometry kStartupGeometry[] = {
     {3, 17, 2, 15, 3, false, false, false, false},
     {4, 25, 2, 13, 3, false, false, false, false},
     {5, 33, 2, 10, 1, false, false, false, false},
-    {6, 41, 2, 26, 3, false, false, false, false},
+    {6, 41, 2, 26, 4, false, false, false, false},
     {7, 7, 8, 32, 10, true, false, true, true},
     {8, 45, 8, 32, 10, true, false, true, true},
     {9, 22, 7, 32, 16, true, true, false, false},
