@@ -227,7 +227,7 @@ int kp5730_main(int argc, char** argv) {
   screen_init();
   // 14
   screen_set_refresh_delay(refresh_delay_digit());
-  // 15: sheets 0 to 12, sheet 8 linked right of sheet 7.
+  // 15: the start-up sheets, the right pane linked right of the left pane.
   sheets_define_startup();
   sheets_set_cell_renderer(cell_text);
   // 16, 17: the model code and revision; the initial image into the
