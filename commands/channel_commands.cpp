@@ -41,6 +41,8 @@ void make_blank_here() {
 
 }  // namespace
 
+void channel_commands_reset() { state = ChannelCommandsState{}; }
+
 void insert_command(int16_t pane, int16_t row) {
   int16_t kind, index;
   channel_of_row(pane, row, kind, index);

@@ -10,3 +10,4 @@ void insert_command(int16_t pane, int16_t row);
 void delete_command(int16_t pane, int16_t row);
 // Asks "Achinh"; yes blanks the channel of the asking pane's current row.
 void ask_make_blank();
+void channel_commands_reset();
