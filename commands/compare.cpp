@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "commands/file_line.h"
 #include "commands/load_save.h"
 #include "commands/print.h"
 #include "commands/screen_handler.h"
@@ -36,12 +37,15 @@ struct ComparisonState {
 ComparisonState state;
 CloneImage other;
 
-// Appends the line and a line feed while they fit.
+// Appends the line, a blank when it goes to the box (no text touches the
+// frame) and a line feed, while they fit.
 void append_line(char* list, size_t& length, const char* line) {
   const size_t n = std::strlen(line);
-  if (length + n + 2 > LIST_SIZE) return;
+  const bool boxed = list == state.shown;
+  if (length + n + 3 > LIST_SIZE) return;
   std::memcpy(list + length, line, n);
   length += n;
+  if (boxed) list[length++] = ' ';
   list[length++] = '\n';
   list[length] = '\0';
 }
@@ -103,9 +107,9 @@ void make_lists(const char* path) {
 void compare_command() {
   show_message(text_line(keys::file_wait));
   repaint_screen();
-  enter_dir(data_dir);
-  const int16_t result = icf_read(target_file_name, other, ICF_MODE_CLONE, nullptr);
-  enter_dir(data_dir);
+  enter_dir(data_dir());
+  const int16_t result = icf_read(file_target(), other, ICF_MODE_CLONE, nullptr);
+  enter_dir(data_dir());
   if (result != 0) {
     load_error_message(result);
     return;
@@ -117,8 +121,8 @@ void compare_command() {
     return;
   }
   char path[DOS_PATH_SIZE + FILE_NAME_SIZE];
-  if (!full_path(data_dir, target_file_name, path, sizeof path))
-    copy_limited(path, sizeof path, target_file_name, FILE_NAME_SIZE - 1);
+  if (!full_path(data_dir(), file_target(), path, sizeof path))
+    copy_limited(path, sizeof path, file_target(), FILE_NAME_SIZE - 1);
   make_lists(path);
   state.done = true;
   show_message("");
