@@ -6,12 +6,11 @@
 #include <cstdint>
 
 #include "image/clone_image.h"
-
-struct Sheet;
+#include "sheets/sheet_table.h"
 
 struct CellContext {
   Sheet* sheet;
-  int16_t sheet_no;
+  SheetId sheet_no;
   int16_t kind;       // a branch may change it (blank channels, help of band edges)
   int16_t row;
   uint16_t key;       // a branch may use it up (set it to 0)

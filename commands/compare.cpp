@@ -16,6 +16,7 @@
 #include "screen/windows.h"
 #include "sheets/prompts.h"
 #include "text/directories.h"
+#include "commands/file_line.h"
 #include "text/dos_path.h"
 #include "text/resource_keys.h"
 #include "text/text_fields.h"

@@ -35,35 +35,35 @@ constexpr int16_t KIND_MENU_FIRST = 28;
 constexpr int16_t KIND_MENU_LAST = 33;
 constexpr int16_t MOVE_TO_LAST_COLUMN = 99;
 
-bool is_pane(int16_t number) { return number == SHEET_LEFT_PANE || number == SHEET_RIGHT_PANE; }
+bool is_pane(SheetId number) { return number == SheetId::left_pane || number == SheetId::right_pane; }
 
 // The two panes act as one column of channels: a move off the edge of one
 // lands in the other, and the screen handler sees the request instead of
 // moving the cursor itself.
-void cross_panes(Sheet* sheet, int16_t number, int16_t kind, int16_t row, uint16_t key) {
-  Sheet* left = sheet_at(SHEET_LEFT_PANE);
-  Sheet* right = sheet_at(SHEET_RIGHT_PANE);
+void cross_panes(Sheet* sheet, SheetId number, int16_t kind, int16_t row, uint16_t key) {
+  Sheet* left = sheet_at(SheetId::left_pane);
+  Sheet* right = sheet_at(SheetId::right_pane);
   if (!is_pane(number) || !left->window || !right->window) return;
   Sheet* target = nullptr;
-  if (key == KEY_DOWN && number == SHEET_LEFT_PANE && row == sheet->rows - 1) {
+  if (key == KEY_DOWN && number == SheetId::left_pane && row == sheet->rows - 1) {
     target = right;
     sheet_move_cursor(right, left->cur_col, 0);
     sheet_move_cursor(left, MOVE_TO_LAST_COLUMN, 0);
-  } else if (key == KEY_UP && number == SHEET_RIGHT_PANE && row == 0) {
+  } else if (key == KEY_UP && number == SheetId::right_pane && row == 0) {
     target = left;
     sheet_move_cursor(left, right->cur_col, static_cast<int16_t>(left->rows - 1));
     sheet_move_cursor(right, 0, static_cast<int16_t>(right->rows - 1));
-  } else if (key == KEY_RIGHT && number == SHEET_LEFT_PANE && kind == KIND_CHANNEL_LAST) {
+  } else if (key == KEY_RIGHT && number == SheetId::left_pane && kind == KIND_CHANNEL_LAST) {
     target = right;
     sheet_move_cursor(right, 0, sheet->cur_row);
-  } else if (key == KEY_LEFT && number == SHEET_RIGHT_PANE && kind == KIND_CHANNEL_FREQ) {
+  } else if (key == KEY_LEFT && number == SheetId::right_pane && kind == KIND_CHANNEL_FREQ) {
     target = left;
     sheet_move_cursor(left, MOVE_TO_LAST_COLUMN, sheet->cur_row);
   }
   if (!target) return;
   if (target->screen_y == sheet->screen_y && target->rows == sheet->rows)
     sheet_move_cursor(target, target->cur_col, sheet->cur_row);
-  sheet_post(target, POST_HOME, 2);
+  sheet_post(target, PostMode::home, SheetState::shown);
 }
 
 void dispatch(CellContext& c) {
@@ -115,7 +115,7 @@ void dispatch(CellContext& c) {
 
 // Help on the cell: menus and choice lists ask the cell they were opened from.
 void help(CellContext& c) {
-  if (c.key != KEY_F1 || sheet_request().mode != 0) return;
+  if (c.key != KEY_F1 || sheet_request().mode != PostMode::none) return;
   if ((c.kind >= KIND_MENU_FIRST && c.kind <= KIND_MENU_LAST) || c.kind == COLUMN_KIND_POPUP) {
     Sheet* parent = c.sheet ? c.sheet->parent : nullptr;
     if (parent && parent->columns) {
@@ -152,20 +152,21 @@ CellText cell_text(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
   // A key's command may change the image, before and after rows render.
   if (key != 0) dispatcher_forget_channel();
   if (kind == 6) kind = static_cast<int16_t>(6 + row);
-  const int16_t number = sheet_number(sheet);
+  const SheetId number = sheet_number(sheet);
+  const ChannelPane pane = channel_pane_of(number);
 
   cross_panes(sheet, number, kind, row, key);
-  if (number == SHEET_RIGHT_PANE && row == sheet->rows - 1) {
+  if (number == SheetId::right_pane && row == sheet->rows - 1) {
     kind = 0;  // the tenth row of the right pane holds no channel
     key = 0;
   }
-  if (is_pane(number) && (key == KEY_INS || key == KEY_DEL)) {
-    if (number == SHEET_LEFT_PANE && row == 0)
+  if (pane != ChannelPane::none && (key == KEY_INS || key == KEY_DEL)) {
+    if (number == SheetId::left_pane && row == 0)
       show_message(text_line(keys::msg_channel_1));
     else if (key == KEY_INS)
-      insert_command(number, row);
+      insert_command(pane, row);
     else
-      delete_command(number, row);
+      delete_command(pane, row);
   }
 
   // Each call has a context of its own: a call made while another runs (a
@@ -184,7 +185,7 @@ CellText cell_text(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
   c.address = column.value;
   c.ch_kind = CHANNEL_KIND_NONE;
 
-  channel_of_row(number, row, c.ch_kind, c.ch_index);
+  channel_of_row(pane, row, c.ch_kind, c.ch_index);
   if (c.ch_kind != CHANNEL_KIND_NONE) {
     if (key == 0 && c.ch_kind == state.cached_kind && c.ch_index == state.cached_index) {
       c.view = state.cached_view;

@@ -165,7 +165,7 @@ void write_radio() {
     if (message_line_empty()) show(keys::link_write_failed);
     tone_key = keys::tones_failed;
   }
-  if (sheet_request().mode == 0) {
+  if (sheet_request().mode == PostMode::none) {
     sheets_queue_all();
     sheet_fill_gutter(root_sheet(), 1);
     back_to_channel_list();

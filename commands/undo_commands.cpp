@@ -40,9 +40,9 @@ UndoState state;
 
 uint8_t* main_memory() { return document().main->radio_memory; }
 
-// A cell of a table: sheet number, column, row.
+// A cell of a table: sheet, column, row.
 struct CellPlace {
-  int16_t sheet = -1;
+  SheetId sheet = SheetId::none;
   int16_t col = 0;
   int16_t row = 0;
 };
@@ -56,7 +56,7 @@ int16_t column_of_kind(const Sheet* sheet, int16_t kind) {
 
 CellPlace channel_cell(int channel, int16_t kind) {
   CellPlace p;
-  p.sheet = channel <= CHANNEL_ROWS ? CHANNEL_PANE_LOW : CHANNEL_PANE_HIGH;
+  p.sheet = channel <= CHANNEL_ROWS ? SheetId::left_pane : SheetId::right_pane;
   p.row = static_cast<int16_t>((channel - 1) % CHANNEL_ROWS);
   p.col = column_of_kind(sheet_at(p.sheet), kind);
   return p;
@@ -87,7 +87,8 @@ CellPlace place_of(const Difference& d) {
   for (int16_t row = 0; row < MODE_TABLE_ROWS; ++row) {
     const ColumnKind k = column_kind(static_cast<int16_t>(MODE_FIRST_KIND + row));
     if (k.value != 0 && k.value == d.address)
-      return CellPlace{SHEET_MODE_TABLE, column_of_kind(sheet_at(SHEET_MODE_TABLE), MODE_FIRST_KIND), row};
+      return CellPlace{SheetId::mode_table,
+                       column_of_kind(sheet_at(SheetId::mode_table), MODE_FIRST_KIND), row};
   }
   return CellPlace{};
 }
@@ -158,13 +159,13 @@ void go_to(Sheet* current, const CellPlace& place) {
   }
   if (same_screen(target, current)) {
     sheet_move_cursor(target, place.col, place.row);
-    sheet_post(target, POST_HOME, SHEET_SHOWN);
+    sheet_post(target, PostMode::home, SheetState::shown);
     return;
   }
-  sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
-  sheet_set_state(target, SHEET_SHOWN);
+  sheets_set_kind_state(SheetKind::table, SheetState::closed);
+  sheet_set_state(target, SheetState::shown);
   sheet_move_cursor(target, place.col, place.row);
-  sheet_post(target, POST_HOME, SHEET_CLOSED);
+  sheet_post(target, PostMode::home, SheetState::closed);
 }
 
 }  // namespace

@@ -256,7 +256,7 @@ void sheet_move_cursor(Sheet* sheet, int16_t c, int16_t r) {
   }
   if (gutter) window_scroll_to(gutter, 0, static_cast<int16_t>(oy));
 
-  const bool active = sheet->state == SHEET_ACTIVE;
+  const bool active = sheet->state == SheetState::active;
   if (active)
     highlight_cells(w, static_cast<int16_t>(x), sheet->cur_row, static_cast<int16_t>(cw), 1);
   if (!w->dirty) {
@@ -297,7 +297,7 @@ void sheet_render_rows(Sheet* sheet, int16_t first, int16_t count) {
       } else {
         x -= code;
       }
-      if (k + 1 < n && sheet->layout == 1 && x >= 1 && x - 1 < w->buf_cols) {
+      if (k + 1 < n && sheet->layout == Layout::ruled_list && x >= 1 && x - 1 < w->buf_cols) {
         const int cell = row * w->buf_cols + x - 1;
         w->chars[cell] = RULE_VERTICAL;
         w->attrs[cell] = w->attr;
@@ -312,7 +312,7 @@ void sheet_render_rows(Sheet* sheet, int16_t first, int16_t count) {
 void build_heading(Sheet* sheet) {
   Window* main = need_window(sheet);
   sheet->heading_window = nullptr;
-  if (main->frame->top > 0 || (sheet->heading_lines == 0 && sheet->layout == 6)) return;
+  if (main->frame->top > 0 || (sheet->heading_lines == 0 && sheet->layout == Layout::menu_bar)) return;
   const int16_t n = sheet->heading_lines;
   const int16_t x = main->col, y = main->row;
   const int16_t v = static_cast<int16_t>(main->width);
@@ -349,7 +349,7 @@ void build_heading(Sheet* sheet) {
     cx = static_cast<int16_t>(cx + w);
     print_run(lower, RULE_SINGLE, more ? w - 1 : w);
     print_run(upper, RULE_DOUBLE, more ? w - 1 : w);
-    print_run(lower, sheet->layout == 1 ? JUNCTION_DOWN : RULE_SINGLE, 1);
+    print_run(lower, sheet->layout == Layout::ruled_list ? JUNCTION_DOWN : RULE_SINGLE, 1);
     const int at = upper->cursor;  // the junction's column in row 0
     const bool rule_below = at < heading->buf_cols && heading->chars[at] == RULE_VERTICAL;
     print_run(upper, rule_below || n == 0 ? JUNCTION_DOUBLE : RULE_DOUBLE, 1);
@@ -375,7 +375,7 @@ void join_heading_rules(Sheet* sheet) {
     if (at < 0 || at >= heading->buf_cols || at >= lower->buf_cols || at >= upper->buf_cols) break;
     const bool line_top = heading->chars[at] == RULE_VERTICAL;
     const bool line_bottom = heading->chars[last * heading->buf_cols + at] == RULE_VERTICAL;
-    const bool rows_below = sheet->layout == 1;
+    const bool rows_below = sheet->layout == Layout::ruled_list;
     uint8_t& below = lower->chars[at];
     if (line_bottom) below = rows_below ? JUNCTION_CROSS : JUNCTION_UP_SINGLE;
     else below = rows_below ? JUNCTION_DOWN : RULE_SINGLE;
@@ -402,7 +402,7 @@ void build_footer(Sheet* sheet) {
   for (int16_t k = 0; k < count; ++k) {
     const int16_t w = column_width(sheet, k);
     print_run(footer, RULE_DOUBLE, k + 1 < count ? w - 1 : w);
-    print_run(footer, sheet->layout == 1 ? JUNCTION_UP : RULE_DOUBLE, 1);
+    print_run(footer, sheet->layout == Layout::ruled_list ? JUNCTION_UP : RULE_DOUBLE, 1);
   }
 }
 

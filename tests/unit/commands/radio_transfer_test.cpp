@@ -195,7 +195,7 @@ TEST_F(ReadRadio, TheRadiosMemoryBecomesTheImageAndCountsAsModified) {
   EXPECT_EQ(main_memory(), radio.memory);
   EXPECT_TRUE(document().modified);
   EXPECT_TRUE(showing("Rclok"));
-  EXPECT_EQ(sheet_request().mode, POST_ROOT);
+  EXPECT_EQ(sheet_request().mode, PostMode::root);
   EXPECT_EQ(fake.speaker.tones().front().first, 988);
 }
 
@@ -265,7 +265,7 @@ TEST_F(WriteRadio, TheQuestionAboutRoundingWritesOnYes) {
   radio_commands_reset({WRITE_ROUNDING_AGREED});   // left from an earlier write
   in_main_loop([] { write_radio_command(); });
   EXPECT_EQ(jobs(), (Jobs{"JT", "JI"}));
-  EXPECT_EQ(sheet_request().target, sheet_at(SHEET_QUESTION));
+  EXPECT_EQ(sheet_request().target, sheet_at(SheetId::question));
   EXPECT_EQ(question_action(true), &write_radio);
   EXPECT_EQ(radio_commands_state().write_confirmed & WRITE_ROUNDING_AGREED, WRITE_ROUNDING_AGREED);
   EXPECT_TRUE(fake.speaker.tones().empty());

@@ -18,6 +18,7 @@
 #include "text/directories.h"
 #include "files/settings.h"
 #include "support/settings_edit.h"
+#include "support/sheet_names.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/formatted_text.h"
 #include "screen/main_loop.h"
@@ -37,7 +38,8 @@
 // stays in one buffer that the next call overwrites, as a dispatcher's
 // buffer would be.
 struct CellCall {
-  int16_t sheet, kind, row;
+  SheetId sheet;
+  int16_t kind, row;
   uint16_t key;
 };
 using CellTextHook = std::function<std::string(Sheet*, int16_t kind, int16_t row, uint16_t key)>;
@@ -227,11 +229,11 @@ class SheetsTest : public ::testing::Test {
 
   ~SheetsTest() override { cell_text_hook = nullptr; }
 
-  static Sheet* sheet(int index) { return sheet_at(static_cast<int16_t>(index)); }
+  static Sheet* sheet(SheetId id) { return sheet_at(id); }
 
   // Opens a sheet as the current one, the way the screen handler does.
-  static Sheet* open_current(int index, int16_t state = SHEET_ACTIVE) {
-    Sheet* s = sheet(index);
+  static Sheet* open_current(SheetId id, SheetState state = SheetState::active) {
+    Sheet* s = sheet(id);
     sheet_set_state(s, state);
     sheets_set_current(s);
     return s;
