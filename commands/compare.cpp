@@ -105,6 +105,11 @@ void make_lists(const char* path) {
 
 }  // namespace
 
+void compare_reset() {
+  state = ComparisonState{};
+  other = CloneImage{};
+}
+
 void compare_command() {
   show_message(text_line(keys::file_wait));
   repaint_screen();

@@ -8,3 +8,5 @@ void compare_command();
 // Prints the last comparison ("Rnocmp" when there was none), its
 // frequencies in MHz whatever the screen shows.
 void comparison_print();
+// No comparison made yet.
+void compare_reset();

@@ -207,3 +207,4 @@ CellText cell_text(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
 }
 
 void dispatcher_forget_channel() { state.cached_kind = -1; }
+void dispatcher_reset() { state = DispatcherState{}; }
