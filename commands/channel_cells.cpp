@@ -40,6 +40,7 @@ ChannelCellsState state;
 }  // namespace
 
 void cells_set_for_printout(bool on) { state.for_printout = on; }
+void channel_cells_reset() { state = ChannelCellsState{}; }
 
 bool designators_shown() { return options().show_designators && !state.for_printout; }
 

@@ -41,6 +41,8 @@ void make_blank_here() {
 
 }  // namespace
 
+void channel_commands_reset() { state = ChannelCommandsState{}; }
+
 ChannelPane channel_pane_of(SheetId sheet) {
   switch (sheet) {
     case SheetId::left_pane: return ChannelPane::low;

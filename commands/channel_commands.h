@@ -18,3 +18,4 @@ void insert_command(ChannelPane pane, int16_t row);
 void delete_command(ChannelPane pane, int16_t row);
 // Asks "Achinh"; yes blanks the channel of the asking pane's current row.
 void ask_make_blank();
+void channel_commands_reset();

@@ -233,3 +233,4 @@ CellText cell_text(Sheet* sheet, ColumnKind kind, int16_t row, uint16_t key) {
 }
 
 void dispatcher_forget_channel() { state.cached_kind = -1; }
+void dispatcher_reset() { state = DispatcherState{}; }

@@ -16,3 +16,4 @@ uint16_t alt_to_char(uint16_t key);
 // The channel the dispatcher keeps unpacked is read again at its next
 // call: the image was replaced or changed behind its back.
 void dispatcher_forget_channel();
+void dispatcher_reset();

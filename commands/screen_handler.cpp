@@ -351,6 +351,8 @@ void screen_handler_start(bool auto_read, const char* problem_key) {
   undo_commands_reset();
 }
 
+void screen_handler_reset() { state = ScreenHandlerState{}; }
+
 bool screen_auto_read_pending() { return state.start.auto_read; }
 
 void back_to_channel_list() {

@@ -32,7 +32,7 @@ const SheetTemplate sheet_templates[SHEET_COUNT] = {
     /* clone_menu */ list_of(1, 3, ColumnKind::clone_menu),
     /* print_menu */ list_of(1, 3, ColumnKind::print_menu),
     /* help_menu */ list_of(1, 1, ColumnKind::help_menu),
-    /* setup_menu */ list_of(1, 3, ColumnKind::setup_menu),
+    /* setup_menu */ list_of(1, 4, ColumnKind::setup_menu),
     // The channel panes get their columns when they are built.
     /* left_pane */ {SheetKind::table, 0, 10, 2, Layout::table, {COLUMNS_END}},
     /* right_pane */ {SheetKind::table, 0, 10, 2, Layout::table, {COLUMNS_END}},

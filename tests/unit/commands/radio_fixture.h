@@ -3,6 +3,7 @@
 #pragma once
 #include "commands/dispatcher.h"
 #include "commands/radio_commands.h"
+#include "files/options.h"
 #include "screen/services.h"
 #include "screen/windows.h"
 #include "sheets/prompts.h"
@@ -40,6 +41,7 @@ class RadioTest : public LinkTest {
     sheets_set_root(sheet_at(SheetId::left_pane));
     sheet_set_state(current_sheet(), SheetState::active);
     radio_commands_reset();
+    options_reset();
     sheet_request_clear();
     message_forget();
   }

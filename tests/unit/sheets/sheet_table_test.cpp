@@ -22,7 +22,7 @@ const Geometry kStartupGeometry[] = {
     {SheetId::clone_menu, 17, 2, 15, 3, false, false, false, false},
     {SheetId::print_menu, 25, 2, 13, 3, false, false, false, false},
     {SheetId::help_menu, 33, 2, 10, 1, false, false, false, false},
-    {SheetId::setup_menu, 41, 2, 26, 3, false, false, false, false},
+    {SheetId::setup_menu, 41, 2, 26, 4, false, false, false, false},
     {SheetId::left_pane, 7, 8, 32, 10, true, false, true, true},
     {SheetId::right_pane, 45, 8, 32, 10, true, false, true, true},
     {SheetId::mode_table, 22, 7, 32, 16, true, true, false, false},
