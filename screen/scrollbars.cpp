@@ -60,14 +60,15 @@ void horizontal_thumb(Window* w, int c) {
 
 }  // namespace
 
-void window_add_scrollbar(Window* w, int16_t kind) {
-  if (!window_is_open(w) || (kind != 0 && kind != 1)) return;
-  Window*& slot = kind == 0 ? w->vbar : w->hbar;
+void window_add_scrollbar(Window* w, ScrollBarSide side) {
+  const bool vertical = side == ScrollBarSide::vertical;
+  if (!window_is_open(w) || (!vertical && side != ScrollBarSide::horizontal)) return;
+  Window*& slot = vertical ? w->vbar : w->hbar;
   if (slot != nullptr) return;
 
   const FrameSpec& f = *w->frame;
   int col, row, width, height;
-  if (kind == 0) {
+  if (vertical) {
     col = w->col + w->width + f.right;
     row = w->row - f.top;
     width = 1;

@@ -102,11 +102,11 @@ void move_chain(Window* w, int16_t col, int16_t row, int depth) {
                depth + 1);
   if (w->vbar != nullptr) {
     window_close(w->vbar);
-    window_add_scrollbar(w, 0);
+    window_add_scrollbar(w, ScrollBarSide::vertical);
   }
   if (w->hbar != nullptr) {
     window_close(w->hbar);
-    window_add_scrollbar(w, 1);
+    window_add_scrollbar(w, ScrollBarSide::horizontal);
   }
 }
 

@@ -131,7 +131,9 @@ void window_move(Window* w, int16_t col, int16_t row);
 void window_attach(Window* owner, Window* attached);
 void window_raise(Window* w, Window* over);
 void window_set_attr(Window* w, uint8_t attribute);
-void window_add_scrollbar(Window* w, int16_t kind);
+// A scroll bar beside the window's right frame side, or under its bottom.
+enum class ScrollBarSide : int16_t { vertical = 0, horizontal = 1 };
+void window_add_scrollbar(Window* w, ScrollBarSide side);
 void window_scroll_to(Window* w, int16_t origin_col, int16_t origin_row);
 void window_scroll_lines(Window* w, int16_t down);
 void window_goto(Window* w, int16_t col, int16_t row);

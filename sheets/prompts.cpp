@@ -267,7 +267,7 @@ Window* text_box_open(const char* key, int16_t frame_index, const char* more) {
     const uint8_t attr = box->attr;
     box->attr =
         static_cast<uint8_t>(settings().palette_1.entry[1] * 16 + settings().palette_0.entry[3]);
-    window_add_scrollbar(box, 0);
+    window_add_scrollbar(box, ScrollBarSide::vertical);
     box->attr = attr;
   }
   platform::DosStream* stream = require_section(key);

@@ -66,7 +66,7 @@ struct ChoiceRequest {
   uint8_t* setting = nullptr;   // the setting byte a choice changes
   int16_t bit = 0;              // and its bit
   // The channel a flag choice is for, and the flag.
-  int16_t channel_kind = CHANNEL_KIND_NONE;
+  ChannelKind channel_kind = ChannelKind::none;
   int16_t channel_index = 0;
   ChannelFlag flag = ChannelFlag::tskip;
 };

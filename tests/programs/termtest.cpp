@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
   platform::install_posix_terminal_services(argc, argv);
   handler_stack_reset();
   screen_init();
-  set_cursor_type(0);
+  set_cursor_shape(platform::CursorShape::hidden);
   open_windows();
   print_at(title, 1, 0, "termtest");
   handler_push(keys_handler);
@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
   while (handler_count() > 0) main_loop_step();
   clear_display();
   put_text("termtest ended.\n");
-  set_cursor_type(1);
+  set_cursor_shape(platform::CursorShape::underline);
   platform::terminal().restore();
   return 0;
 }

@@ -116,7 +116,7 @@ TEST_F(MainLoopTest, OutOfRangeRequestsChangeNothing) {
 
 TEST_F(MainLoopTest, QuitRequestClosesEveryWindowAndEmptiesTheTable) {
   Window* w = open(5, 5, 10, 3, 0, 10, 30);
-  window_add_scrollbar(w, 0);
+  window_add_scrollbar(w, ScrollBarSide::vertical);
   open(30, 5, 10, 3);
   handler_push(handler_a);
   handler_push(handler_c);

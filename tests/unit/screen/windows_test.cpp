@@ -108,8 +108,8 @@ TEST_F(WindowTest, ClosingAWindowTakesItsAttachedWindowAndBars) {
   Window* w = open(10, 5, 10, 4, 0, 30, 20);
   Window* x = open(10, 11, 10, 1);
   window_attach(w, x);
-  window_add_scrollbar(w, 0);
-  window_add_scrollbar(w, 1);
+  window_add_scrollbar(w, ScrollBarSide::vertical);
+  window_add_scrollbar(w, ScrollBarSide::horizontal);
   EXPECT_EQ(open_records(), 4);
   screen_refresh();
   window_close(w);
@@ -242,7 +242,7 @@ TEST_F(WindowTest, AttributeOverrideCoversContentFrameAndAttachedWindows) {
   Window* w = open(2, 1, 3, 1, 0, 3, 10);
   Window* x = open(2, 4, 3, 1);
   window_attach(w, x);
-  window_add_scrollbar(w, 0);
+  window_add_scrollbar(w, ScrollBarSide::vertical);
   fill(w, "abc");
   fill(x, "xyz");
   w->attrs[1] = 0x4F;
@@ -367,7 +367,7 @@ TEST_F(WindowTest, MoveTakesAttachedWindowAndBarsAlong) {
   Window* w = open(2, 1, 3, 2, 2, 3, 10);
   Window* x = open(2, 4, 3, 1);
   window_attach(w, x);
-  window_add_scrollbar(w, 0);
+  window_add_scrollbar(w, ScrollBarSide::vertical);
   fill(w, "w");
   fill(x, "x");
   screen_refresh();

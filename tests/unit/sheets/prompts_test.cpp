@@ -301,7 +301,7 @@ TEST_F(Prompts, PopupIsSizedByItsChoicesAndPlacedBesideTheCell) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choices);
     popup_choice(c.choices, 1, c.min_width, c.count,
-                 {.apply = apply_choice, .setting = &setting, .channel_kind = 2, .channel_index = 5});
+                 {.apply = apply_choice, .setting = &setting, .channel_kind = ChannelKind::memory, .channel_index = 5});
     Sheet* pop = sheet(SheetId::popup);
     ASSERT_NE(pop->window, nullptr);
     EXPECT_EQ(column_geometry(ColumnKind::choice_row).width, c.width);
@@ -314,7 +314,7 @@ TEST_F(Prompts, PopupIsSizedByItsChoicesAndPlacedBesideTheCell) {
     EXPECT_EQ(pop->cur_row, 1);
     EXPECT_EQ(pop->parent, pane);
     EXPECT_EQ(sheet_request().mode, PostMode::child);
-    EXPECT_EQ(choice_request().channel_kind, 2);
+    EXPECT_EQ(choice_request().channel_kind, ChannelKind::memory);
     EXPECT_EQ(choice_request().channel_index, 5);
     EXPECT_EQ(choice_request().setting, &setting);
     EXPECT_EQ(choice_request().apply, apply_choice);
