@@ -164,12 +164,11 @@ void write_keyhelp(KeyHelpPanel panel) {
   }
 }
 
-int16_t current_cell_kind() {
+ColumnKind current_cell_kind() {
   const Sheet* s = current_sheet();
-  if (!s || !s->columns) return 0;
-  int16_t kind = column_code(s, s->cur_col);
-  if (kind == 6) kind = static_cast<int16_t>(6 + s->cur_row);
-  return kind;
+  if (!s || !s->columns) return ColumnKind::none;
+  const ColumnKind kind = column_kind_at(s, s->cur_col);
+  return kind == ColumnKind::mode_comment ? mode_row_kind(s->cur_row) : kind;
 }
 
 // The help sections the panel shows for the current cell.
@@ -177,7 +176,7 @@ void keyhelp_shown_for(KeyHelpPanel& first, KeyHelpPanel& second) {
   const Sheet* s = current_sheet();
   first = s ? s->help_panel : KeyHelpPanel::mode_table;
   second = KeyHelpPanel::none;
-  if (current_cell_kind() == 1) {
+  if (current_cell_kind() == ColumnKind::channel_freq) {
     const SheetId number = sheet_number(s);
     const bool pane = number == SheetId::left_pane || number == SheetId::right_pane;
     second = pane ? KeyHelpPanel::channel_frequency : KeyHelpPanel::lists;

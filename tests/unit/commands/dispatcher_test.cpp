@@ -65,7 +65,9 @@ TEST_F(EditorTest, TenthRowOfTheRightPaneIsInert) {
     EXPECT_EQ(last_message()[0], '\0');
   }
   EXPECT_EQ(std::memcmp(&before, document().main, sizeof before), 0);
-  for (int kind = 1; kind <= 4; ++kind) EXPECT_EQ(cell(SheetId::right_pane, kind, 9), "");
+  for (ColumnKind kind : {ColumnKind::channel_freq, ColumnKind::channel_name, ColumnKind::channel_tinh,
+                          ColumnKind::channel_tskip})
+    EXPECT_EQ(cell(SheetId::right_pane, kind, 9), "") << kind;
 }
 
 TEST_F(EditorTest, HelpOfTheCellAndHelpOfTheMenuAbove) {
@@ -155,7 +157,7 @@ TEST_F(EditorTest, MenusOpenByShortcutAndMoveToTheirNeighboursWrappingAround) {
   EXPECT_EQ(current(), SheetId::setup_menu);
   type({KEY_ESC});
   EXPECT_EQ(current(), SheetId::menu_bar);
-  EXPECT_EQ(cell(SheetId::menu_bar, 22, 0), " `eF`Zile");
+  EXPECT_EQ(cell(SheetId::menu_bar, ColumnKind::bar_file, 0), " `eF`Zile");
   type({'q'});
   EXPECT_EQ(current(), SheetId::menu_bar) << "not a shortcut";
 }
@@ -182,7 +184,7 @@ TEST_F(EditorTest, ScreenMenuPutsTheChosenScreenBelowIt) {
   type({KEY_ESC, 'V'});
   ASSERT_EQ(current(), SheetId::screen_menu);
   EXPECT_EQ(sheet(SheetId::screen_menu)->cur_row, 0) << "on the screen shown";
-  EXPECT_EQ(cell(SheetId::screen_menu, 29, 1), " `eM`Zode table");
+  EXPECT_EQ(cell(SheetId::screen_menu, ColumnKind::screen_menu, 1), " `eM`Zode table");
   type({'M'});
   EXPECT_EQ(current(), SheetId::mode_table);
   EXPECT_EQ(sheet(SheetId::mode_table)->parent, sheet(SheetId::screen_menu));

@@ -175,8 +175,8 @@ class EditorTest : public ::testing::Test {
     return grid::shown_text(fake.display, col, row, width, height);
   }
   static uint8_t* memory() { return document().main->radio_memory; }
-  static std::string cell(SheetId id, int kind, int row) {
-    return cell_text(sheet(id), static_cast<int16_t>(kind), static_cast<int16_t>(row), 0).text;
+  static std::string cell(SheetId id, ColumnKind kind, int row) {
+    return cell_text(sheet(id), kind, static_cast<int16_t>(row), 0).text;
   }
 
   platform::FakePlatform fake;

@@ -3,6 +3,7 @@
 #pragma once
 #include "commands/dispatcher.h"
 #include "commands/radio_commands.h"
+#include "files/options.h"
 #include "screen/services.h"
 #include "screen/windows.h"
 #include "sheets/prompts.h"

@@ -40,10 +40,11 @@
 // buffer would be.
 struct CellCall {
   SheetId sheet;
-  int16_t kind, row;
+  ColumnKind kind;
+  int16_t row;
   uint16_t key;
 };
-using CellTextHook = std::function<std::string(Sheet*, int16_t kind, int16_t row, uint16_t key)>;
+using CellTextHook = std::function<std::string(Sheet*, ColumnKind kind, int16_t row, uint16_t key)>;
 inline CellTextHook cell_text_hook;
 inline std::vector<CellCall> cell_calls;
 inline CellText last_cell_text;
@@ -54,20 +55,20 @@ inline int keyhelp_calls = 0;
 inline void count_version_pass() { ++version_calls; }
 inline void count_keyhelp_pass() { ++keyhelp_calls; }
 
-inline CellText record_cell(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
+inline CellText record_cell(Sheet* sheet, ColumnKind kind, int16_t row, uint16_t key) {
   cell_calls.push_back({sheet_number(sheet), kind, row, key});
   if (cell_text_hook) {
     const std::string s = cell_text_hook(sheet, kind, row, key);
     std::snprintf(last_cell_text.text, sizeof last_cell_text.text, "%s", s.c_str());
   } else {
-    std::snprintf(last_cell_text.text, sizeof last_cell_text.text, "%d.%d", row, kind);
+    std::snprintf(last_cell_text.text, sizeof last_cell_text.text, "%d.%d", row, kind_number(kind));
   }
   return last_cell_text;
 }
 
 // The text of a cell through the registered renderer, left in the
 // renderer's own buffer (valid until the next cell is rendered).
-inline const char* rendered_cell(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
+inline const char* rendered_cell(Sheet* sheet, ColumnKind kind, int16_t row, uint16_t key) {
   render_cell(sheet, kind, row, key);
   return last_cell_text.text;
 }
