@@ -160,17 +160,12 @@ void help(CellContext& c) {
 }  // namespace
 
 uint16_t alt_to_char(uint16_t key) {
-  // Scan codes of the letter keys in keyboard order, A to Z.
-  static constexpr uint8_t letter_scan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
-                                              0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31,
-                                              0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16,
-                                              0x2F, 0x11, 0x2D, 0x15, 0x2C};
-  if ((key & 0xFF) != 0) return key;
-  const uint8_t scan = static_cast<uint8_t>(key >> 8);
+  if (char_of(key) != 0) return key;
+  const uint8_t scan = scan_of(key);
   for (int i = 0; i < 26; ++i)
-    if (letter_scan[i] == scan) return static_cast<uint16_t>('A' + i);
-  if (scan >= 0x78 && scan <= 0x80) return static_cast<uint16_t>('1' + (scan - 0x78));
-  if (scan == 0x81) return '0';
+    if (LETTER_SCANS[i] == scan) return static_cast<uint16_t>('A' + i);
+  if (scan >= SCAN_ALT_1 && scan < SCAN_ALT_0) return static_cast<uint16_t>('1' + (scan - SCAN_ALT_1));
+  if (scan == SCAN_ALT_0) return '0';
   return key;
 }
 

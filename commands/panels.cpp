@@ -210,8 +210,8 @@ void opening_handler() {
       return;
   }
   // A key (left in the buffer for the screen) or Alt ends the opening screen.
-  const bool alt = (key_service(3) & 0x08) != 0;
-  if (key_service(1) != 0 || alt) state.opening_phase = OpeningPhase::closing;
+  const bool alt = alt_key_down();
+  if (key_waiting_word() != 0 || alt) state.opening_phase = OpeningPhase::closing;
   if (alt)
     keep_alt_press();  // for the channel list screen, which reads it next
   else
@@ -360,7 +360,7 @@ void selector_handler() {
     const int16_t row =
         static_cast<int16_t>(std::clamp<int>(screen_of(current_sheet()), 0, std::max(0, menu->rows - 1)));
     if (menu->window && row != menu->cur_row) sheet_move_cursor(menu, menu->cur_col, row);
-    if ((key_service(3) & 0x03) != 0) return;   // Shift held: its release is input
+    if (shift_key_down()) return;   // Shift held: its release is input
     state.selector_phase = SelectorPhase::hold;
     pass_has_work();
     return;

@@ -202,7 +202,7 @@ TEST_F(EditorTest, HiddenPhraseOfTheHelpMenu) {
   type_text("XYSQUELCHOPEN20");
   EXPECT_EQ(last_message()[0], '\0');
   type({'2'});
-  type({0x1F00 /* Alt+S */});
+  type({KEY_ALT_S});
   EXPECT_EQ(last_message()[0], '\0');
   type_text("squelchopen2024");
   EXPECT_STREQ(last_message(), " Squelch is open!");
@@ -215,15 +215,15 @@ TEST_F(EditorTest, HiddenPhraseOfTheHelpMenu) {
 }
 
 TEST(AltToChar, LettersAndDigitsOnly) {
-  EXPECT_EQ(alt_to_char(0x1E00), 'A');
-  EXPECT_EQ(alt_to_char(0x3000), 'B');
-  EXPECT_EQ(alt_to_char(0x2C00), 'Z');
-  EXPECT_EQ(alt_to_char(0x7800), '1');
-  EXPECT_EQ(alt_to_char(0x8000), '9');
-  EXPECT_EQ(alt_to_char(0x8100), '0');
-  EXPECT_EQ(alt_to_char(0x3B00), 0x3B00);
+  EXPECT_EQ(alt_to_char(KEY_ALT_A), 'A');
+  EXPECT_EQ(alt_to_char(KEY_ALT_B), 'B');
+  EXPECT_EQ(alt_to_char(KEY_ALT_Z), 'Z');
+  EXPECT_EQ(alt_to_char(KEY_ALT_1), '1');
+  EXPECT_EQ(alt_to_char(KEY_ALT_9), '9');
+  EXPECT_EQ(alt_to_char(KEY_ALT_0), '0');
+  EXPECT_EQ(alt_to_char(KEY_F1), KEY_F1);
   EXPECT_EQ(alt_to_char('a'), 'a');
-  EXPECT_EQ(alt_to_char(0x6B00), 0x6B00);
+  EXPECT_EQ(alt_to_char(KEY_ALT_F4), KEY_ALT_F4);
 }
 
 TEST_F(EditorTest, ScreenChosenInTheScreenMenuLiesAboveTheOldScreen) {

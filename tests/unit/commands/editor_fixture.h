@@ -30,6 +30,7 @@
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
+#include "support/keys.h"
 #include "support/screen_grid.h"
 #include "support/sheet_names.h"
 #include "support/temp_dos.h"
@@ -84,7 +85,7 @@ class StepKeyboard : public platform::Keyboard {
       if (++idle_polls_ > 5000) {
         ran_out = true;
         idle_polls_ = 0;
-        steps_.push_back({0x1B, 0});
+        steps_.push_back({KEY_ESC, 0});
       }
       return;
     }
@@ -109,8 +110,8 @@ class StepKeyboard : public platform::Keyboard {
 };
 
 constexpr uint8_t SHIFT = platform::SHIFT_LEFT;
-// A key no cell and no screen uses: it only ends a message.
-constexpr uint16_t KEY_F2 = 0x3C00;
+// KEY_F2 (support/keys.h): a key no cell and no screen uses; it only ends
+// a message.
 constexpr uint8_t ALT = platform::SHIFT_ALT;
 
 class EditorTest : public ::testing::Test {

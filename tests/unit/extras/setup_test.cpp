@@ -1,3 +1,4 @@
+#include "support/keys.h"
 #include "support/settings_edit.h"
 #include "commands/dispatcher.h"
 #include "commands/setup.h"
@@ -87,8 +88,7 @@ TEST_F(SetupListTest, PortDigitChoosesAtOnce) {
     int16_t row;
     uint16_t port;
   };
-  constexpr uint16_t ALT_1 = 0x7800, ALT_2 = 0x7900;
-  for (const Case& c : {Case{'2', 1, 1}, Case{'1', 0, 0}, Case{ALT_2, 1, 1}, Case{ALT_1, 0, 0},
+  for (const Case& c : {Case{'2', 1, 1}, Case{'1', 0, 0}, Case{KEY_ALT_2, 1, 1}, Case{KEY_ALT_1, 0, 0},
                         Case{KEY_ENTER, 0, 0}}) {
     testsupport::edit_settings([&](Settings& s) { s.port_choice = c.port == 0 ? 1 : 0; });
     Sheet* list = open_list(port_apply);

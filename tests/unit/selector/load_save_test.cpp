@@ -179,7 +179,7 @@ TEST_F(LoadSave, TheLoadShowsItsWaitMessageAndDropsKeysTypedMeanwhile) {
   fake.keyboard.press('x');
   fake.keyboard.press(KEY_ENTER);
   load_file();
-  EXPECT_EQ(key_service(1), 0);
+  EXPECT_EQ(key_waiting_word(), 0);
   EXPECT_NE(shown(0, 24, 80, 1).find(message("Rwait")), std::string::npos)
       << "the wait message was on the display while the file was read";
   EXPECT_EQ(last_message(), std::string(" Loading completed: A.ICF"));

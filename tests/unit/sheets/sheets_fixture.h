@@ -170,7 +170,7 @@ class ScriptKeyboard : public platform::Keyboard {
       // that a broken edit fails instead of hanging.
       if (++idle_polls_ > 1000) {
         ran_out = true;
-        steps_.push_back({0x1B, 0});
+        steps_.push_back({KEY_ESC, 0});
       }
       return;
     }
