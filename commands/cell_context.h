@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "image/clone_image.h"
+#include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
 
 struct CellContext {
   Sheet* sheet;
   SheetId sheet_no;
-  int16_t kind;       // a branch may change it (blank channels, help of band edges)
+  ColumnKind kind;    // a branch may change it (blank channels, help of band edges)
   int16_t row;
   uint16_t key;       // a branch may use it up (set it to 0)
   char* text;

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int16_t KIND_MENU_BAR_FIRST = 22;
 
 int16_t shortcut_position(const char* shortcuts, uint16_t key) {
   if (key == 0 || key >= 256) return -1;
@@ -30,9 +29,14 @@ void close_unless_requested() {
   if (sheet_request().mode == PostMode::none) sheet_post(nullptr, PostMode::back, SheetState::closed);
 }
 
-// The menu bar's columns open the menus in table order, the File menu first.
-Sheet* menu_of_bar_column(int16_t col) {
-  return sheet_at(static_cast<SheetId>(sheet_index(SheetId::file_menu) + col));
+// The menu bar's entries stand in the order of the menus, File first: the
+// entry's column, and the menu it opens.
+int16_t bar_column_of(ColumnKind entry) {
+  return static_cast<int16_t>(kind_number(entry) - kind_number(ColumnKind::bar_file));
+}
+
+Sheet* menu_of_bar_column(int16_t column) {
+  return sheet_at(static_cast<SheetId>(sheet_index(SheetId::file_menu) + column));
 }
 
 void run_and_close(Action action) {
@@ -74,13 +78,13 @@ void menu_neighbour(uint16_t key) {
 void quit_program() { request_quit(); }
 
 void menu_bar_cell(CellContext& c) {
-  text_field(text_line(keys::menu_bar), static_cast<int16_t>(c.kind - KIND_MENU_BAR_FIRST),
+  text_field(text_line(keys::menu_bar), bar_column_of(c.kind),
              c.text, c.size, FIELD_SEPARATOR);
   if (c.key == 0) return;
   const uint16_t key = menu_key(c.key);
   int16_t column = -1;
   if (key == KEY_ENTER || key == KEY_DOWN) {
-    column = static_cast<int16_t>(c.kind - KIND_MENU_BAR_FIRST);
+    column = bar_column_of(c.kind);
   } else {
     // Only the six menus can be opened, whatever the shortcut line holds.
     const int16_t position = shortcut_position(keys::menu_bar_shortcuts, key);
@@ -92,13 +96,14 @@ void menu_bar_cell(CellContext& c) {
 }
 
 void question_button_cell(CellContext& c) {
-  copy_limited(c.text, c.size, c.kind == 36 ? " `eY`Zes" : " `eN`Zo", 16);
+  const bool yes = c.kind == ColumnKind::yes_button;
+  copy_limited(c.text, c.size, yes ? " `eY`Zes" : " `eN`Zo", 16);
   const uint16_t key = c.key < 256 ? static_cast<uint8_t>(upcase_char(static_cast<char>(c.key)))
                                    : c.key;
   int answer = -1;  // 1 yes, 0 no
   if (key == 'Y') answer = 1;
   if (key == 'N') answer = 0;
-  if (key == KEY_ENTER) answer = c.kind == 36 ? 1 : 0;
+  if (key == KEY_ENTER) answer = yes ? 1 : 0;
   if (answer < 0) return;
   sheet_set_state(sheet_at(SheetId::question), SheetState::shown);
   screen_refresh();

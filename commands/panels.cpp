@@ -164,12 +164,11 @@ void write_keyhelp(KeyHelpPanel panel) {
   }
 }
 
-int16_t current_cell_kind() {
+ColumnKind current_cell_kind() {
   const Sheet* s = current_sheet();
-  if (!s || !s->columns) return 0;
-  int16_t kind = column_code(s, s->cur_col);
-  if (kind == 6) kind = static_cast<int16_t>(6 + s->cur_row);
-  return kind;
+  if (!s || !s->columns) return ColumnKind::none;
+  const ColumnKind kind = column_kind_at(s, s->cur_col);
+  return kind == ColumnKind::mode_comment ? mode_row_kind(s->cur_row) : kind;
 }
 
 // The help sections the panel shows for the current cell.
@@ -177,7 +176,7 @@ void keyhelp_shown_for(KeyHelpPanel& first, KeyHelpPanel& second) {
   const Sheet* s = current_sheet();
   first = s ? s->help_panel : KeyHelpPanel::mode_table;
   second = KeyHelpPanel::none;
-  if (current_cell_kind() == 1) {
+  if (current_cell_kind() == ColumnKind::channel_freq) {
     const SheetId number = sheet_number(s);
     const bool pane = number == SheetId::left_pane || number == SheetId::right_pane;
     second = pane ? KeyHelpPanel::channel_frequency : KeyHelpPanel::lists;
@@ -211,8 +210,8 @@ void opening_handler() {
       return;
   }
   // A key (left in the buffer for the screen) or Alt ends the opening screen.
-  const bool alt = (key_service(3) & 0x08) != 0;
-  if (key_service(1) != 0 || alt) state.opening_phase = OpeningPhase::closing;
+  const bool alt = alt_key_down();
+  if (key_waiting_word() != 0 || alt) state.opening_phase = OpeningPhase::closing;
   if (alt)
     keep_alt_press();  // for the channel list screen, which reads it next
   else
@@ -361,7 +360,7 @@ void selector_handler() {
     const int16_t row =
         static_cast<int16_t>(std::clamp<int>(screen_of(current_sheet()), 0, std::max(0, menu->rows - 1)));
     if (menu->window && row != menu->cur_row) sheet_move_cursor(menu, menu->cur_col, row);
-    if ((key_service(3) & 0x03) != 0) return;   // Shift held: its release is input
+    if (shift_key_down()) return;   // Shift held: its release is input
     state.selector_phase = SelectorPhase::hold;
     pass_has_work();
     return;

@@ -95,7 +95,7 @@ uint16_t read_pass_key(Sheet* cur, const Sheet* bar) {
 bool key_to_cell(Sheet* cur, uint16_t& key) {
   bool redraw = false;
   if ((key != 0 || keyboard_state().alt_pressed || keyboard_state().alt_latch) && !selector_shown()) {
-    cell_text(cur, column_code(cur, cur->cur_col), cur->cur_row, key);
+    cell_text(cur, column_kind_at(cur, cur->cur_col), cur->cur_row, key);
     redraw = true;
   }
   if (sheet_request().mode != PostMode::none) {

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int16_t MODE_TABLE_ROWS = 16;
-constexpr int16_t MODE_FIRST_KIND = 6;
 constexpr int16_t CHANNEL_ROWS = 10;
 constexpr int LABEL_SIZE = 64;
 
@@ -47,14 +46,14 @@ struct CellPlace {
   int16_t row = 0;
 };
 
-int16_t column_of_kind(const Sheet* sheet, int16_t kind) {
+int16_t column_of_kind(const Sheet* sheet, ColumnKind kind) {
   const int16_t n = column_count(sheet);
   for (int16_t col = 0; col < n; ++col)
-    if (column_code(sheet, col) == kind) return col;
+    if (column_kind_at(sheet, col) == kind) return col;
   return 0;
 }
 
-CellPlace channel_cell(int channel, int16_t kind) {
+CellPlace channel_cell(int channel, ColumnKind kind) {
   CellPlace p;
   p.sheet = channel <= CHANNEL_ROWS ? SheetId::left_pane : SheetId::right_pane;
   p.row = static_cast<int16_t>((channel - 1) % CHANNEL_ROWS);
@@ -74,21 +73,21 @@ int channel_at(uint16_t address) {
 // table; no sheet for what no cell shows.
 CellPlace place_of(const Difference& d) {
   switch (d.field) {
-    case DiffField::frequency: return channel_cell(d.channel, 1);
-    case DiffField::name: return channel_cell(d.channel, 2);
-    case DiffField::inhibit: return channel_cell(d.channel, 3);
-    case DiffField::skip: return channel_cell(d.channel, 4);
+    case DiffField::frequency: return channel_cell(d.channel, ColumnKind::channel_freq);
+    case DiffField::name: return channel_cell(d.channel, ColumnKind::channel_name);
+    case DiffField::inhibit: return channel_cell(d.channel, ColumnKind::channel_tinh);
+    case DiffField::skip: return channel_cell(d.channel, ColumnKind::channel_tskip);
     case DiffField::other_bytes: {
       const int channel = channel_at(d.address);
-      return channel != 0 ? channel_cell(channel, 1) : CellPlace{};
+      return channel != 0 ? channel_cell(channel, ColumnKind::channel_freq) : CellPlace{};
     }
     default: break;
   }
   for (int16_t row = 0; row < MODE_TABLE_ROWS; ++row) {
-    const ColumnKind k = column_kind(static_cast<int16_t>(MODE_FIRST_KIND + row));
+    const ColumnGeometry k = column_geometry(mode_row_kind(row));
     if (k.value != 0 && k.value == d.address)
       return CellPlace{SheetId::mode_table,
-                       column_of_kind(sheet_at(SheetId::mode_table), MODE_FIRST_KIND), row};
+                       column_of_kind(sheet_at(SheetId::mode_table), ColumnKind::mode_comment), row};
   }
   return CellPlace{};
 }

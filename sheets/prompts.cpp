@@ -88,7 +88,7 @@ void show_message(const char* text) {
     prompts.message_is_waiting = true;
   // Taken now, not at the wait's first pass: a menu key pressed between the
   // two holds Alt for one pass only and would be taken for an Alt held.
-  prompts.alt_held_since_shown = (key_service(3) & 0x08) != 0;
+  prompts.alt_held_since_shown = alt_key_down();
 }
 
 void message_line_fit() {
@@ -126,13 +126,13 @@ bool draw_message_line() {
 }  // namespace
 
 void message_wait() {
-  bool alt = (key_service(3) & 0x08) != 0;
+  bool alt = alt_key_down();
   // An Alt held since the message came up does not count until released.
   if (prompts.alt_held_since_shown) {
     prompts.alt_held_since_shown = alt;
     alt = false;
   }
-  if (key_service(1) == 0 && !alt && keyboard_state().pushed_key == 0 && !message_line_empty()) return;
+  if (key_waiting_word() == 0 && !alt && keyboard_state().pushed_key == 0 && !message_line_empty()) return;
   // The key or Alt that ended the wait acts on the screen below.
   if (alt)
     keep_alt_press();
@@ -224,7 +224,7 @@ Window* show_text_box(const char* key, const char* more) {
   flush_keys();
   // An Alt already down is not a press; the loop may not read keys again
   // before the next one comes, so this is the state now, not simply 1.
-  keyboard_set_alt_latch((key_service(3) & 0x08) != 0);
+  keyboard_set_alt_latch(alt_key_down());
   if (!suspend_running(text_box_handler)) {
     window_close(prompts.text_box);  // nothing would ever close it
     return nullptr;

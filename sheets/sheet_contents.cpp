@@ -12,17 +12,51 @@
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
 
-// Widths in screen columns (a menu's leaves a blank after its longest
-// entry). The mode table's kinds (6 to 21) carry the radio memory address
-// of their row; the bit number of every on/off setting is 0.
-const ColumnKind column_kinds[COLUMN_KIND_COUNT] = {
-    {0, 0, 0},     {9, 0, 0},     {5, 0, 0},     {7, 0, 0},     {7, 0, 0},     {8, 0, 0},
-    {16, 0, 0xE0}, {16, 0, 0},    {16, 0, 0xA0}, {16, 0, 0xA1}, {16, 0, 0xA2}, {16, 0, 0},
-    {16, 0, 0xC4}, {16, 0, 0xC7}, {16, 0, 0xCA}, {16, 0, 0xCD}, {16, 0, 0},    {16, 0, 0xA4},
-    {16, 0, 0xA3}, {16, 0, 0xA5}, {16, 0, 0},    {16, 0, 0xA6}, {7, 0, 0},     {9, 0, 0},
-    {8, 0, 0},     {8, 0, 0},     {8, 0, 0},     {8, 0, 0},     {12, 0, 0},    {16, 0, 0},
-    {15, 0, 0},    {13, 0, 0},    {10, 0, 0},    {26, 0, 0},    {13, 0, 0},    {9, 0, 0},
-    {5, 0, 0},     {4, 0, 0},     {78, 0, 0},    {28, 0, 0},    {5, 0, 0},
+// By kind. Widths in screen columns (a menu's leaves a blank after its
+// longest entry). The mode table's kinds carry the radio memory address of
+// their row; the bit number of every on/off setting is 0.
+const ColumnGeometry column_geometries[COLUMN_KIND_COUNT] = {
+    {0, 0, 0},      // none
+    {9, 0, 0},      // channel_freq
+    {5, 0, 0},      // channel_name
+    {7, 0, 0},      // channel_tinh
+    {7, 0, 0},      // channel_tskip
+    {8, 0, 0},      // unused_5
+    {16, 0, 0xE0},  // mode_comment
+    {16, 0, 0},     // mode_gap_7
+    {16, 0, 0xA0},  // setting_a0
+    {16, 0, 0xA1},  // setting_a1
+    {16, 0, 0xA2},  // setting_a2
+    {16, 0, 0},     // mode_gap_11
+    {16, 0, 0xC4},  // band1_lower
+    {16, 0, 0xC7},  // band1_upper
+    {16, 0, 0xCA},  // band2_lower
+    {16, 0, 0xCD},  // band2_upper
+    {16, 0, 0},     // mode_gap_16
+    {16, 0, 0xA4},  // setting_a4
+    {16, 0, 0xA3},  // setting_a3
+    {16, 0, 0xA5},  // setting_a5
+    {16, 0, 0},     // mode_gap_20
+    {16, 0, 0xA6},  // setting_a6
+    {7, 0, 0},      // bar_file
+    {9, 0, 0},      // bar_screen
+    {8, 0, 0},      // bar_clone
+    {8, 0, 0},      // bar_print
+    {8, 0, 0},      // bar_help
+    {8, 0, 0},      // bar_setup
+    {12, 0, 0},     // file_menu
+    {16, 0, 0},     // screen_menu
+    {15, 0, 0},     // clone_menu
+    {13, 0, 0},     // print_menu
+    {10, 0, 0},     // help_menu
+    {26, 0, 0},     // setup_menu
+    {13, 0, 0},     // unused_34
+    {9, 0, 0},      // unused_35
+    {5, 0, 0},      // yes_button
+    {4, 0, 0},      // no_button
+    {78, 0, 0},     // file_name_line
+    {28, 0, 0},     // file_list_row
+    {5, 0, 0},      // choice_row
 };
 
 namespace {
@@ -75,15 +109,16 @@ Window* need_window(const Sheet* sheet) {
 
 }  // namespace
 
-CellText render_cell(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
+CellText render_cell(Sheet* sheet, ColumnKind kind, int16_t row, uint16_t key) {
   const CellRenderer renderer = sheets_cell_renderer();
   if (renderer) return renderer(sheet, kind, row, key);
   return CellText{};
 }
 
-ColumnKind column_kind(int16_t kind) {
-  ColumnKind entry = column_kinds[std::clamp<int16_t>(kind, 0, COLUMN_KIND_POPUP)];
-  if (kind >= COLUMN_KIND_POPUP && sheets_popup_width() > 0) entry.width = sheets_popup_width();
+ColumnGeometry column_geometry(ColumnKind kind) {
+  const int16_t last = kind_number(ColumnKind::choice_row);
+  ColumnGeometry entry = column_geometries[std::clamp<int16_t>(kind_number(kind), 0, last)];
+  if (kind_number(kind) >= last && sheets_popup_width() > 0) entry.width = sheets_popup_width();
   return entry;
 }
 
@@ -99,9 +134,13 @@ int16_t column_code(const Sheet* sheet, int16_t col) {
   return sheet->columns[col];
 }
 
+ColumnKind column_kind_at(const Sheet* sheet, int16_t col) {
+  return static_cast<ColumnKind>(column_code(sheet, col));
+}
+
 int16_t column_width(const Sheet* sheet, int16_t col) {
   const int16_t code = column_code(sheet, col);
-  if (code > 0) return column_kind(code).width;
+  if (code > 0) return column_geometry(static_cast<ColumnKind>(code)).width;
   return static_cast<int16_t>(-code);
 }
 
@@ -287,13 +326,15 @@ void sheet_render_rows(Sheet* sheet, int16_t first, int16_t count) {
     for (int16_t k = 0; k < n; ++k) {
       const int16_t code = sheet->columns[k];
       if (code > 0) {
-        const CellText rendered = render_cell(sheet, code, row, 0);
+        const ColumnKind kind = static_cast<ColumnKind>(code);
+        const CellText rendered = render_cell(sheet, kind, row, 0);
         const char* text = rendered.text;
         const uint8_t dirty = w->dirty;
         w->dirty = 1;  // keeps window_print from drawing the line half done
-        window_put_within(w, static_cast<int16_t>(x), row, text, column_kind(code).width);
+        const int16_t width = column_geometry(kind).width;
+        window_put_within(w, static_cast<int16_t>(x), row, text, width);
         w->dirty = dirty;
-        x += column_kind(code).width;
+        x += width;
       } else {
         x -= code;
       }

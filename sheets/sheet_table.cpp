@@ -14,30 +14,48 @@
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
 
+namespace {
+
+constexpr SheetTemplate list_of(int16_t wrap, int16_t rows, ColumnKind kind) {
+  return {SheetKind::list, wrap, rows, 0, Layout::boxed_list, {col(kind), COLUMNS_END}};
+}
+
+}  // namespace
+
 const SheetTemplate sheet_templates[SHEET_COUNT] = {
-    /* menu_bar */ {SheetKind::menu_bar, 1, 1, 0, Layout::menu_bar, {22, 23, 24, 25, 26, 27, -32, 0}},
-    /* file_menu */ {SheetKind::list, 1, 8, 0, Layout::boxed_list, {28, 0}},
-    /* screen_menu */ {SheetKind::list, 1, 2, 0, Layout::boxed_list, {29, 0}},
-    /* clone_menu */ {SheetKind::list, 1, 3, 0, Layout::boxed_list, {30, 0}},
-    /* print_menu */ {SheetKind::list, 1, 3, 0, Layout::boxed_list, {31, 0}},
-    /* help_menu */ {SheetKind::list, 1, 1, 0, Layout::boxed_list, {32, 0}},
-    /* setup_menu */ {SheetKind::list, 1, 4, 0, Layout::boxed_list, {33, 0}},
+    /* menu_bar */ {SheetKind::menu_bar, 1, 1, 0, Layout::menu_bar,
+                    {col(ColumnKind::bar_file), col(ColumnKind::bar_screen),
+                     col(ColumnKind::bar_clone), col(ColumnKind::bar_print),
+                     col(ColumnKind::bar_help), col(ColumnKind::bar_setup), gap(32), COLUMNS_END}},
+    /* file_menu */ list_of(1, 8, ColumnKind::file_menu),
+    /* screen_menu */ list_of(1, 2, ColumnKind::screen_menu),
+    /* clone_menu */ list_of(1, 3, ColumnKind::clone_menu),
+    /* print_menu */ list_of(1, 3, ColumnKind::print_menu),
+    /* help_menu */ list_of(1, 1, ColumnKind::help_menu),
+    /* setup_menu */ list_of(1, 4, ColumnKind::setup_menu),
     // The channel panes get their columns when they are built.
-    /* left_pane */ {SheetKind::table, 0, 10, 2, Layout::table, {0}},
-    /* right_pane */ {SheetKind::table, 0, 10, 2, Layout::table, {0}},
-    /* mode_table */ {SheetKind::table, 0, 16, 1, Layout::ruled_list, {-16, 6, 0}},
-    /* question */ {SheetKind::list, 1, 1, 3, Layout::question_box, {-12, 36, -2, 37, -13, 0}},
-    /* file_line */ {SheetKind::list, 0, 1, 1, Layout::ruled_list, {38, 0}},
-    /* file_list */ {SheetKind::list, 0, 100, 0, Layout::boxed_list, {39, 0}},
+    /* left_pane */ {SheetKind::table, 0, 10, 2, Layout::table, {COLUMNS_END}},
+    /* right_pane */ {SheetKind::table, 0, 10, 2, Layout::table, {COLUMNS_END}},
+    /* mode_table */ {SheetKind::table, 0, 16, 1, Layout::ruled_list,
+                      {gap(16), col(ColumnKind::mode_comment), COLUMNS_END}},
+    /* question */ {SheetKind::list, 1, 1, 3, Layout::question_box,
+                    {gap(12), col(ColumnKind::yes_button), gap(2), col(ColumnKind::no_button),
+                     gap(13), COLUMNS_END}},
+    /* file_line */ {SheetKind::list, 0, 1, 1, Layout::ruled_list,
+                     {col(ColumnKind::file_name_line), COLUMNS_END}},
+    /* file_list */ list_of(0, 100, ColumnKind::file_list_row),
     /* spare_13 */ {},
     /* spare_14 */ {},
     /* placeholder_15 */ {},
-    /* popup */ {SheetKind::list, 1, 1, 0, Layout::boxed_list, {COLUMN_KIND_POPUP, 0}},
+    /* popup */ list_of(1, 1, ColumnKind::choice_row),
 };
 
 namespace {
 
-constexpr int16_t pane_columns[] = {1, -1, 2, -1, 3, -1, 4, -1, 0};
+constexpr int16_t pane_columns[] = {
+    col(ColumnKind::channel_freq),  gap(1), col(ColumnKind::channel_name),  gap(1),
+    col(ColumnKind::channel_tinh),  gap(1), col(ColumnKind::channel_tskip), gap(1),
+    COLUMNS_END};
 
 struct StartupPlace {
   SheetId id;

@@ -157,7 +157,7 @@ void sheets_reset();
 // sheets_set_popup_size once that was called.
 Sheet* sheet_define(SheetId id, const SheetTemplate& source, int16_t screen_x, int16_t screen_y,
                     const Palette* palette, KeyHelpPanel help_panel);
-// The pop-up choice list's rows and the width of its column (kind 40),
+// The pop-up choice list's rows and the width of its column (the choice row),
 // for the next time the pop-up sheet is defined.
 void sheets_set_popup_size(int16_t rows, uint8_t width);
 int16_t sheets_popup_rows();

@@ -1,7 +1,9 @@
-// Sheet ids and states read by name in test messages.
+// Sheet ids and states read by name in test messages, column kinds by
+// number.
 #pragma once
 #include <ostream>
 
+#include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
 
 inline std::ostream& operator<<(std::ostream& out, SheetId id) {
@@ -19,4 +21,8 @@ inline std::ostream& operator<<(std::ostream& out, SheetState state) {
   const int value = static_cast<int>(state);
   if (value >= 0 && value < 4) return out << names[value];
   return out << "state " << value;
+}
+
+inline std::ostream& operator<<(std::ostream& out, ColumnKind kind) {
+  return out << "kind " << kind_number(kind);
 }

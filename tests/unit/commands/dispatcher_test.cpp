@@ -65,7 +65,9 @@ TEST_F(EditorTest, TenthRowOfTheRightPaneIsInert) {
     EXPECT_EQ(last_message()[0], '\0');
   }
   EXPECT_EQ(std::memcmp(&before, document().main, sizeof before), 0);
-  for (int kind = 1; kind <= 4; ++kind) EXPECT_EQ(cell(SheetId::right_pane, kind, 9), "");
+  for (ColumnKind kind : {ColumnKind::channel_freq, ColumnKind::channel_name, ColumnKind::channel_tinh,
+                          ColumnKind::channel_tskip})
+    EXPECT_EQ(cell(SheetId::right_pane, kind, 9), "") << kind;
 }
 
 TEST_F(EditorTest, HelpOfTheCellAndHelpOfTheMenuAbove) {
@@ -155,7 +157,7 @@ TEST_F(EditorTest, MenusOpenByShortcutAndMoveToTheirNeighboursWrappingAround) {
   EXPECT_EQ(current(), SheetId::setup_menu);
   type({KEY_ESC});
   EXPECT_EQ(current(), SheetId::menu_bar);
-  EXPECT_EQ(cell(SheetId::menu_bar, 22, 0), " `eF`Zile");
+  EXPECT_EQ(cell(SheetId::menu_bar, ColumnKind::bar_file, 0), " `eF`Zile");
   type({'q'});
   EXPECT_EQ(current(), SheetId::menu_bar) << "not a shortcut";
 }
@@ -182,7 +184,7 @@ TEST_F(EditorTest, ScreenMenuPutsTheChosenScreenBelowIt) {
   type({KEY_ESC, 'V'});
   ASSERT_EQ(current(), SheetId::screen_menu);
   EXPECT_EQ(sheet(SheetId::screen_menu)->cur_row, 0) << "on the screen shown";
-  EXPECT_EQ(cell(SheetId::screen_menu, 29, 1), " `eM`Zode table");
+  EXPECT_EQ(cell(SheetId::screen_menu, ColumnKind::screen_menu, 1), " `eM`Zode table");
   type({'M'});
   EXPECT_EQ(current(), SheetId::mode_table);
   EXPECT_EQ(sheet(SheetId::mode_table)->parent, sheet(SheetId::screen_menu));
@@ -200,7 +202,7 @@ TEST_F(EditorTest, HiddenPhraseOfTheHelpMenu) {
   type_text("XYSQUELCHOPEN20");
   EXPECT_EQ(last_message()[0], '\0');
   type({'2'});
-  type({0x1F00 /* Alt+S */});
+  type({KEY_ALT_S});
   EXPECT_EQ(last_message()[0], '\0');
   type_text("squelchopen2024");
   EXPECT_STREQ(last_message(), " Squelch is open!");
@@ -213,15 +215,15 @@ TEST_F(EditorTest, HiddenPhraseOfTheHelpMenu) {
 }
 
 TEST(AltToChar, LettersAndDigitsOnly) {
-  EXPECT_EQ(alt_to_char(0x1E00), 'A');
-  EXPECT_EQ(alt_to_char(0x3000), 'B');
-  EXPECT_EQ(alt_to_char(0x2C00), 'Z');
-  EXPECT_EQ(alt_to_char(0x7800), '1');
-  EXPECT_EQ(alt_to_char(0x8000), '9');
-  EXPECT_EQ(alt_to_char(0x8100), '0');
-  EXPECT_EQ(alt_to_char(0x3B00), 0x3B00);
+  EXPECT_EQ(alt_to_char(KEY_ALT_A), 'A');
+  EXPECT_EQ(alt_to_char(KEY_ALT_B), 'B');
+  EXPECT_EQ(alt_to_char(KEY_ALT_Z), 'Z');
+  EXPECT_EQ(alt_to_char(KEY_ALT_1), '1');
+  EXPECT_EQ(alt_to_char(KEY_ALT_9), '9');
+  EXPECT_EQ(alt_to_char(KEY_ALT_0), '0');
+  EXPECT_EQ(alt_to_char(KEY_F1), KEY_F1);
   EXPECT_EQ(alt_to_char('a'), 'a');
-  EXPECT_EQ(alt_to_char(0x6B00), 0x6B00);
+  EXPECT_EQ(alt_to_char(KEY_ALT_F4), KEY_ALT_F4);
 }
 
 TEST_F(EditorTest, ScreenChosenInTheScreenMenuLiesAboveTheOldScreen) {

@@ -10,11 +10,10 @@
 #include <iterator>
 #include <string>
 
-#include "app/shared_buffers.h"
 #include "text/directories.h"
 #include "commands/panels.h"
 #include "files/settings.h"
-#include "app/startup.h"
+#include "support/test_start.h"
 #include "commands/dispatcher.h"
 #include "commands/screen_handler.h"
 #include "commands/file_line.h"
@@ -31,6 +30,7 @@
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
+#include "support/keys.h"
 #include "support/screen_grid.h"
 #include "support/sheet_names.h"
 #include "support/temp_dos.h"
@@ -85,7 +85,7 @@ class StepKeyboard : public platform::Keyboard {
       if (++idle_polls_ > 5000) {
         ran_out = true;
         idle_polls_ = 0;
-        steps_.push_back({0x1B, 0});
+        steps_.push_back({KEY_ESC, 0});
       }
       return;
     }
@@ -110,8 +110,8 @@ class StepKeyboard : public platform::Keyboard {
 };
 
 constexpr uint8_t SHIFT = platform::SHIFT_LEFT;
-// A key no cell and no screen uses: it only ends a message.
-constexpr uint16_t KEY_F2 = 0x3C00;
+// KEY_F2 (support/keys.h): a key no cell and no screen uses; it only ends
+// a message.
 constexpr uint8_t ALT = platform::SHIFT_ALT;
 
 class EditorTest : public ::testing::Test {
@@ -122,39 +122,13 @@ class EditorTest : public ::testing::Test {
     platform::install(services);
     disk.write("KP5730/KP5730.OVL", resources);
     disk.write("KP5730/KP5730IN.ICF", shipped("KP5730IN.ICF"));
-    platform::set_device_error_handler(critical_error_handler);
-    document_reset();
-    allocate_shared_buffers();
-    start_dir_reread();
-    data_dir_reread();
-    program_dir_reread();
-    program_drive_dir_set(program_dir());
-    handler_stack_reset();
-    sheets_reset_state();
-    prompts_reset();
-    file_selector_reset();
-    open_text_resources();
-    settings_reset();
-    settings_defaults(0);
-    screen_set_remap(settings().fg_remap, settings().bg_remap);
-    screen_init();
-    screen_set_refresh_delay(2);
-    sheets_define_startup();
-    sheets_set_cell_renderer(cell_text);
-    load_start_image();
-    document_set_modified(false);
-    sheets_reset();
-    repaint_screen();
-    root_handler_reset();
-    screen_handler_start(false, nullptr);
-    panels_reset();
-    file_line_reset();
-    help_menu_reset();
-    rescue_reset();
-    handler_push(root_handler);
+    start_up(testsupport::editor_start());
   }
 
-  ~EditorTest() override { EXPECT_FALSE(keys.ran_out) << "an edit waited for keys the test never gave"; }
+  ~EditorTest() override {
+    EXPECT_FALSE(keys.ran_out) << "an edit waited for keys the test never gave";
+    shut_down();
+  }
 
   void passes(int n) {
     for (int i = 0; i < n && handler_stack().handler_count > 0; ++i) main_loop_step();
@@ -202,8 +176,8 @@ class EditorTest : public ::testing::Test {
     return grid::shown_text(fake.display, col, row, width, height);
   }
   static uint8_t* memory() { return document().main->radio_memory; }
-  static std::string cell(SheetId id, int kind, int row) {
-    return cell_text(sheet(id), static_cast<int16_t>(kind), static_cast<int16_t>(row), 0).text;
+  static std::string cell(SheetId id, ColumnKind kind, int row) {
+    return cell_text(sheet(id), kind, static_cast<int16_t>(row), 0).text;
   }
 
   platform::FakePlatform fake;

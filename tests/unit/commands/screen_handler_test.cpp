@@ -92,7 +92,7 @@ TEST_F(EditorTest, AltLetterOpensItsMenuInOneStroke) {
   start();
   // As a terminal that tells no Alt alone delivers Alt+V: Alt down, the key, Alt up.
   keys.queue(0, ALT);
-  keys.queue(0x2F00, ALT);
+  keys.queue(KEY_ALT_V, ALT);
   keys.queue(0, 0);
   settle();
   EXPECT_EQ(current_sheet(), sheet(SheetId::screen_menu));

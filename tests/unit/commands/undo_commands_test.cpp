@@ -93,8 +93,10 @@ TEST_F(UndoTest, EveryKindOfChangeIsOneStepNamedWithTheCursorOnItsCell) {
     EXPECT_EQ(current_sheet(), sheet(c.sheet));
     EXPECT_TRUE(same_screen(root_sheet(), current_sheet())) << "the cell's screen is the screen shown";
     EXPECT_EQ(current_sheet()->cur_row, c.row);
-    EXPECT_EQ(column_code(current_sheet(), current_sheet()->cur_col),
-              c.sheet == SheetId::mode_table ? 6 : c.col + 1);
+    const ColumnKind channel_columns[] = {ColumnKind::channel_freq, ColumnKind::channel_name,
+                                          ColumnKind::channel_tinh, ColumnKind::channel_tskip};
+    EXPECT_EQ(column_kind_at(current_sheet(), current_sheet()->cur_col),
+              c.sheet == SheetId::mode_table ? ColumnKind::mode_comment : channel_columns[c.col]);
     EXPECT_EQ(current_sheet()->state, SheetState::active);
     type({KEY_CTRL_Y});
     EXPECT_EQ(radio_memory(), after) << "and redone";

@@ -1,3 +1,4 @@
+#include "support/keys.h"
 #include "support/settings_edit.h"
 #include "commands/dispatcher.h"
 #include "commands/setup.h"
@@ -76,9 +77,9 @@ class SetupListTest : public SetupTest {
 
 TEST_F(SetupListTest, ColourRowsShowTheSchemeNamesOtherListsKeepTheirFill) {
   Sheet* list = open_list(colour_apply);
-  EXPECT_STREQ(cell_text(list, COLUMN_KIND_POPUP, 2, 0).text, " Light");
+  EXPECT_STREQ(cell_text(list, ColumnKind::choice_row, 2, 0).text, " Light");
   list = open_list(port_apply);
-  EXPECT_STREQ(cell_text(list, COLUMN_KIND_POPUP, 1, 0).text, "");
+  EXPECT_STREQ(cell_text(list, ColumnKind::choice_row, 1, 0).text, "");
 }
 
 TEST_F(SetupListTest, PortDigitChoosesAtOnce) {
@@ -87,19 +88,18 @@ TEST_F(SetupListTest, PortDigitChoosesAtOnce) {
     int16_t row;
     uint16_t port;
   };
-  constexpr uint16_t ALT_1 = 0x7800, ALT_2 = 0x7900;
-  for (const Case& c : {Case{'2', 1, 1}, Case{'1', 0, 0}, Case{ALT_2, 1, 1}, Case{ALT_1, 0, 0},
+  for (const Case& c : {Case{'2', 1, 1}, Case{'1', 0, 0}, Case{KEY_ALT_2, 1, 1}, Case{KEY_ALT_1, 0, 0},
                         Case{KEY_ENTER, 0, 0}}) {
     testsupport::edit_settings([&](Settings& s) { s.port_choice = c.port == 0 ? 1 : 0; });
     Sheet* list = open_list(port_apply);
-    cell_text(list, COLUMN_KIND_POPUP, list->cur_row, c.key);
+    cell_text(list, ColumnKind::choice_row, list->cur_row, c.key);
     EXPECT_EQ(settings().port_choice, c.port) << std::hex << c.key;
     EXPECT_EQ(list->cur_row, c.row) << std::hex << c.key;
     EXPECT_EQ(sheet_request().mode, PostMode::back) << std::hex << c.key;
   }
   Sheet* list = open_list(port_apply);
   testsupport::edit_settings([&](Settings& s) { s.port_choice = 0; });
-  cell_text(list, COLUMN_KIND_POPUP, 0, '3');
+  cell_text(list, ColumnKind::choice_row, 0, '3');
   EXPECT_EQ(settings().port_choice, 0);
   EXPECT_EQ(sheet_request().mode, PostMode::none) << "another key chooses nothing";
 }

@@ -162,13 +162,13 @@ TEST_F(LoadSave, TheCellsShowTheLoadedImageAndTheScreensTakeTheirDefaultOrder) {
   std::memcpy(file_image.radio_memory, "\x37\x20\x00", 3);   // channel 1 at 124.000
   write_data("A.ICF", clone_text(file_image.radio_memory));
   target("A.ICF");
-  const std::string before = cell_text(sheet(SheetId::left_pane), 1, 0, 0).text;
+  const std::string before = cell_text(sheet(SheetId::left_pane), ColumnKind::channel_freq, 0, 0).text;
   ASSERT_EQ(before.find("124.000"), std::string::npos);
   screen_order_set({SheetId::mode_table, SCREEN_ORDER_END});
 
   load_file();
   EXPECT_EQ(last_message(), std::string(" Loading completed: A.ICF"));
-  const std::string after = cell_text(sheet(SheetId::left_pane), 1, 0, 0).text;
+  const std::string after = cell_text(sheet(SheetId::left_pane), ColumnKind::channel_freq, 0, 0).text;
   EXPECT_NE(after.find("124.000"), std::string::npos) << after;
   EXPECT_EQ(std::memcmp(screen_order(), default_screen_order, sizeof default_screen_order), 0);
 }
@@ -179,7 +179,7 @@ TEST_F(LoadSave, TheLoadShowsItsWaitMessageAndDropsKeysTypedMeanwhile) {
   fake.keyboard.press('x');
   fake.keyboard.press(KEY_ENTER);
   load_file();
-  EXPECT_EQ(key_service(1), 0);
+  EXPECT_EQ(key_waiting_word(), 0);
   EXPECT_NE(shown(0, 24, 80, 1).find(message("Rwait")), std::string::npos)
       << "the wait message was on the display while the file was read";
   EXPECT_EQ(last_message(), std::string(" Loading completed: A.ICF"));

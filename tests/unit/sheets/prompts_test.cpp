@@ -304,7 +304,7 @@ TEST_F(Prompts, PopupIsSizedByItsChoicesAndPlacedBesideTheCell) {
                  {.apply = apply_choice, .setting = &setting, .channel_kind = 2, .channel_index = 5});
     Sheet* pop = sheet(SheetId::popup);
     ASSERT_NE(pop->window, nullptr);
-    EXPECT_EQ(column_kind(COLUMN_KIND_POPUP).width, c.width);
+    EXPECT_EQ(column_geometry(ColumnKind::choice_row).width, c.width);
     EXPECT_EQ(pop->window->width, c.width);
     EXPECT_EQ(pop->rows, c.rows);
     EXPECT_EQ(pop->wrap, 1);

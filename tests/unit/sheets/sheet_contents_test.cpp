@@ -16,11 +16,11 @@ struct Move {
 
 // clang-format off
 const Move kMoves[] = {
-    // Question box: -12, 36, -2, 37, -13, wrapping.
+    // Question box: gap, Yes, gap, No, gap; wrapping.
     {"right onto the gap between the answers", SheetId::question, 1, 0, 0, 2, 0, 3, 0, -1},
     {"right from the last answer wraps", SheetId::question, 3, 0, 0, 4, 0, 1, 0, -1},
     {"left from the first answer wraps", SheetId::question, 1, 0, 0, 0, 0, 3, 0, -1},
-    // Channel pane: 1, -1, 2, -1, 3, -1, 4, -1, not wrapping.
+    // Channel pane: four cells, each with a gap after it; not wrapping.
     {"right skips the gap", SheetId::left_pane, 0, 0, 0, 1, 0, 2, 0, -1},
     {"left skips the gap", SheetId::left_pane, 2, 0, 0, 1, 0, 0, 0, -1},
     {"right onto the final gap stays", SheetId::left_pane, 6, 0, 0, 7, 0, 6, 0, -1},
@@ -28,7 +28,7 @@ const Move kMoves[] = {
     {"left of the first cell stays", SheetId::left_pane, 0, 0, 0, -1, 0, 0, 0, -1},
     {"down from the last row stops", SheetId::left_pane, 0, 9, 0, 0, 10, 0, 9, -1},
     {"up from the first row stops", SheetId::left_pane, 0, 0, 0, 0, -1, 0, 0, -1},
-    // Mode table: -16, 6.
+    // Mode table: a gap, then its one column.
     {"left onto the leading gap turns back", SheetId::mode_table, 1, 4, 0, 0, 4, 1, 4, -1},
     // File menu: 8 rows, wrapping.
     {"down from the last row wraps", SheetId::file_menu, 0, 7, 0, 0, 8, 0, 0, -1},
@@ -89,7 +89,7 @@ TEST_F(SheetContents, CursorBarMarksForeignColoursByBit7) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.background));
     testsupport::edit_settings([&](Settings& s) { s.palette_0 = make_palette(c.background, 14); });
-    cell_text_hook = [](Sheet*, int16_t, int16_t, uint16_t) { return std::string("`Kab`Zcd"); };
+    cell_text_hook = [](Sheet*, ColumnKind, int16_t, uint16_t) { return std::string("`Kab`Zcd"); };
     Sheet* s = sheet(SheetId::clone_menu);
     sheet_set_state(s, SheetState::shown);
     Window* w = s->window;
@@ -125,7 +125,7 @@ TEST_F(SheetContents, RenderedRowsOfACleanWindowShowAtOnce) {
   sheet_set_state(s, SheetState::shown);
   screen_refresh();
   ASSERT_EQ(s->window->dirty, 0);
-  cell_text_hook = [](Sheet*, int16_t, int16_t row, uint16_t) {
+  cell_text_hook = [](Sheet*, ColumnKind, int16_t row, uint16_t) {
     return "new " + std::to_string(row);
   };
   sheet_render_rows(s, 0, 3);
@@ -175,8 +175,10 @@ TEST_F(SheetContents, LabelSectionMustFitTheBuffer) {
 }
 
 TEST_F(SheetContents, QuestionBoxIsCentredAroundItsAnswers) {
-  cell_text_hook = [](Sheet*, int16_t kind, int16_t, uint16_t) -> std::string {
-    return kind == 36 ? " `eY`Zes" : kind == 37 ? " `eN`Zo" : "";
+  cell_text_hook = [](Sheet*, ColumnKind kind, int16_t, uint16_t) -> std::string {
+    return kind == ColumnKind::yes_button  ? " `eY`Zes"
+           : kind == ColumnKind::no_button ? " `eN`Zo"
+                                           : "";
   };
   Sheet* s = sheet(SheetId::question);
   sheet_set_state(s, SheetState::shown);

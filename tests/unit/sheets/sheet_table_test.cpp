@@ -63,7 +63,9 @@ TEST_F(SheetTable, StartupSheetsOpenAtTheirPlaces) {
 TEST_F(SheetTable, ChannelPanesGetTheirColumnsAndScrollBarOnTheLeft) {
   sheet_set_state(sheet(SheetId::left_pane), SheetState::shown);
   sheet_set_state(sheet(SheetId::right_pane), SheetState::shown);
-  const int16_t expected[] = {1, -1, 2, -1, 3, -1, 4, -1};
+  const int16_t expected[] = {col(ColumnKind::channel_freq), gap(1), col(ColumnKind::channel_name),
+                              gap(1), col(ColumnKind::channel_tinh), gap(1),
+                              col(ColumnKind::channel_tskip), gap(1)};
   for (SheetId id : {SheetId::left_pane, SheetId::right_pane}) {
     ASSERT_EQ(column_count(sheet(id)), 8);
     for (int16_t c = 0; c < 8; ++c) EXPECT_EQ(column_code(sheet(id), c), expected[c]);
@@ -255,8 +257,8 @@ TEST_F(SheetTable, GutterNumbersTheChannelRows) {
 }
 
 TEST_F(SheetTable, FileNameLineNamesTheMenuEntry) {
-  cell_text_hook = [](Sheet*, int16_t kind, int16_t row, uint16_t) -> std::string {
-    if (kind != 28) return "";
+  cell_text_hook = [](Sheet*, ColumnKind kind, int16_t row, uint16_t) -> std::string {
+    if (kind != ColumnKind::file_menu) return "";
     const char* rows[] = {" Load", "  Save\t ", " Delete"};
     return row < 3 ? rows[row] : "";
   };

@@ -12,9 +12,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "app/shared_buffers.h"
+#include "support/test_start.h"
 #include "text/directories.h"
 #include "files/settings.h"
 #include "support/settings_edit.h"
@@ -39,10 +40,11 @@
 // buffer would be.
 struct CellCall {
   SheetId sheet;
-  int16_t kind, row;
+  ColumnKind kind;
+  int16_t row;
   uint16_t key;
 };
-using CellTextHook = std::function<std::string(Sheet*, int16_t kind, int16_t row, uint16_t key)>;
+using CellTextHook = std::function<std::string(Sheet*, ColumnKind kind, int16_t row, uint16_t key)>;
 inline CellTextHook cell_text_hook;
 inline std::vector<CellCall> cell_calls;
 inline CellText last_cell_text;
@@ -53,20 +55,20 @@ inline int keyhelp_calls = 0;
 inline void count_version_pass() { ++version_calls; }
 inline void count_keyhelp_pass() { ++keyhelp_calls; }
 
-inline CellText record_cell(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
+inline CellText record_cell(Sheet* sheet, ColumnKind kind, int16_t row, uint16_t key) {
   cell_calls.push_back({sheet_number(sheet), kind, row, key});
   if (cell_text_hook) {
     const std::string s = cell_text_hook(sheet, kind, row, key);
     std::snprintf(last_cell_text.text, sizeof last_cell_text.text, "%s", s.c_str());
   } else {
-    std::snprintf(last_cell_text.text, sizeof last_cell_text.text, "%d.%d", row, kind);
+    std::snprintf(last_cell_text.text, sizeof last_cell_text.text, "%d.%d", row, kind_number(kind));
   }
   return last_cell_text;
 }
 
 // The text of a cell through the registered renderer, left in the
 // renderer's own buffer (valid until the next cell is rendered).
-inline const char* rendered_cell(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
+inline const char* rendered_cell(Sheet* sheet, ColumnKind kind, int16_t row, uint16_t key) {
   render_cell(sheet, kind, row, key);
   return last_cell_text.text;
 }
@@ -168,7 +170,7 @@ class ScriptKeyboard : public platform::Keyboard {
       // that a broken edit fails instead of hanging.
       if (++idle_polls_ > 1000) {
         ran_out = true;
-        steps_.push_back({0x1B, 0});
+        steps_.push_back({KEY_ESC, 0});
       }
       return;
     }
@@ -197,37 +199,32 @@ class ScriptKeyboard : public platform::Keyboard {
 
 class SheetsTest : public ::testing::Test {
  protected:
-  explicit SheetsTest(int columns = 80, int rows = 25, const char* resources = kResources)
-      : disk("KP5730") {
-    // A fresh process for every death test: a forked one would share the
-    // resource file's descriptor with this one.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // With an initial image file the start image is loaded; the editor is
+  // started in `start_folder` (its program folder is C:\KP5730).
+  explicit SheetsTest(int columns = 80, int rows = 25, const char* resources = kResources,
+                      std::string_view initial_image = {}, const char* start_folder = "KP5730")
+      : disk(start_folder) {
     fake.display.set_size(columns, rows);
     disk.write("KP5730/KP5730.OVL", resources);
-    program_dir_set(DirRecord{3, "\\KP5730"});
-    allocate_shared_buffers();
-    handler_stack_reset();
-    keyboard_reset();
+    if (!initial_image.empty()) disk.write("KP5730/KP5730IN.ICF", initial_image);
+    StartOptions options = testsupport::start_without({&StartOptions::settings});
+    options.start_image = !initial_image.empty();
+    start_up(options);
     nested_pass_set({count_version_pass, count_keyhelp_pass});
-    sheets_reset_state();
-    prompts_reset();
-    file_selector_reset();
-    text_entry_reset();
-    open_text_resources();
     testsupport::edit_settings([&](Settings& s) {
       s.palette_0 = make_palette(1, 14);
       s.palette_1 = make_palette(3, 15);
       s.palette_2 = make_palette(7, 0);
     });
-    screen_init();
-    sheets_define_startup();
-    sheets_reset();
     cell_text_hook = nullptr;
     cell_calls.clear();
     sheets_set_cell_renderer(record_cell);
   }
 
-  ~SheetsTest() override { cell_text_hook = nullptr; }
+  ~SheetsTest() override {
+    cell_text_hook = nullptr;
+    shut_down();
+  }
 
   static Sheet* sheet(SheetId id) { return sheet_at(id); }
 

@@ -180,13 +180,13 @@ TEST_F(TextEntry, RowRefreshAndPanelsGoOnButSpareTheEditedRow) {
 TEST_F(TextEntry, EditCellTakesItsTextsBeforeRedrawingTheRow) {
   // The initial text lives in the renderer's buffer, which the redraw
   // of the row overwrites.
-  cell_text_hook = [](Sheet*, int16_t kind, int16_t, uint16_t) -> std::string {
-    return kind == 2 ? "ABCDE" : "k";
+  cell_text_hook = [](Sheet*, ColumnKind kind, int16_t, uint16_t) -> std::string {
+    return kind == ColumnKind::channel_name ? "ABCDE" : "k";
   };
   Sheet* pane = open_current(SheetId::left_pane);
   pane->cur_col = 2;
   pane->cur_row = 4;
-  const char* initial = rendered_cell(pane, 2, 4, 0);
+  const char* initial = rendered_cell(pane, ColumnKind::channel_name, 4, 0);
   script.script({{KEY_ENTER, 0}});
   const std::string result = edit_cell(pane, 5, 0, CHARS_ALNUM, "", initial, KEY_ENTER).text;
   EXPECT_EQ(result, "ABCDE");
