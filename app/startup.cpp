@@ -296,14 +296,15 @@ bool start_up(const StartOptions& options) {
   if (options.directories) find_directories();
   read_command_line(options.argc, options.argv);
   clear_handlers_and_sheets();
-  if (options.text) {
-    open_text_resources();
-    if (options.settings) load_settings();
+  const bool configured = options.text && options.settings;
+  if (options.text) open_text_resources();
+  if (configured) {
+    load_settings();
     take_clone_memory();
   }
   if (options.screen) {
     screen_init();
-    if (options.text) take_refresh_delay();
+    if (configured) take_refresh_delay();
   }
   if (options.sheets) define_sheets();
   if (options.start_image) load_first_image();
