@@ -364,7 +364,7 @@ int import_csv(const BatchArgs& a) {
   csv_apply_import(plan, *document().main, options().import_blanks_unnamed);
   char dos[DOS_PATH_SIZE];
   if (!dos_path_for(a.output, Use::write, dos, sizeof dos)) return BATCH_REFUSED;
-  if (icf_write(dos, *document().main, ICF_MODE_CLONE, 1, 0) != 0) {
+  if (!icf_write(dos, *document().main, ICF_MODE_CLONE, 1, 0)) {
     say_key(a.output, keys::file_unwritable);
     return BATCH_REFUSED;
   }

@@ -82,8 +82,8 @@ void frequency_cell(CellContext& c) {
   }
   uint16_t key = c.key;
   if (key == KEY_SPACE || key == KEY_BACKSPACE) {
-    if (channel_in_use(*document().main, c.ch_index) != 0 &&
-        is_first_channel(c.ch_kind, c.ch_index) == 0) {
+    if (channel_in_use(*document().main, c.ch_index) &&
+        !is_first_channel(c.ch_kind, c.ch_index)) {
       ask_make_blank();
       key = 0;
     }

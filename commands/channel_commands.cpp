@@ -64,7 +64,7 @@ void insert_command(ChannelPane pane, int16_t row) {
   int16_t index;
   channel_of_row(pane, row, kind, index);
   state = ChannelCommandsState{pane, row};
-  if (channel_in_use(*document().main, CHANNEL_COUNT - 1) != 0)
+  if (channel_in_use(*document().main, CHANNEL_COUNT - 1))
     ask_question(keys::ask_insert, insert_here, nothing);
   else
     insert_here();
@@ -75,7 +75,7 @@ void delete_command(ChannelPane pane, int16_t row) {
   int16_t index;
   channel_of_row(pane, row, kind, index);
   state = ChannelCommandsState{pane, row};
-  if (channel_in_use(*document().main, index) != 0)
+  if (channel_in_use(*document().main, index))
     ask_question(keys::ask_delete, delete_here, nothing);
   else
     delete_here();

@@ -95,7 +95,7 @@ void csv_export_file() {
 }
 
 void csv_import_command() {
-  if (file_missing(file_target()) != 0) {
+  if (!file_exists(file_target())) {
     show_key(keys::file_not_found);
     return;
   }

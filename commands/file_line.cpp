@@ -163,7 +163,7 @@ bool enter_typed_directory(const char* typed) {
   if (!ends_with(path, ":") && !ends_with(path, "\\")) append(path, sizeof path, "\\");
   DirRecord dir{};
   char name[FILE_NAME_SIZE];
-  if (!split_path(path, dir, name, sizeof name) || enter_dir(dir) != 0) return false;
+  if (!split_path(path, dir, name, sizeof name) || !enter_dir(dir)) return false;
   data_dir_reread();
   return true;
 }
@@ -206,14 +206,14 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
   // A folder that exists but cannot be entered is no file name.
   if (!saving && result != TypedResult::directory) folder_shut = names_folder(typed);
   DirRecord dir{};
-  if (!split_path(typed, dir, state.target, sizeof state.target) || enter_dir(dir) != 0) {
+  if (!split_path(typed, dir, state.target, sizeof state.target) || !enter_dir(dir)) {
     if (result != TypedResult::directory) result = TypedResult::folder_error;
   } else {
     if (state.target[0] == '\0')
       copy_text_fitting(state.target, sizeof state.target, command_pattern());
     if (std::strchr(state.target, '.') == nullptr)
       append(state.target, sizeof state.target, command_extension());
-    if (has_wildcard(state.target) || file_missing(state.target) == 0 || saving) {
+    if (has_wildcard(state.target) || file_exists(state.target) || saving) {
       result = TypedResult::file;
       data_dir_reread();
     }
@@ -296,7 +296,7 @@ void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t 
     show_message(text_line(keys::folder_error));
     return;
   }
-  const bool is_dir = enter_dir(entered) == 0;
+  const bool is_dir = enter_dir(entered);
   data_dir_reread();
 
   if (!is_dir && directory_row(list, row)) {
@@ -342,7 +342,7 @@ void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t 
 }
 
 void file_delete() {
-  if (file_missing(state.target) != 0 ||
+  if (!file_exists(state.target) ||
       platform::dos().remove_file(state.target) != 0) {
     show_message(text_line(keys::file_undeletable));
     return;
@@ -358,7 +358,7 @@ void file_delete() {
 }
 
 void file_delete_command() {
-  if (file_missing(state.target) != 0) {
+  if (!file_exists(state.target)) {
     show_message(text_line(keys::file_not_found));
     return;
   }

@@ -81,7 +81,7 @@ void load_file() {
 }
 
 void write_asking_first(void (*write)()) {
-  if (file_missing(file_target()) == 0) {
+  if (file_exists(file_target())) {
     char path[DOS_PATH_SIZE + FILE_NAME_SIZE];
     full_path(data_dir(), file_target(), path, sizeof path);
     ask_question_about(keys::ask_save_file, path, write, nothing);
@@ -91,7 +91,7 @@ void write_asking_first(void (*write)()) {
 }
 
 bool target_is_a_device() {
-  if (file_missing(file_target()) == 0) return false;
+  if (file_exists(file_target())) return false;
   // Not a file, but something that opens: a device such as the printer.
   platform::DosStream* device = platform::dos().open(file_target(), "rb");
   if (device == nullptr) return false;
@@ -105,9 +105,9 @@ void save_command() { write_asking_first(save_file); }
 
 void save_file() {
   if (target_is_a_device()) return;
-  const int16_t written = icf_write(file_target(), *document().main, ICF_MODE_CLONE, 1, 0);
+  const bool written = icf_write(file_target(), *document().main, ICF_MODE_CLONE, 1, 0);
   after_image_replaced();
-  if (written != 0) {
+  if (!written) {
     show_key(keys::file_unwritable);
   } else {
     document_mark_saved();
@@ -158,7 +158,7 @@ void identity_error_message(int16_t result) {
 
 void load_command_line_file() {
   file_set_target(document().file_name);
-  if (enter_dir(data_dir()) != 0) {
+  if (!enter_dir(data_dir())) {
     data_dir_set(start_dir());
     show_key(keys::folder_error);
     return;

@@ -144,8 +144,8 @@ void band_edge_cell(CellContext& c) {
 
   const uint8_t* lower_edge = memory_at(column_geometry(band_lower).value);
   const uint8_t* upper_edge = memory_at(column_geometry(band_upper_of(band_lower)).value);
-  const bool narrow = upper ? band_too_narrow(lower_edge, fresh) != 0
-                            : band_too_narrow(fresh, upper_edge) != 0;
+  const bool narrow =
+      upper ? band_too_narrow(lower_edge, fresh) : band_too_narrow(fresh, upper_edge);
   if (narrow) {
     show_message(text_line(keys::msg_edge));
     return;

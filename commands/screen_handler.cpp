@@ -116,7 +116,7 @@ bool clipboard_key(const Sheet* cur, int16_t row, uint16_t key) {
     show_message(text_line(keys::msg_copy));
     return false;
   }
-  if (clip_paste(*document().main, channel_pane_of(sheet_number(cur)), row) != 0) {
+  if (!clip_paste(*document().main, channel_pane_of(sheet_number(cur)), row)) {
     show_message(text_line(keys::msg_clip_empty));
     return false;
   }

@@ -148,7 +148,7 @@ bool write_text(platform::DosStream* stream, const char* text) {
 
 }  // namespace
 
-int16_t file_missing(const char* name) { return platform::dos().exists(name) ? 0 : 1; }
+bool file_exists(const char* name) { return platform::dos().exists(name); }
 
 int16_t hex_value(const char* text) {
   uint16_t value = 0;
@@ -200,7 +200,7 @@ int16_t read_file(const char* name, CloneImage& target, int16_t mode, int16_t* r
     std::memset(target.radio_memory, 0, RADIO_MEMORY_SIZE);
   }
 
-  if (file_missing(name) != 0) {
+  if (!file_exists(name)) {
     result = ICF_MISSING;
   } else if (CloneInfo info{}; mode == ICF_MODE_CLONE && !is_reference &&
                                 icf_header(name, info, ICF_MODE_CLONE) != 0) {
@@ -255,16 +255,16 @@ int16_t icf_read_as_stored(const char* name, CloneImage& target, int16_t mode, i
   return read_file(name, target, mode, report_code, false);
 }
 
-int16_t icf_write(const char* name, CloneImage& source, int16_t mode, int16_t revision,
-                  int16_t zero_revision) {
+bool icf_write(const char* name, CloneImage& source, int16_t mode, int16_t revision,
+               int16_t zero_revision) {
   disk_error_set(false);
   return icf_write_stream(platform::dos().open_replacing(name, true), source, mode, revision,
                           zero_revision);
 }
 
-int16_t icf_write_stream(platform::DosStream* stream, CloneImage& source, int16_t mode,
-                         int16_t revision, int16_t zero_revision) {
-  if (stream == nullptr) return 1;
+bool icf_write_stream(platform::DosStream* stream, CloneImage& source, int16_t mode,
+                      int16_t revision, int16_t zero_revision) {
+  if (stream == nullptr) return false;
   bool ok = !disk_error();
 
   char line[2 * BYTES_PER_LINE + 8];
@@ -309,7 +309,7 @@ int16_t icf_write_stream(platform::DosStream* stream, CloneImage& source, int16_
   // uncommitted stream removes the partial file.
   if (ok) ok = !disk_error() && platform::dos().commit(stream);
   const bool closed = platform::dos().close(stream);
-  return ok && closed ? 0 : 1;
+  return ok && closed;
 }
 
 int16_t icf_header(const char* name, CloneInfo& info, int16_t mode) {

@@ -69,16 +69,16 @@ int16_t icf_read(const char* name, CloneImage& target, int16_t mode, int16_t* re
 // The same without the normalisation: every byte as the file holds it
 // (what a radio holds, to be compared with what was written to it).
 int16_t icf_read_as_stored(const char* name, CloneImage& target, int16_t mode, int16_t* report_code);
-// Normalises `source` (by the band rules of the settings) and writes it; 0
-// or 1. The file it replaces is kept until the new one is completely
-// written.
-int16_t icf_write(const char* name, CloneImage& source, int16_t mode, int16_t revision,
-                  int16_t zero_revision);
+// Normalises `source` (by the band rules of the settings) and writes it;
+// false when it could not. The file it replaces is kept until the new one
+// is completely written.
+bool icf_write(const char* name, CloneImage& source, int16_t mode, int16_t revision,
+               int16_t zero_revision);
 // The same into a stream that open_replacing or open_backup gave (nullptr
 // fails), which it commits when the file is whole and closes. The caller
 // clears the disk error flag before opening the stream.
-int16_t icf_write_stream(platform::DosStream* stream, CloneImage& source, int16_t mode,
-                         int16_t revision, int16_t zero_revision);
+bool icf_write_stream(platform::DosStream* stream, CloneImage& source, int16_t mode,
+                      int16_t revision, int16_t zero_revision);
 // Checks the header of a file as raw bytes and fills `info`.
 int16_t icf_header(const char* name, CloneInfo& info, int16_t mode);
 // The initial image file (text "Bfini") into the reference image and the
@@ -89,7 +89,7 @@ int16_t read_initial_image();
 // a normalised copy of it.
 void load_start_image();
 
-int16_t file_missing(const char* name);
+bool file_exists(const char* name);
 // Value of the hex digits of the text (16 bits), -1 when a character is
 // not a hex digit.
 int16_t hex_value(const char* text);

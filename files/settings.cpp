@@ -68,14 +68,14 @@ size_t read_settings_file(Settings& out) {
   return count;
 }
 
-int16_t read_settings() {
-  if (read_settings_file(state) < sizeof state) return 1;
+bool read_settings() {
+  if (read_settings_file(state) < sizeof state) return false;
   repair_settings(state);
-  return 0;
+  return true;
 }
 
 void settings_load_at_start(int16_t port_option) {
-  if (read_settings() != 0) {
+  if (!read_settings()) {
     // The words before the colour tables: no radio identity, port 1, scheme 0.
     std::memset(&state, 0, offsetof(Settings, fg_remap));
     settings_defaults(0);

@@ -32,9 +32,9 @@ void settings_reset();
 // The whole record at once (start-up options, tests).
 void settings_replace(const Settings& record);
 
-// 0, or 1 when the file is missing or short (a short file still fills the
+// false when the file is missing or short (a short file still fills the
 // start of the settings). Fields out of their range take their defaults.
-int16_t read_settings();
+bool read_settings();
 void write_settings();
 // Start-up: the file, or with none the first colour scheme and no radio
 // identity; a port given on the command line (0 or 1; -1 for none)

@@ -13,62 +13,58 @@ bool channel_at(ChannelPane pane, int16_t row, ChannelKind& kind, int16_t& index
 
 }  // namespace
 
-int16_t clip_copy(CloneImage& image, ChannelPane pane, int16_t row) {
+void clip_copy(CloneImage& image, ChannelPane pane, int16_t row) {
   ChannelKind kind;
   int16_t index;
-  if (!channel_at(pane, row, kind, index)) return 0;
+  if (!channel_at(pane, row, kind, index)) return;
   ChannelClip clip{};
   channel_get(image, index, clip.view);
   clip.kind = kind;
   document_set_clip(clip);
-  return 0;
 }
 
-int16_t clip_paste(CloneImage& image, ChannelPane pane, int16_t row) {
+bool clip_paste(CloneImage& image, ChannelPane pane, int16_t row) {
   ChannelKind kind;
   int16_t index;
   const bool is_channel = channel_at(pane, row, kind, index);
   const ChannelClip& clip = document().clip;
-  if (clip.kind != kind || kind == ChannelKind::none || !is_channel) return 1;
-  if (clip.view.blank != 0 && index == 0) return 1;
+  if (clip.kind != kind || kind == ChannelKind::none || !is_channel) return false;
+  if (clip.view.blank != 0 && index == 0) return false;
   ChannelView view = clip.view;
   channel_put(image, kind, index, view);
-  return 0;
+  return true;
 }
 
-int16_t channel_make_blank(CloneImage& image, ChannelPane pane, int16_t row) {
+void channel_make_blank(CloneImage& image, ChannelPane pane, int16_t row) {
   ChannelKind kind;
   int16_t index;
-  if (!channel_at(pane, row, kind, index)) return 0;
+  if (!channel_at(pane, row, kind, index)) return;
   ChannelView view;
   channel_get(image, index, view);
   view.blank = 1;
   channel_put(image, kind, index, view);
-  return 0;
 }
 
-int16_t channel_insert(CloneImage& image, ChannelPane pane, int16_t row) {
+void channel_insert(CloneImage& image, ChannelPane pane, int16_t row) {
   ChannelKind kind;
   int16_t index;
-  if (!channel_at(pane, row, kind, index)) return 0;
+  if (!channel_at(pane, row, kind, index)) return;
   ChannelView view;
   for (int16_t d = CHANNEL_COUNT - 1; d > index; --d) {
     channel_get(image, static_cast<int16_t>(d - 1), view);
     channel_put(image, kind, d, view);
   }
   channel_make_blank(image, pane, row);
-  return 0;
 }
 
-int16_t channel_delete(CloneImage& image, ChannelPane pane, int16_t row) {
+void channel_delete(CloneImage& image, ChannelPane pane, int16_t row) {
   ChannelKind kind;
   int16_t index;
-  if (!channel_at(pane, row, kind, index)) return 0;
+  if (!channel_at(pane, row, kind, index)) return;
   ChannelView view;
   for (int16_t i = index; i < CHANNEL_COUNT - 1; ++i) {
     channel_get(image, static_cast<int16_t>(i + 1), view);
     channel_put(image, kind, i, view);
   }
   channel_make_blank(image, ChannelPane::high, CHANNEL_COUNT - 1 - LOW_PANE_CHANNELS);
-  return 0;
 }

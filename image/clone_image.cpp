@@ -104,9 +104,9 @@ void channel_from_reference(CloneImage& image, const CloneImage& reference, Chan
   channel_put(image, kind, index, view);
 }
 
-int16_t channel_in_use(const CloneImage& image, int16_t index) {
-  if (!is_channel(index)) return 0;
-  return ((*flags_of(image, index) >> FLAG_BIT_BLANK) & 1) == 0 ? 1 : 0;
+bool channel_in_use(const CloneImage& image, int16_t index) {
+  if (!is_channel(index)) return false;
+  return ((*flags_of(image, index) >> FLAG_BIT_BLANK) & 1) == 0;
 }
 
 void channel_set_flag(CloneImage& image, int16_t index, ChannelFlag flag, uint8_t value) {
@@ -116,8 +116,8 @@ void channel_set_flag(CloneImage& image, int16_t index, ChannelFlag flag, uint8_
   if (flag == ChannelFlag::tinh) put_flag(flags, FLAG_BIT_TINH, value);
 }
 
-int16_t is_first_channel(ChannelKind kind, int16_t index) {
-  return kind == ChannelKind::memory && index == 0 ? 1 : 0;
+bool is_first_channel(ChannelKind kind, int16_t index) {
+  return kind == ChannelKind::memory && index == 0;
 }
 
 ChannelKind channel_of_row(ChannelPane pane, int16_t row, ChannelKind& kind, int16_t& index) {
@@ -150,8 +150,8 @@ void band_edge_default(int16_t band_plan, int16_t flag_833, int16_t field, uint8
   std::memcpy(where, bytes, FREQ_BYTES);
 }
 
-int16_t off_raster_scan(CloneImage& image, int16_t flag_833, int16_t fix) {
-  int16_t r = 0;
+bool off_raster_scan(CloneImage& image, int16_t flag_833, int16_t fix) {
+  bool r = false;
   auto step = [&](uint8_t* bytes) {
     if (floor_to_25k(bytes, flag_833, fix) >= r) r = floor_to_25k(bytes, flag_833, fix);
   };
@@ -189,8 +189,8 @@ void image_normalise(CloneImage& image, const CloneImage& reference, const BandR
     }
     if (reset) band_edge_default(plan, flag_833, static_cast<int16_t>(e), edge);
   }
-  if (band_too_narrow(edge_of(image, 0), edge_of(image, 1)) != 0 ||
-      band_too_narrow(edge_of(image, 2), edge_of(image, 3)) != 0) {
+  if (band_too_narrow(edge_of(image, 0), edge_of(image, 1)) ||
+      band_too_narrow(edge_of(image, 2), edge_of(image, 3))) {
     for (int e = 0; e < BAND_EDGE_COUNT; ++e) {
       band_edge_default(plan, flag_833, static_cast<int16_t>(e), edge_of(image, e));
     }

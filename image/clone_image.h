@@ -96,20 +96,20 @@ void channel_put(CloneImage& image, ChannelKind kind, int16_t index, ChannelView
 // to the main image.
 void channel_from_reference(CloneImage& image, const CloneImage& reference, ChannelKind kind,
                             int16_t index, ChannelView& view);
-int16_t channel_in_use(const CloneImage& image, int16_t index);
+bool channel_in_use(const CloneImage& image, int16_t index);
 // Sets one flag of a channel to the lowest bit of the value.
 void channel_set_flag(CloneImage& image, int16_t index, ChannelFlag flag, uint8_t value);
-int16_t is_first_channel(ChannelKind kind, int16_t index);
+bool is_first_channel(ChannelKind kind, int16_t index);
 // Channel of a row of a channel pane. Rows are not limited: row 9 of the
 // high pane gives index 19, which is no channel.
 ChannelKind channel_of_row(ChannelPane pane, int16_t row, ChannelKind& kind, int16_t& index);
 
 // Field 0..4 of the band plan's "tedge" line into `where` (3 bytes).
 void band_edge_default(int16_t band_plan, int16_t flag_833, int16_t field, uint8_t* where);
-// The highest rounding result over the channels and band edges: 1 when one
-// is off the 25 kHz raster (without 8.33 kHz spacing); with `fix` they are
-// rounded down.
-int16_t off_raster_scan(CloneImage& image, int16_t flag_833, int16_t fix);
+// The highest rounding result over the channels and band edges: true when
+// one is off the 25 kHz raster (without 8.33 kHz spacing); with `fix` they
+// are rounded down.
+bool off_raster_scan(CloneImage& image, int16_t flag_833, int16_t fix);
 // Repairs what a file or the radio may hold that the editor cannot show or
 // the radio must not get; the fixed bytes come from the reference image.
 void image_normalise(CloneImage& image, const CloneImage& reference, const BandRules& rules);

@@ -115,14 +115,14 @@ char* freq_field(uint8_t* bytes, char* text, size_t size, int16_t flag_833) {
   return text;
 }
 
-int16_t band_too_narrow(const uint8_t* lower, const uint8_t* upper) {
-  return freq_decode(upper) - freq_decode(lower) < 7500 ? 1 : 0;
+bool band_too_narrow(const uint8_t* lower, const uint8_t* upper) {
+  return freq_decode(upper) - freq_decode(lower) < 7500;
 }
 
-int16_t floor_to_25k(uint8_t* bytes, int16_t flag_833, int16_t fix) {
-  if (flag_833 != 0) return 0;
+bool floor_to_25k(uint8_t* bytes, int16_t flag_833, int16_t fix) {
+  if (flag_833 != 0) return false;
   const int32_t x = freq_decode(bytes);
-  if (x % 7500 == 0) return 0;
+  if (x % 7500 == 0) return false;
   if (fix != 0) freq_encode(bytes, x - x % 7500);
-  return 1;
+  return true;
 }

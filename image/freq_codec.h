@@ -40,8 +40,8 @@ bool freq_typed_valid(const char* text, int16_t flag_833);
 // 100..200 MHz and stores it rounded up onto the raster; an off-raster
 // value empties the text and stores nothing.
 char* freq_field(uint8_t* bytes, char* text, size_t size, int16_t flag_833);
-// 1 when upper - lower is less than 25 kHz.
-int16_t band_too_narrow(const uint8_t* lower, const uint8_t* upper);
-// 1 when the flag is 0 and the frequency is off the 25 kHz raster; with
+// Whether upper - lower is less than 25 kHz.
+bool band_too_narrow(const uint8_t* lower, const uint8_t* upper);
+// Whether the flag is 0 and the frequency is off the 25 kHz raster; with
 // fix it is then rounded down onto it.
-int16_t floor_to_25k(uint8_t* bytes, int16_t flag_833, int16_t fix);
+bool floor_to_25k(uint8_t* bytes, int16_t flag_833, int16_t fix);

@@ -144,12 +144,12 @@ TransferResult hand_over(int16_t& confirmed, CloneImage& image, const LinkReport
   // The settings now hold the radio's identity, or, when the identity
   // failed and the write still goes ahead, what the write goes ahead with.
   const int16_t flag_833 = settings().spacing_833 != 0 ? 1 : 0;
-  if ((confirmed & WRITE_ROUNDING_AGREED) == 0 && off_raster_scan(image, flag_833, 0) == 1)
+  if ((confirmed & WRITE_ROUNDING_AGREED) == 0 && off_raster_scan(image, flag_833, 0))
     return TransferResult::needs_rounding;
   confirmed |= WRITE_ROUNDING_AGREED;
   off_raster_scan(image, flag_833, 1);
   // A partly written image must never reach the radio.
-  if (icf_write(EXCHANGE_FILE, image, ICF_MODE_EXCHANGE, 1, 1) != 0) {
+  if (!icf_write(EXCHANGE_FILE, image, ICF_MODE_EXCHANGE, 1, 1)) {
     exchange_file_error(report);
     return TransferResult::failed;
   }

@@ -427,7 +427,7 @@ void window_clear(Window* w) {
   w->dirty = 1;
 }
 
-int16_t windows_overlap(const Window* a, const Window* b) {
-  if (a == nullptr || b == nullptr || a->frame == nullptr || b->frame == nullptr) return 0;
-  return intersect(outer_rect(a), outer_rect(b)).empty() ? 0 : -1;
+bool windows_overlap(const Window* a, const Window* b) {
+  if (a == nullptr || b == nullptr || a->frame == nullptr || b->frame == nullptr) return false;
+  return !intersect(outer_rect(a), outer_rect(b)).empty();
 }

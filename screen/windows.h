@@ -158,7 +158,8 @@ void window_scroll_to(Window* w, int16_t origin_col, int16_t origin_row);
 void window_scroll_lines(Window* w, int16_t down);
 void window_goto(Window* w, int16_t col, int16_t row);
 void window_clear(Window* w);
-int16_t windows_overlap(const Window* a, const Window* b);
+// Whether the windows' outer rectangles (frames included) share a cell.
+bool windows_overlap(const Window* a, const Window* b);
 void window_draw(Window* w, int16_t mode, int16_t clip_col, int16_t clip_row, int16_t clip_width,
                  int16_t clip_height);
 void redraw_dirty(int16_t clip_col, int16_t clip_row, int16_t clip_width, int16_t clip_height);

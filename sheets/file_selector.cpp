@@ -259,7 +259,7 @@ PreviewStep preview_step() {
   DirRecord here{};
   read_dir(here);
   char text[64];
-  if (enter_dir(*p.dir) == 0)
+  if (enter_dir(*p.dir))
     preview_text(field, text, sizeof text);
   else
     copy_text_fitting(text, sizeof text, "`c? Cannot read`Z");

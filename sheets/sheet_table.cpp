@@ -530,7 +530,7 @@ void sheet_queue_refresh(Sheet* sheet) {
       return;
     }
   }
-  while (slots[REFRESH_SLOTS - 1].sheet) sheet_refresh_step(nullptr, 0);
+  while (slots[REFRESH_SLOTS - 1].sheet) sheet_refresh_step(nullptr, false);
   int free_slot = 0;
   while (slots[free_slot].sheet) ++free_slot;
   // The start row lies within the rows, or the slot would never come round.
@@ -541,12 +541,12 @@ void sheet_queue_refresh(Sheet* sheet) {
   if (!handler_known(sheet_refresh_idle)) handler_push(sheet_refresh_idle);
 }
 
-int16_t sheet_refresh_step(Sheet* skip, int16_t skip_flag) {
+bool sheet_refresh_step(Sheet* skip, bool skip_current_row) {
   RefreshSlot* slots = sheets.refresh_slots;
   int16_t& serve = sheets.refresh_serve;
   if (!slots[serve].sheet) serve = 0;
   RefreshSlot& slot = slots[serve];
-  if (!slot.sheet) return 1;
+  if (!slot.sheet) return false;
   Sheet* s = slot.sheet;
   // A sheet closed while queued is dropped before anything touches it.
   bool done = !s->window || s->rows <= 0;
@@ -556,7 +556,7 @@ int16_t sheet_refresh_step(Sheet* skip, int16_t skip_flag) {
     slot.next_row = 0;
   }
   if (!done) {
-    if (slot.next_row < s->rows && !(skip_flag && s == skip && slot.next_row == s->cur_row))
+    if (slot.next_row < s->rows && !(skip_current_row && s == skip && slot.next_row == s->cur_row))
       sheet_render_rows(s, slot.next_row, 1);
     if (s->cur_row == slot.next_row) sheet_move_cursor(s, s->cur_col, s->cur_row);
     slot.next_row = static_cast<int16_t>((slot.next_row + 1) % s->rows);
@@ -567,17 +567,17 @@ int16_t sheet_refresh_step(Sheet* skip, int16_t skip_flag) {
     slots[REFRESH_SLOTS - 1] = {};
     if (!slots[0].sheet) {
       serve = 0;
-      return 1;
+      return false;
     }
     --serve;
   }
   serve = static_cast<int16_t>((serve + 1) % REFRESH_SLOTS);
   if (!slots[serve].sheet) serve = 0;
-  return 0;
+  return true;
 }
 
 void sheet_refresh_idle() {
-  if (sheets.request.mode != PostMode::none || sheet_refresh_step(nullptr, 0) != 1) {
+  if (sheets.request.mode != PostMode::none || sheet_refresh_step(nullptr, false)) {
     pass_has_work();   // rows are still queued
     return;
   }

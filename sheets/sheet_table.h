@@ -192,7 +192,9 @@ void sheets_rebuild_tables();
 
 void sheet_queue_refresh(Sheet* sheet);
 void sheet_refresh_now();
-int16_t sheet_refresh_step(Sheet* skip, int16_t skip_flag);
+// Renders the next queued row; true while rows are still queued. The
+// current row of `skip` is left as it is when skip_current_row is set.
+bool sheet_refresh_step(Sheet* skip, bool skip_current_row);
 void sheet_refresh_idle();
 // Whether sheet_refresh_idle is on the handler stack.
 bool sheet_refresh_installed();

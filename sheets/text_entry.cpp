@@ -128,7 +128,7 @@ EditResult edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16
     follow_resize();
     nested_pass();
     if (queue_running && sheet_refresh_installed())
-      queue_running = sheet_refresh_step(sheet, 1) != 1;
+      queue_running = sheet_refresh_step(sheet, true);
     bool redraw = any_window_dirty();
     const uint16_t key = editor.first_key ? std::exchange(editor.first_key, 0) : read_key();
     step = line_editor_apply(editor, key, keyboard_state().shift_down != 0);

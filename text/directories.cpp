@@ -51,13 +51,13 @@ void read_dir(DirRecord& out) {
   if (dirs.disk_error || result != 0 || !dir_from_path(out, path)) fallback_dir(out);
 }
 
-int16_t enter_dir(DirRecord dir) {
+bool enter_dir(DirRecord dir) {
   dir.dir[DIR_TEXT_SIZE - 1] = '\0';
   dirs.disk_error = false;
   set_drive(dir.drive);
-  if (dirs.disk_error || get_drive() != dir.drive) return 1;
-  if (dir.dir[0] != '\0' && platform::dos().change_directory(dir.dir) != 0) return 1;
-  return dirs.disk_error ? 1 : 0;
+  if (dirs.disk_error || get_drive() != dir.drive) return false;
+  if (dir.dir[0] != '\0' && platform::dos().change_directory(dir.dir) != 0) return false;
+  return !dirs.disk_error;
 }
 
 bool dir_from_path(DirRecord& out, const char* full_path) {

@@ -46,7 +46,8 @@ void critical_error_handler();
 // The current folder of the current drive; when it cannot be read, the
 // start folder (or, before that is known, the current drive as it stands).
 void read_dir(DirRecord& out);
-int16_t enter_dir(DirRecord dir);
+// Makes the drive and folder current; false when either cannot be.
+bool enter_dir(DirRecord dir);
 // false when the path's directory part does not fit the record (never cut).
 bool dir_from_path(DirRecord& out, const char* full_path);
 void strip_backslashes(char* text);

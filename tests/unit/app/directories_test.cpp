@@ -94,26 +94,26 @@ class DirsOnDisk : public ::testing::Test {
 TEST_F(DirsOnDisk, ReadAndEnterDirectories) {
   EXPECT_EQ(text_of(start_dir()), "3:\\START");
   DirRecord prog{3, "\\PROG"};
-  EXPECT_EQ(enter_dir(prog), 0);
+  EXPECT_TRUE(enter_dir(prog));
   DirRecord now{};
   read_dir(now);
   EXPECT_EQ(text_of(now), "3:\\PROG");
-  EXPECT_EQ(enter_dir(DirRecord{3, ""}), 0) << "empty text: the drive's current directory";
+  EXPECT_TRUE(enter_dir(DirRecord{3, ""})) << "empty text: the drive's current directory";
   EXPECT_EQ(disk.current(), "C:\\PROG");
-  EXPECT_EQ(enter_dir(DirRecord{3, "\\NONE"}), 1);
-  EXPECT_EQ(enter_dir(DirRecord{4, "\\"}), 1) << "drive D is not mapped";
+  EXPECT_FALSE(enter_dir(DirRecord{3, "\\NONE"}));
+  EXPECT_FALSE(enter_dir(DirRecord{4, "\\"})) << "drive D is not mapped";
   EXPECT_EQ(get_drive(), 3);
-  EXPECT_EQ(enter_dir(start_dir()), 0);
+  EXPECT_TRUE(enter_dir(start_dir()));
   EXPECT_EQ(disk.current(), "C:\\START");
 }
 
 TEST_F(DirsOnDisk, DeviceErrorsFailTheChangeAndReadTheStartDirectory) {
   disk_error_set(false);
   platform::dos_inject_fault(platform::DOS_FAULT_DIRECTORY);
-  EXPECT_EQ(enter_dir(DirRecord{3, "\\PROG"}), 1);
+  EXPECT_FALSE(enter_dir(DirRecord{3, "\\PROG"}));
   EXPECT_EQ(disk_error(), 1);
   EXPECT_EQ(disk.current(), "C:\\START");
-  ASSERT_EQ(enter_dir(DirRecord{3, "\\PROG"}), 0);
+  ASSERT_TRUE(enter_dir(DirRecord{3, "\\PROG"}));
   DirRecord now{};
   platform::dos_inject_fault(platform::DOS_FAULT_DIRECTORY);
   read_dir(now);

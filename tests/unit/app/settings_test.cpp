@@ -114,7 +114,7 @@ TEST(HexDigitValue, DigitsAndLettersElseZero) {
 TEST_F(SettingsFile, FullFileIsReadByteForByte) {
   const Settings s = sample();
   ASSERT_TRUE(disk.write("PROG/KP5730.ENV", bytes_of(s)));
-  EXPECT_EQ(read_settings(), 0);
+  EXPECT_TRUE(read_settings());
   EXPECT_EQ(bytes_of(settings()), bytes_of(s));
   // Little-endian words at fixed offsets.
   testsupport::edit_settings([&](Settings& s) {
@@ -133,11 +133,11 @@ TEST_F(SettingsFile, FullFileIsReadByteForByte) {
 }
 
 TEST_F(SettingsFile, MissingOrShortFileFails) {
-  EXPECT_EQ(read_settings(), 1);
+  EXPECT_FALSE(read_settings());
   const Settings s = sample();
   ASSERT_TRUE(disk.write("PROG/KP5730.ENV", bytes_of(s).substr(0, 60)));
   settings_reset();
-  EXPECT_EQ(read_settings(), 1);
+  EXPECT_FALSE(read_settings());
   EXPECT_EQ(bytes_of(settings()).substr(0, 60), bytes_of(s).substr(0, 60))
       << "a short file still fills the start";
   EXPECT_EQ(bytes_of(settings()).substr(60), std::string(30, '\0'));
@@ -150,7 +150,7 @@ TEST_F(SettingsFile, FieldsOutOfRangeTakeTheirDefaults) {
   s.edges_settable = 0xFFFF;
   s.port_choice = 2;
   ASSERT_TRUE(disk.write("PROG/KP5730.ENV", bytes_of(s)));
-  ASSERT_EQ(read_settings(), 0);
+  ASSERT_TRUE(read_settings());
   EXPECT_EQ(settings().band_plan, 0);
   EXPECT_EQ(settings().spacing_833, 0);
   EXPECT_EQ(settings().edges_settable, 0);
@@ -161,7 +161,7 @@ TEST_F(SettingsFile, FieldsOutOfRangeTakeTheirDefaults) {
   s = sample();
   s.colour_scheme = 2;
   ASSERT_TRUE(disk.write("PROG/KP5730.ENV", bytes_of(s)));
-  ASSERT_EQ(read_settings(), 0);
+  ASSERT_TRUE(read_settings());
   EXPECT_EQ(settings().colour_scheme, 0);
   EXPECT_EQ(settings().bg_remap[0], 15);
   EXPECT_EQ(settings().port_choice, 1);
@@ -172,7 +172,7 @@ TEST_F(SettingsFile, FieldsOutOfRangeTakeTheirDefaults) {
     s = sample();
     spoil(s);
     ASSERT_TRUE(disk.write("PROG/KP5730.ENV", bytes_of(s)));
-    ASSERT_EQ(read_settings(), 0);
+    ASSERT_TRUE(read_settings());
     EXPECT_EQ(settings().colour_scheme, 1);
     EXPECT_EQ(settings().fg_remap[3], 1) << "scheme 1";
     EXPECT_EQ(settings().palette_1.entry[0], 0);

@@ -193,7 +193,7 @@ TEST_F(FileTest, ReadFillsTheHeaderAndNormalises) {
 
 TEST_F(FileTest, AFileThatCannotBeOpened) {
   std::filesystem::create_directory(folder->path("DIR.ICF"));
-  ASSERT_EQ(file_missing("DIR.ICF"), 0);
+  ASSERT_TRUE(file_exists("DIR.ICF"));
   edit_main_image();
   const CloneImage before = *document().main;
   EXPECT_EQ(icf_read("DIR.ICF", *document().main, 0, nullptr), ICF_CANNOT_OPEN);
@@ -227,7 +227,7 @@ TEST_F(FileTest, TheStartImageIsTheShippedFileNormalisedToItself) {
   EXPECT_EQ(std::memcmp(document().main, &before, sizeof before), 0);
 
   // And the shipped file is laid out exactly as the writer writes it.
-  ASSERT_EQ(icf_write("START.ICF", *document().main, 1, 1, 0), 0);
+  ASSERT_TRUE(icf_write("START.ICF", *document().main, 1, 1, 0));
   EXPECT_EQ(folder->read("START.ICF"), clone_fixture::shipped_initial_image());
 }
 
@@ -241,7 +241,7 @@ TEST_F(FileTest, TheShippedResourcesAndInitialImageAgree) {
 
 TEST_F(FileTest, WriterLayout) {
   std::memcpy(document().main->radio_memory + ADDR_COMMENT, "Tower `A'\x05     Z", 16);
-  ASSERT_EQ(icf_write("OUT.ICF", *document().main, 1, 1, 0), 0);
+  ASSERT_TRUE(icf_write("OUT.ICF", *document().main, 1, 1, 0));
   const std::string text = folder->read("OUT.ICF");
   std::vector<std::string> expected = {"20780001", "#Tower `A'      Z"};
   for (const std::string& line : data_lines(document().main->radio_memory)) expected.push_back(line);
@@ -249,9 +249,9 @@ TEST_F(FileTest, WriterLayout) {
   EXPECT_EQ(text.size(), 10u + 19u + 16u * 40u);   // data lines of 38 characters and CR LF
   EXPECT_EQ(document().main->radio_memory[ADDR_COMMENT + 9], ' ');   // normalised on the way
 
-  ASSERT_EQ(icf_write("OUT.ICT", *document().main, 0, 1, 1), 0);
+  ASSERT_TRUE(icf_write("OUT.ICT", *document().main, 0, 1, 1));
   EXPECT_EQ(folder->read("OUT.ICT").substr(0, 10), "20780000\r\n");
-  ASSERT_EQ(icf_write("OUT.ICT", *document().main, 0, 257, 0), 0);
+  ASSERT_TRUE(icf_write("OUT.ICT", *document().main, 0, 257, 0));
   EXPECT_EQ(folder->read("OUT.ICT").substr(0, 10), "20780257\r\n");
 }
 
@@ -266,7 +266,7 @@ TEST_F(FileTest, SaveAndLoadGiveBackTheSameMemory) {
   std::memcpy(m + ADDR_COMMENT, "Field day 2024 ~", 16);
   testsupport::edit_settings([&](Settings& s) { s.spacing_833 = 1; });
 
-  ASSERT_EQ(icf_write("ROUND.ICF", *document().main, 1, 1, 0), 0);
+  ASSERT_TRUE(icf_write("ROUND.ICF", *document().main, 1, 1, 0));
   const CloneImage written = *document().main;
   EXPECT_EQ(std::memcmp(m + 8 * 3 + 3, "\x10\x1F" "AB\x15", 5), 0);   // glyphs survive normalisation
   EXPECT_EQ(std::memcmp(m + 8 * 18 + 3, "Z    ", 5), 0);
@@ -377,7 +377,7 @@ TEST_F(FileTest, AFailedSaveLeavesTheOldFileAsItWas) {
     services.dos = &failing;
     platform::install(services);
 
-    EXPECT_EQ(icf_write("KEEP.ICF", *document().main, 1, 1, 0), 1);
+    EXPECT_FALSE(icf_write("KEEP.ICF", *document().main, 1, 1, 0));
 
     services.dos = &real;
     platform::install(services);
@@ -390,7 +390,7 @@ TEST_F(FileTest, AFailedSaveLeavesTheOldFileAsItWas) {
     folder->write("KEEP.ICF", old_file);
     const std::set<std::string> names = folder_names(folder->dir());
     platform::dos_inject_fault(fault);
-    EXPECT_EQ(icf_write("KEEP.ICF", *document().main, 1, 1, 0), 1);
+    EXPECT_FALSE(icf_write("KEEP.ICF", *document().main, 1, 1, 0));
     platform::dos_clear_faults();
     EXPECT_EQ(folder->read("KEEP.ICF"), old_file);
     EXPECT_EQ(folder_names(folder->dir()), names);
@@ -401,7 +401,7 @@ TEST_F(FileTest, AFailedSaveLeavesTheOldFileAsItWas) {
   platform::Services services;
   services.dos = &failing;
   platform::install(services);
-  EXPECT_EQ(icf_write("KEEP.ICF", *document().main, 1, 1, 0), 0);
+  EXPECT_TRUE(icf_write("KEEP.ICF", *document().main, 1, 1, 0));
   services.dos = &real;
   platform::install(services);
   EXPECT_EQ(folder->read("KEEP.ICF"), clone_fixture::shipped_initial_image());
@@ -591,8 +591,8 @@ TEST(HexText, ValuesAndTexts) {
 
 TEST_F(FileTest, FileMissing) {
   folder->write("HERE.ICF", "x");
-  EXPECT_EQ(file_missing("HERE.ICF"), 0);
-  EXPECT_EQ(file_missing("GONE.ICF"), 1);
+  EXPECT_TRUE(file_exists("HERE.ICF"));
+  EXPECT_FALSE(file_exists("GONE.ICF"));
 }
 
 }  // namespace

@@ -68,13 +68,13 @@ class ChannelOpsTest : public ::testing::Test {
 };
 
 TEST_F(ChannelOpsTest, PasteNeedsACopyOfAChannel) {
-  EXPECT_EQ(clip_paste(image(), ChannelPane::low, 3), 1);
+  EXPECT_FALSE(clip_paste(image(), ChannelPane::low, 3));
   EXPECT_EQ(all_channels(), before);
 
-  EXPECT_EQ(clip_copy(image(), ChannelPane::none, 0), 0);   // not a channel pane: nothing copied
-  EXPECT_EQ(clip_paste(image(), ChannelPane::low, 3), 1);
-  EXPECT_EQ(clip_copy(image(), ChannelPane::high, 9), 0);   // the right pane's last row holds no channel
-  EXPECT_EQ(clip_paste(image(), ChannelPane::low, 3), 1);
+  clip_copy(image(), ChannelPane::none, 0);   // not a channel pane: nothing copied
+  EXPECT_FALSE(clip_paste(image(), ChannelPane::low, 3));
+  clip_copy(image(), ChannelPane::high, 9);   // the right pane's last row holds no channel
+  EXPECT_FALSE(clip_paste(image(), ChannelPane::low, 3));
   EXPECT_EQ(all_channels(), before);
 }
 
@@ -82,21 +82,21 @@ TEST_F(ChannelOpsTest, PasteGivesTheValuesOfTheTimeOfTheCopy) {
   clip_copy(image(), ChannelPane::low, 4);                  // channel 5
   mem()[8 * 4 + 3] = 'X';           // then channel 5 changes
   mem()[ADDR_FLAGS + 4] ^= 0x60;
-  EXPECT_EQ(clip_paste(image(), ChannelPane::low, 5), 0);   // onto channel 6
+  EXPECT_TRUE(clip_paste(image(), ChannelPane::low, 5));   // onto channel 6
   EXPECT_EQ(stored(5), moved(before[4], before[5].flags));
-  EXPECT_EQ(clip_paste(image(), ChannelPane::high, 8), 0);   // the clipboard stays for later pastes
+  EXPECT_TRUE(clip_paste(image(), ChannelPane::high, 8));   // the clipboard stays for later pastes
   EXPECT_EQ(stored(18), moved(before[4], before[18].flags));
 }
 
 TEST_F(ChannelOpsTest, ABlankChannelIsNeverPastedOntoChannel1) {
   ASSERT_EQ(stored(2).flags & 0x80, 0x80);   // channel 3 is blank
   clip_copy(image(), ChannelPane::low, 2);
-  EXPECT_EQ(clip_paste(image(), ChannelPane::low, 0), 1);
+  EXPECT_FALSE(clip_paste(image(), ChannelPane::low, 0));
   EXPECT_EQ(all_channels(), before);
-  EXPECT_EQ(clip_paste(image(), ChannelPane::low, 1), 0);
+  EXPECT_TRUE(clip_paste(image(), ChannelPane::low, 1));
   EXPECT_EQ(stored(1), moved(before[2], before[1].flags));
-  EXPECT_EQ(clip_paste(image(), ChannelPane::none, 1), 1);   // nor anywhere off the channel panes
-  EXPECT_EQ(clip_paste(image(), ChannelPane::high, 9), 1);
+  EXPECT_FALSE(clip_paste(image(), ChannelPane::none, 1));   // nor anywhere off the channel panes
+  EXPECT_FALSE(clip_paste(image(), ChannelPane::high, 9));
 }
 
 TEST_F(ChannelOpsTest, MakeBlankChangesOnlyTheBlankBit) {
@@ -115,7 +115,7 @@ TEST_F(ChannelOpsTest, InsertPushesTheFollowingChannelsDown) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     SetUp();
-    EXPECT_EQ(channel_insert(image(), c.pane, c.row), 0);
+    channel_insert(image(), c.pane, c.row);
     std::vector<Stored> expected = before;
     for (int d = CHANNEL_COUNT - 1; d > c.index; --d) expected[d] = moved(before[d - 1], before[d].flags);
     expected[c.index] = blanked(before[c.index]);
@@ -131,7 +131,7 @@ TEST_F(ChannelOpsTest, DeletePullsTheFollowingChannelsUp) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     SetUp();
-    EXPECT_EQ(channel_delete(image(), c.pane, c.row), 0);
+    channel_delete(image(), c.pane, c.row);
     std::vector<Stored> expected = before;
     for (int i = c.index; i < CHANNEL_COUNT - 1; ++i) expected[i] = moved(before[i + 1], before[i].flags);
     expected[18] = blanked(before[18]);

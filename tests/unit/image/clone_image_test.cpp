@@ -116,7 +116,7 @@ TEST_F(ImageTest, IndexesOutsideTheChannelTableTouchNothing) {
     channel_get(image(), 3, v);   // a full view with every reference set
     channel_put(image(), ChannelKind::memory, index, v);
     channel_from_reference(image(), *document().reference, ChannelKind::memory, index, v);
-    EXPECT_EQ(channel_in_use(image(), index), 0);
+    EXPECT_FALSE(channel_in_use(image(), index));
     EXPECT_EQ(std::memcmp(document().main, &main_before, sizeof main_before), 0);
   }
 }
@@ -160,29 +160,29 @@ TEST_F(ImageTest, ChannelOfRowMapsTheTwoPanes) {
 }
 
 TEST_F(ImageTest, InUseAndFirstChannel) {
-  EXPECT_EQ(channel_in_use(image(), 0), 1);   // the start image has channel 1 only
-  EXPECT_EQ(channel_in_use(image(), 1), 0);
-  EXPECT_EQ(channel_in_use(image(), 18), 0);
-  EXPECT_EQ(is_first_channel(ChannelKind::memory, 0), 1);
-  EXPECT_EQ(is_first_channel(ChannelKind::memory, 1), 0);
-  EXPECT_EQ(is_first_channel(ChannelKind::none, 0), 0);
+  EXPECT_TRUE(channel_in_use(image(), 0));   // the start image has channel 1 only
+  EXPECT_FALSE(channel_in_use(image(), 1));
+  EXPECT_FALSE(channel_in_use(image(), 18));
+  EXPECT_TRUE(is_first_channel(ChannelKind::memory, 0));
+  EXPECT_FALSE(is_first_channel(ChannelKind::memory, 1));
+  EXPECT_FALSE(is_first_channel(ChannelKind::none, 0));
 }
 
 TEST_F(ImageTest, OffRasterScanReportsOrFloors) {
-  EXPECT_EQ(off_raster_scan(image(), 0, 0), 0);
+  EXPECT_FALSE(off_raster_scan(image(), 0, 0));
   set_freq(8 * 18, F118_00833);   // a blank channel counts too
-  EXPECT_EQ(off_raster_scan(image(), 0, 0), 1);
-  EXPECT_EQ(off_raster_scan(image(), 1, 0), 0);
+  EXPECT_TRUE(off_raster_scan(image(), 0, 0));
+  EXPECT_FALSE(off_raster_scan(image(), 1, 0));
   EXPECT_EQ(channel_freq(18), F118_00833);
 
   set_edge(3, {0x35, 0x39, 0x50});   // 117.98333
-  EXPECT_EQ(off_raster_scan(image(), 0, 1), 0);
+  EXPECT_FALSE(off_raster_scan(image(), 0, 1));
   EXPECT_EQ(channel_freq(18), F118);
   EXPECT_EQ(edge(3), F117_975);
-  EXPECT_EQ(off_raster_scan(image(), 0, 0), 0);
+  EXPECT_FALSE(off_raster_scan(image(), 0, 0));
 
   set_edge(3, {0x35, 0x39, 0x50});   // an edge alone
-  EXPECT_EQ(off_raster_scan(image(), 0, 0), 1);
+  EXPECT_TRUE(off_raster_scan(image(), 0, 0));
 }
 
 TEST_F(ImageTest, BandEdgeDefaultTakesTheLineOfPlanAndSpacing) {

@@ -83,19 +83,19 @@ struct Stored {
   const char* shown_833;
   const char* shown_25;
   Bytes floored;
-  int16_t floor_result;
+  bool off_raster;
 };
 
 TEST(FreqFormat, ShowsStoredBytesAndFloorsThemTo25k) {
   const Stored cases[] = {
-      {{0x35, 0x40, 0x00}, "118.00000", "118.00000", {0x35, 0x40, 0x00}, 0},
-      {{0x35, 0x40, 0x25}, "118.00833", "118.008** ", {0x35, 0x40, 0x00}, 1},
-      {{0x35, 0x40, 0x50}, "118.01667", "118.016** ", {0x35, 0x40, 0x00}, 1},
-      {{0x35, 0x40, 0x10}, "118.003** ", "118.003** ", {0x35, 0x40, 0x00}, 1},
-      {{0x35, 0x40, 0x01}, "118.00000", "118.00000", {0x35, 0x40, 0x00}, 1},
-      {{0xFF, 0xFF, 0xFF}, "  0.00000", "  0.00000", {0x00, 0x00, 0x00}, 1},
-      {{0x41, 0x09, 0x75}, "136.99167", "136.991** ", {0x41, 0x09, 0x25}, 1},
-      {{0x99, 0x99, 0x99}, "333.33333", "333.333** ", {0x99, 0x99, 0x75}, 1},
+      {{0x35, 0x40, 0x00}, "118.00000", "118.00000", {0x35, 0x40, 0x00}, false},
+      {{0x35, 0x40, 0x25}, "118.00833", "118.008** ", {0x35, 0x40, 0x00}, true},
+      {{0x35, 0x40, 0x50}, "118.01667", "118.016** ", {0x35, 0x40, 0x00}, true},
+      {{0x35, 0x40, 0x10}, "118.003** ", "118.003** ", {0x35, 0x40, 0x00}, true},
+      {{0x35, 0x40, 0x01}, "118.00000", "118.00000", {0x35, 0x40, 0x00}, true},
+      {{0xFF, 0xFF, 0xFF}, "  0.00000", "  0.00000", {0x00, 0x00, 0x00}, true},
+      {{0x41, 0x09, 0x75}, "136.99167", "136.991** ", {0x41, 0x09, 0x25}, true},
+      {{0x99, 0x99, 0x99}, "333.33333", "333.333** ", {0x99, 0x99, 0x75}, true},
   };
   for (const Stored& c : cases) {
     SCOPED_TRACE(c.shown_833);
@@ -103,12 +103,12 @@ TEST(FreqFormat, ShowsStoredBytesAndFloorsThemTo25k) {
     EXPECT_EQ(format(c.bytes, 0), c.shown_25);
 
     Bytes b = c.bytes;
-    EXPECT_EQ(floor_to_25k(b.data(), 0, 0), c.floor_result);
+    EXPECT_EQ(floor_to_25k(b.data(), 0, 0), c.off_raster);
     EXPECT_EQ(b, c.bytes);   // fix 0 only reports
-    EXPECT_EQ(floor_to_25k(b.data(), 0, 1), c.floor_result);
+    EXPECT_EQ(floor_to_25k(b.data(), 0, 1), c.off_raster);
     EXPECT_EQ(b, c.floored);
     b = c.bytes;
-    EXPECT_EQ(floor_to_25k(b.data(), 1, 1), 0);   // 8.33 allowed: nothing is off
+    EXPECT_FALSE(floor_to_25k(b.data(), 1, 1));   // 8.33 allowed: nothing is off
     EXPECT_EQ(b, c.bytes);
   }
 }
@@ -195,11 +195,11 @@ TEST(BandTooNarrow, NeedsAtLeast25kHz) {
   const Bytes narrow = {0x40, 0x80, 0x50};  // 136.01667
   const Bytes wide = {0x40, 0x80, 0x75};    // 136.02500
   const Bytes bad = {0xFF, 0xFF, 0xFF};
-  EXPECT_EQ(band_too_narrow(low.data(), narrow.data()), 1);
-  EXPECT_EQ(band_too_narrow(low.data(), wide.data()), 0);
-  EXPECT_EQ(band_too_narrow(wide.data(), low.data()), 1);
-  EXPECT_EQ(band_too_narrow(low.data(), bad.data()), 1);
-  EXPECT_EQ(band_too_narrow(bad.data(), low.data()), 0);
+  EXPECT_TRUE(band_too_narrow(low.data(), narrow.data()));
+  EXPECT_FALSE(band_too_narrow(low.data(), wide.data()));
+  EXPECT_TRUE(band_too_narrow(wide.data(), low.data()));
+  EXPECT_TRUE(band_too_narrow(low.data(), bad.data()));
+  EXPECT_FALSE(band_too_narrow(bad.data(), low.data()));
 }
 
 }  // namespace

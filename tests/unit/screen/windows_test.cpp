@@ -407,18 +407,19 @@ TEST_F(WindowTest, OverlapUsesInclusiveOuterRectangles) {
   struct Case {
     int col, row;
     Frame frame;
-    int16_t expected;
+    bool overlap;
   };
   // Against a 3 x 3 window at (10, 10) with a double frame: outer 9..13.
-  const Case cases[] = {{14, 10, Frame::none, 0}, {13, 10, Frame::none, -1}, {14, 10, Frame::box, -1},
-                        {15, 10, Frame::box, 0},   {10, 5, Frame::none, 0},    {10, 8, Frame::box, -1},
-                        {10, 7, Frame::box, 0},    {10, 10, Frame::none, -1}};
+  const Case cases[] = {{14, 10, Frame::none, false}, {13, 10, Frame::none, true},
+                        {14, 10, Frame::box, true},   {15, 10, Frame::box, false},
+                        {10, 5, Frame::none, false},  {10, 8, Frame::box, true},
+                        {10, 7, Frame::box, false},   {10, 10, Frame::none, true}};
   Window* a = open(10, 10, 3, 3, Frame::box);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
     Window* b = open(c.col, c.row, 1, 1, c.frame);
-    EXPECT_EQ(windows_overlap(a, b), c.expected);
-    EXPECT_EQ(windows_overlap(b, a), c.expected);
+    EXPECT_EQ(windows_overlap(a, b), c.overlap);
+    EXPECT_EQ(windows_overlap(b, a), c.overlap);
     window_close(b);
   }
 }

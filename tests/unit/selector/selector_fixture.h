@@ -60,7 +60,7 @@ class FilesTest : public SheetsTest {
     sheets_set_cell_renderer(cell_text);
     nested_pass_set({version_handler, keyhelp_handler});   // the editor's status panels
     document_mark_saved();
-    EXPECT_EQ(enter_dir(data_dir()), 0);
+    EXPECT_TRUE(enter_dir(data_dir()));
     document_forget_file();
     sheets_set_root(sheet(SheetId::left_pane));
     sheets_set_current(sheet(SheetId::left_pane));

@@ -330,7 +330,7 @@ TEST_F(SheetTable, RequeuedSheetStartsOverAndAFifthWaitsForASlot) {
     sheet_set_state(sheet(id), SheetState::shown);
   sheet_set_state(sheet(SheetId::help_menu), SheetState::shown);  // a one-row menu, rendered at once
   sheet_queue_refresh(sheet(SheetId::help_menu));
-  EXPECT_EQ(sheet_refresh_step(nullptr, 0), 0);  // row 0 of the left pane
+  EXPECT_TRUE(sheet_refresh_step(nullptr, false));  // row 0 of the left pane
   cell_calls.clear();
   sheet_queue_refresh(sheet(SheetId::left_pane));  // already queued: starts over
   sheet_set_state(sheet(SheetId::file_menu), SheetState::shown);
@@ -341,7 +341,7 @@ TEST_F(SheetTable, RequeuedSheetStartsOverAndAFifthWaitsForASlot) {
   EXPECT_TRUE(rows_rendered(SheetId::file_menu).empty());
   cell_calls.clear();
   int steps = 0;
-  while (sheet_refresh_step(nullptr, 0) == 0 && steps < 100) ++steps;
+  while (sheet_refresh_step(nullptr, false) && steps < 100) ++steps;
   // The left pane does all of its rows once more from the restart.
   EXPECT_EQ(rows_rendered(SheetId::left_pane).size(), 10u);
   EXPECT_EQ(rows_rendered(SheetId::file_menu).size(), 8u);
