@@ -279,7 +279,7 @@ const char* load_problem(const char* dos, int16_t result) {
   return keys::file_unreadable;
 }
 
-// Reads the clone data file into main_image with every check of a load;
+// Reads the clone data file into the main image with every check of a load;
 // it becomes the current file, as a load makes it.
 bool load_clone_file(const char* host) {
   char dos[DOS_PATH_SIZE];

@@ -8,6 +8,7 @@
 #include "text/text_utils.h"
 #include "commands/dispatcher.h"
 #include "files/clone_file.h"
+#include "commands/compare.h"
 #include "commands/csv_commands.h"
 #include "commands/load_save.h"
 #include "text/text_fields.h"
@@ -62,6 +63,7 @@ void run_file_command() {
     case FileCommand::load: load_command(); break;
     case FileCommand::save: save_command(); break;
     case FileCommand::erase: file_delete_command(); break;
+    case FileCommand::compare: compare_command(); break;
     case FileCommand::export_csv: csv_export_command(); break;
     case FileCommand::import_csv: csv_import_command(); break;
     case FileCommand::none: break;

@@ -14,7 +14,9 @@ inline constexpr char CSV_FILE_PATTERN[] = "*.CSV";
 
 // The File menu's commands that go through the name line; none before the
 // line was first opened.
-enum class FileCommand : int16_t { none = -1, load = 0, save = 1, erase = 2, export_csv = 3, import_csv = 4 };
+enum class FileCommand : int16_t {
+  none = -1, load = 0, save = 1, erase = 2, export_csv = 3, import_csv = 4, compare = 5
+};
 
 // The text the name line starts from: the pattern, the file last chosen,
 // or (for save) the current file's full path.

@@ -6,6 +6,7 @@
 #include "commands/file_line.h"
 #include "commands/image_events.h"
 #include "commands/screen_handler.h"
+#include "commands/undo_commands.h"
 #include "text/directories.h"
 #include "text/dos_path.h"
 #include "files/clone_file.h"
@@ -70,6 +71,7 @@ void load_file() {
     load_error_message(result);
   } else {
     document_mark_saved();
+    undo_restart();
     sheets_rebuild_tables();
     back_to_channel_list();
     take_file_name();
@@ -104,6 +106,7 @@ void save_file() {
     show_key(keys::file_unwritable);
   } else {
     document_mark_saved();
+    undo_saved();
     back_to_channel_list();
     take_file_name();
     show_completed(" Saving completed: %s");

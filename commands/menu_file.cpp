@@ -1,4 +1,5 @@
-// The File menu: load, save, delete, CSV export and import, command shell and exit.
+// The File menu: load, save, delete, CSV export and import, compare, command shell
+// and exit.
 #include "text/directories.h"
 #include "commands/cell_context.h"
 #include "commands/dos_shell.h"
@@ -37,10 +38,11 @@ void file_menu_cell(CellContext& c) {
     case 2: open_file_selector(FileCommand::erase); break;
     case 3: open_file_selector(FileCommand::export_csv); break;
     case 4: open_file_selector(FileCommand::import_csv); break;
-    case 5:
+    case 5: open_file_selector(FileCommand::compare); break;
+    case 6:
       dos_shell();
       break;
-    case 6:
+    case 7:
       if (document().modified)
         ask_question(keys::ask_exit, quit_program, stay);
       else

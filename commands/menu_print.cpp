@@ -1,5 +1,6 @@
-// The Print menu: this screen or all screens.
+// The Print menu: this screen, all screens or the last comparison.
 #include "commands/cell_context.h"
+#include "commands/compare.h"
 #include "commands/menus.h"
 #include "commands/print.h"
 #include "sheets/screen_order.h"
@@ -50,5 +51,6 @@ void print_menu_cell(CellContext& c) {
   c.key = menu_key(c.key);
   const int16_t row = c.key != 0 ? menu_selected_row(c, keys::print_shortcuts) : -1;
   if (row == 0 || row == 1) print_job(row);
+  if (row == 2) comparison_print();
   menu_neighbour(c.key);
 }

@@ -113,6 +113,18 @@ bool print_heading(PrintJob& job) {
   return ok;
 }
 
+bool print_text_lines(PrintJob& job, const char* text) {
+  bool opened = false;
+  if (!print_open(job, opened)) return false;
+  const char page_end[] = {FORM_FEED, '\0'};
+  const size_t n = std::strlen(text);
+  bool ok = print_text(job.stream, text);
+  if (n > 0 && text[n - 1] != '\n') ok = print_text(job.stream, "\n") && ok;
+  ok = print_text(job.stream, page_end) && ok;
+  ok = print_close(job, opened) && ok;
+  return ok;
+}
+
 bool print_sheets(PrintJob& job, Sheet* sheet) {
   bool opened = false;
   if (!print_open(job, opened)) return false;

@@ -24,6 +24,8 @@ struct PrintJob {
 bool print_heading(PrintJob& job);
 // The screen whose first sheet is `sheet`; nullptr: the page end (a form feed).
 bool print_sheets(PrintJob& job, Sheet* sheet);
+// Lines of plain text with line feeds between them, then the page end.
+bool print_text_lines(PrintJob& job, const char* text);
 // The sheets linked right of `first` that stand beside it, row by row.
 bool print_group(platform::DosStream* stream, Sheet* first);
 void print_translate(char* text);

@@ -6,6 +6,7 @@
 #include "commands/load_save.h"
 #include "commands/image_events.h"
 #include "commands/screen_handler.h"
+#include "commands/undo_commands.h"
 #include "image/clone_image.h"
 #include "image/document.h"
 #include "screen/main_loop.h"
@@ -119,6 +120,7 @@ bool read_radio() {
   after_image_replaced();
   if (read.result == TransferResult::ok) {
     document_set_modified(true);   // the image is in no file yet
+    undo_restart();
     show(keys::link_done);
     return true;
   }

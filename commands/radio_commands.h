@@ -21,12 +21,12 @@ void radio_commands_reset(const RadioCommandsState& start = {});
 // How the link shows its requests to the user.
 const LinkReport& radio_report();
 
-// One transfer of main_image with the link's wait window shown.
+// One transfer of the main image with the link's wait window shown.
 TransferResult clone_transfer(TransferType type, int16_t& confirmed, CloneInfo& info);
 // The message line text and the alert of a driver result; drops the link's
 // timing value when the result says so.
 void driver_error_message(DriverResult result);
-// Reads the radio into main_image; false when it failed (the failure has
+// Reads the radio into the main image; false when it failed (the failure has
 // been shown).
 bool read_radio();
 void read_radio_command();

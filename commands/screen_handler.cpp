@@ -11,6 +11,7 @@
 #include "sheets/screen_order.h"
 #include "commands/start_phases.h"
 #include "commands/image_events.h"
+#include "commands/undo_commands.h"
 #include "image/channel_ops.h"
 #include "image/clone_image.h"
 #include "image/document.h"
@@ -57,6 +58,7 @@ void start_screen() {
   image_normalise(*document().main, *document().reference, band_rules_from(settings()));
   after_image_replaced();
   document_remember_saved();
+  undo_restart();
   sheet_set_state(current_sheet(), SHEET_ACTIVE);
   flush_keys();
   sheet_post(current_sheet(), POST_REPLACE, 3);
@@ -120,22 +122,38 @@ bool clipboard_key(const Sheet* cur, int16_t row, uint16_t key) {
   return true;
 }
 
+// The Alt of an Alt+key that belongs to a screen (Alt+F4, Alt+Backspace)
+// went down first and opened the menu bar: the key goes back to the
+// screen it came from, and is read there. True when it went.
+bool back_to_screen_with(const Sheet* cur, const Sheet* bar, uint16_t key) {
+  if (cur != bar || !state.bar_opened_by_alt) return false;
+  sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
+  sheet_post(nullptr, POST_BACK, 0);
+  keyboard_push_key(key);
+  return true;
+}
+
 // Alt+F4, and Alt+X as Alt+F4, which window managers often take: the end
 // of the run, asked first when there are unsaved changes.
 void quit_key(const Sheet* cur, const Sheet* bar, uint16_t key) {
   if (key != KEY_ALT_F4 && key != KEY_ALT_X) return;
-  if (cur == bar && state.bar_opened_by_alt) {
-    // The Alt of Alt+F4 went down first and opened the menu bar: the
-    // key belongs to the screen it came from, and is read there.
-    sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-    sheet_post(nullptr, POST_BACK, 0);
-    keyboard_push_key(key);
-  } else if (sheet_number(cur) != SHEET_QUESTION) {
+  if (back_to_screen_with(cur, bar, key)) return;
+  if (sheet_number(cur) != SHEET_QUESTION) {
     if (document().modified)
       ask_question(keys::ask_exit, quit_program, nothing);
     else
       quit_program();
   }
+}
+
+// Ctrl+Z and Alt+Backspace undo, Ctrl+Y redoes, on the screens (not in
+// menus, boxes and lists). True when the key was one of them.
+bool undo_key(Sheet* cur, const Sheet* bar, uint16_t key) {
+  const bool redo = is_redo_key(key);
+  if (!redo && !is_undo_key(key)) return false;
+  if (back_to_screen_with(cur, bar, key)) return true;
+  if (is_table(cur) && sheet_request().mode == 0) undo_command(cur, redo);
+  return true;
 }
 
 // Held Shift repeats the last single step once per clock tick.
@@ -219,6 +237,11 @@ void key_loop() {
   Sheet* bar = sheet_at(SHEET_MENU_BAR);
   uint16_t key = read_pass_key(cur, bar);
   bool redraw = key_to_cell(cur, key);
+  if (undo_key(cur, bar, key)) {
+    // The rows are queued for drawing; the change check is the undo's own.
+    key = 0;
+    redraw = false;
+  }
   const int16_t col = cur->cur_col;
   const int16_t row = cur->cur_row;
   key = upcase_key(key);
@@ -322,6 +345,7 @@ void screen_handler_start(bool auto_read, const char* problem_key) {
   state = ScreenHandlerState{};
   state.start.auto_read = auto_read;
   state.start.problem_key = problem_key;
+  undo_commands_reset();
 }
 
 bool screen_auto_read_pending() { return state.start.auto_read; }
@@ -360,6 +384,8 @@ void screen_handler() {
   if ((keyboard_state().alt_latch || keyboard_state().alt_pressed) && cur && !is_table(cur) && sheet_number(cur) != SHEET_POPUP)
     sheet_set_state(cur, SHEET_SHOWN);
   sheet_request_clear();
+  // Whatever changed the image in this pass is one step to undo.
+  undo_observe();
   // The screen selector stays above the table it shows. Only the selector:
   // a screen chosen in the Screen menu would go under the dimmed old one.
   if (selector_shown() && is_table(cur) && sheet_at(SHEET_SCREEN_MENU)->window &&

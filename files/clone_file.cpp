@@ -170,14 +170,17 @@ int16_t icf_read(const char* name, CloneImage& target, int16_t mode, int16_t* re
   const Document& doc = document();
   uint8_t seen[REFERENCE_MAP_SIZE] = {};
   const bool is_reference = &target == doc.reference;
+  // Any other image (a file to compare with) leaves the document alone.
+  const bool is_main = &target == doc.main;
+  const CloneImage before = target;
   platform::DosStream* stream = nullptr;
   int16_t result = 0;
 
   if (is_reference) {
     enter_dir(program_dir());
   } else {
-    std::memcpy(doc.saved, doc.main, sizeof(CloneImage));
-    std::memset(doc.main->radio_memory, 0, RADIO_MEMORY_SIZE);
+    if (is_main) std::memcpy(doc.saved, doc.main, sizeof(CloneImage));
+    std::memset(target.radio_memory, 0, RADIO_MEMORY_SIZE);
   }
 
   if (file_missing(name) != 0) {
@@ -218,7 +221,8 @@ int16_t icf_read(const char* name, CloneImage& target, int16_t mode, int16_t* re
 
   if (stream != nullptr) platform::dos().close(stream);
   if (result != 0 && !is_reference) {
-    std::memcpy(doc.main, doc.saved, sizeof(CloneImage));
+    if (is_main) std::memcpy(doc.main, doc.saved, sizeof(CloneImage));
+    else target = before;
     read_initial_image();
   }
   return result;

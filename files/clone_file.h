@@ -53,12 +53,14 @@ struct CloneInfo {
 
 // Reads a clone data file (mode 1) or exchange file (mode 0) into the
 // document's main image, or the initial image file into its reference
-// image. What a data or exchange file gave is normalised by the band rules
-// of the settings. Returns the result bits, 0 for success; any failure
-// leaves the main image as it was. When the file begins with an error
-// report (ICF_ERROR_REPORT; for a clone data file its header check fails
-// first), its code (as CloneInfo::report_code) goes to `report_code` unless
-// that is null; otherwise `report_code` is left as it was.
+// image; a data file read into any other image (one to compare with)
+// leaves the document's images alone. What a data or exchange file gave
+// is normalised by the band rules of the settings. Returns the result
+// bits, 0 for success; any failure leaves the target as it was. When the
+// file begins with an error report (ICF_ERROR_REPORT; for a clone data
+// file its header check fails first), its code (as CloneInfo::report_code)
+// goes to `report_code` unless that is null; otherwise `report_code` is
+// left as it was.
 int16_t icf_read(const char* name, CloneImage& target, int16_t mode, int16_t* report_code);
 // Normalises `source` (by the band rules of the settings) and writes it; 0
 // or 1. The file it replaces is kept until the new one is completely

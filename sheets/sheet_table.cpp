@@ -18,10 +18,10 @@
 // 6 menu bar, 7 centred question box.
 const SheetTemplate sheet_templates[SHEET_COUNT] = {
     /* 0 */ {KIND_MENU_BAR, 1, 1, 0, 6, {22, 23, 24, 25, 26, 27, -32, 0}},
-    /* 1 */ {KIND_LIST, 1, 7, 0, 0, {28, 0}},
+    /* 1 */ {KIND_LIST, 1, 8, 0, 0, {28, 0}},
     /* 2 */ {KIND_LIST, 1, 2, 0, 0, {29, 0}},
     /* 3 */ {KIND_LIST, 1, 3, 0, 0, {30, 0}},
-    /* 4 */ {KIND_LIST, 1, 2, 0, 0, {31, 0}},
+    /* 4 */ {KIND_LIST, 1, 3, 0, 0, {31, 0}},
     /* 5 */ {KIND_LIST, 1, 1, 0, 0, {32, 0}},
     /* 6 */ {KIND_LIST, 1, 3, 0, 0, {33, 0}},
     // The channel panes get their columns when they are built.
@@ -279,12 +279,11 @@ bool sheet_build(Sheet* sheet) {
     section = keys::mode_labels;
   } else if (number == SHEET_FILE_LINE) {
     // Name the File menu entry that opened the line.
-    char* entry = scratch_text() + 32;
-    entry[0] = '\0';
+    char entry[SCRATCH_TEXT_SIZE - 32] = "";
     const Sheet* menu = sheet_at(SHEET_FILE_MENU);
     if (menu->window) {
       const int16_t n =
-          static_cast<int16_t>(std::min<int>(menu->window->width, SCRATCH_TEXT_SIZE - 32 - 1));
+          static_cast<int16_t>(std::min<int>(menu->window->width, sizeof entry - 1));
       window_read_text(menu->window, 0, menu->cur_row, n, entry);
       trim_text(entry);
     }

@@ -107,6 +107,15 @@ inline constexpr char ask_insert[] = "Achins";
 inline constexpr char ask_delete[] = "Achdel";
 inline constexpr char ask_blank[] = "Achinh";
 inline constexpr char ask_exit[] = "Aexit";
+// Undo and redo: what was undone or redone, and the words that name a
+// channel's field (line 0, one at-sign field per field, "%d" the channel)
+// and further changes of the same step (line 1, "%d" their number), a
+// whole channel (line 2) and channels from one to another (line 3).
+inline constexpr char msg_undone[] = "Rundo";
+inline constexpr char msg_redone[] = "Rredo";
+inline constexpr char msg_nothing_to_undo[] = "Rundo0";
+inline constexpr char msg_nothing_to_redo[] = "Rredo0";
+inline constexpr char undo_words[] = "Sundo";
 // Menus.
 inline constexpr char menu_bar[] = "m_top";
 inline constexpr char menu_bar_shortcuts[] = "sc_top";
@@ -138,6 +147,10 @@ inline constexpr char identity_other_revision[] = "Rdifrev";
 inline constexpr char ask_load_file[] = "Aload";
 inline constexpr char ask_save_file[] = "Asave";
 inline constexpr char ask_delete_file[] = "Adel";
+// Comparing the image with a file.
+inline constexpr char compare_title[] = "Ecmp";
+inline constexpr char compare_equal[] = "Rsame";
+inline constexpr char compare_none[] = "Rnocmp";
 // Printing, setup and the command shell.
 inline constexpr char printing[] = "Anprn";
 inline constexpr char print_failed[] = "Rprterr";
@@ -226,6 +239,7 @@ inline constexpr ResourceKey resource_keys[] = {
     {"T003", KeyForm::heading},
     {"T004", KeyForm::heading},
     {keys::diff_words, KeyForm::list},
+    {keys::undo_words, KeyForm::value},
     // Key-help panels.
     {"KM000", KeyForm::keyhelp},
     {"KM001", KeyForm::keyhelp},
@@ -260,9 +274,16 @@ inline constexpr ResourceKey resource_keys[] = {
     {keys::rescued, KeyForm::message},
     {"Rchinh", KeyForm::message},
     {"Redge", KeyForm::message},
+    {keys::msg_undone, KeyForm::message},
+    {keys::msg_redone, KeyForm::message},
+    {keys::msg_nothing_to_undo, KeyForm::message},
+    {keys::msg_nothing_to_redo, KeyForm::message},
     {keys::msg_freq_rule_25, KeyForm::message},
     {keys::msg_freq_rule_833, KeyForm::message},
     {keys::msg_designator_rule, KeyForm::message},
+    {keys::compare_equal, KeyForm::message},
+    {keys::compare_none, KeyForm::message},
+    {keys::compare_title, KeyForm::box},
     {keys::print_failed, KeyForm::message},
     {keys::shell_failed, KeyForm::message},
     {keys::no_memory_to_start, KeyForm::message},

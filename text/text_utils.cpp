@@ -62,6 +62,28 @@ void format_numbers(char* out, size_t size, const char* format, const int32_t* v
   out[n] = '\0';
 }
 
+void format_text(char* out, size_t size, const char* format, const char* text) {
+  if (out == nullptr || size == 0) return;
+  size_t n = 0;
+  const auto put = [&](char c) {
+    if (n + 1 < size) out[n++] = c;
+  };
+  bool used = false;
+  for (const char* p = format ? format : ""; *p != '\0'; ++p) {
+    if (p[0] == '%' && p[1] == '%') {
+      put('%');
+      ++p;
+    } else if (p[0] == '%' && p[1] == 's' && !used) {
+      for (const char* t = text ? text : ""; *t != '\0'; ++t) put(*t);
+      used = true;
+      ++p;
+    } else {
+      put(*p);
+    }
+  }
+  out[n] = '\0';
+}
+
 char* escape_backquotes(char* destination, size_t size, const char* text) {
   if (destination == nullptr || size == 0) return destination;
   size_t out = 0;

@@ -16,6 +16,9 @@ bool copy_text_fitting(char* out, size_t size, const char* text);
 // `count` values (0 once they run out) and "%%" by "%"; anything else is
 // copied as it stands. The text is cut to fit.
 void format_numbers(char* out, size_t size, const char* format, const int32_t* values, int count);
+// The format (resource text) with its first "%s" replaced by the text and
+// "%%" by "%"; anything else is copied as it stands. The text is cut to fit.
+void format_text(char* out, size_t size, const char* format, const char* text);
 // Copies `text` into `destination` (at most size - 1 characters and the
 // terminator), every backquote written twice, so that user data shows as
 // it is instead of being read as attribute codes. A backquote pair is never

@@ -5,9 +5,9 @@ import unittest
 
 from editor_support import Editor, resources_with
 
-LONG_PRINT_MENU = b" `eT`Zhis view extra long@ `eA`Zll views\r\n"
+LONG_PRINT_MENU = b" `eT`Zhis view extra long@ `eA`Zll views@ `eC`Zomparison\r\n"
 LONG_FILE_MENU = (b" `eL`Zoad a file and leave@ `eS`Zave@ `eD`Zelete@ `eE`Zxport CSV@ `eI`Zmport CSV@"
-                  b" S`eh`Zell@ E`ex`Zit\r\n")
+                  b" `eC`Zompare@ S`eh`Zell@ E`ex`Zit\r\n")
 
 
 class LongMenuEntries(unittest.TestCase):
@@ -37,15 +37,17 @@ class LongMenuEntries(unittest.TestCase):
     def test_print_menu_entry_longer_than_the_menu(self):
         t = self.open_menu(resources_with("m_t_prn", LONG_PRINT_MENU), "Alt+P", " This view")
         rows = self.menu_rows(t, " This view")
-        self.assertEqual(len(rows), 2, rows)
+        self.assertEqual(len(rows), 3, rows)
         self.assertTrue(" This view extra long".startswith(rows[0].rstrip()), rows)
-        self.assertEqual(rows[1].rstrip(), " All views", "the next entry as it was")
+        self.assertEqual([r.rstrip() for r in rows[1:]], [" All views", " Comparison"],
+                         "the next entries as they were")
 
     def test_file_menu_entry_longer_than_the_menu(self):
         t = self.open_menu(resources_with("m_t_fil", LONG_FILE_MENU), "Alt+F", " Load a")
         rows = self.menu_rows(t, " Load a")
         self.assertEqual([r.rstrip() for r in rows[1:]],
-                         [" Save", " Delete", " Export CSV", " Import CSV", " Shell", " Exit"],
+                         [" Save", " Delete", " Export CSV", " Import CSV", " Compare", " Shell",
+                          " Exit"],
                          "the entries below as they were")
 
 

@@ -122,12 +122,12 @@ class EditorTest : public ::testing::Test {
     disk.write("KP5730/KP5730.OVL", resources);
     disk.write("KP5730/KP5730IN.ICF", shipped("KP5730IN.ICF"));
     platform::set_device_error_handler(critical_error_handler);
+    document_reset();
     allocate_shared_buffers();
     start_dir_reread();
     data_dir_reread();
     program_dir_reread();
     program_drive_dir_set(program_dir());
-    document_forget_file();
     handler_stack_reset();
     sheets_reset_state();
     prompts_reset();

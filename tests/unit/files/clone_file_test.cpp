@@ -420,6 +420,36 @@ TEST_F(FileTest, AReadErrorIsAFailedLoad) {
   EXPECT_EQ(icf_read("GOOD.ICF", *document().main, 1, nullptr), 0);
 }
 
+TEST_F(FileTest, ReadingAnotherImageLeavesTheDocumentAlone) {
+  folder->write("GOOD.ICF", file());
+  edit_main_image();
+  const CloneImage main_before = *document().main;
+  const CloneImage saved_before = *document().saved;
+  CloneImage other;
+  std::memset(&other, 0x5A, sizeof other);
+  const CloneImage other_before = other;
+  auto document_unchanged = [&] {
+    EXPECT_EQ(std::memcmp(document().main, &main_before, sizeof main_before), 0);
+    EXPECT_EQ(std::memcmp(document().saved, &saved_before, sizeof saved_before), 0);
+  };
+
+  ASSERT_EQ(icf_read("GOOD.ICF", other, ICF_MODE_CLONE, nullptr), 0);
+  document_unchanged();
+  ASSERT_EQ(icf_read("GOOD.ICF", *document().main, ICF_MODE_CLONE, nullptr), 0);
+  EXPECT_EQ(std::memcmp(document().main->radio_memory, other.radio_memory, RADIO_MEMORY_SIZE), 0)
+      << "read as a load reads it";
+
+  *document().main = main_before;
+  *document().saved = saved_before;
+  other = other_before;
+  folder->write("BAD.ICF", file().substr(0, 30));
+  for (const char* name : {"BAD.ICF", "NONE.ICF"}) {
+    EXPECT_NE(icf_read(name, other, ICF_MODE_CLONE, nullptr), 0);
+    EXPECT_EQ(std::memcmp(&other, &other_before, sizeof other), 0) << name;
+    document_unchanged();
+  }
+}
+
 TEST_F(FileTest, LoadsGoOnWhenTheInitialImageFileIsGone) {
   const CloneImage reference_before = *document().reference;
   folder->write("GOOD.ICF", file());

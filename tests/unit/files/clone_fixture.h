@@ -83,6 +83,8 @@ inline Folder& setup(bool load = true) {
   folder->write("KP5730.OVL", RESOURCES);
   folder->write("KP5730IN.ICF", shipped_initial_image());
   platform::set_device_error_handler(critical_error_handler);
+  document_reset();
+  clone_files_reset();
   allocate_shared_buffers();
   handler_stack_reset();
   start_dir_reread();

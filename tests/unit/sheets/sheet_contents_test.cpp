@@ -30,9 +30,9 @@ const Move kMoves[] = {
     {"up from the first row stops", 7, 0, 0, 0, 0, -1, 0, 0, -1},
     // Mode table: -16, 6.
     {"left onto the leading gap turns back", 9, 1, 4, 0, 0, 4, 1, 4, -1},
-    // File menu: 7 rows, wrapping.
-    {"down from the last row wraps", 1, 0, 6, 0, 0, 7, 0, 0, -1},
-    {"up from the first row wraps", 1, 0, 0, 0, 0, -1, 0, 6, -1},
+    // File menu: 8 rows, wrapping.
+    {"down from the last row wraps", 1, 0, 7, 0, 0, 8, 0, 0, -1},
+    {"up from the first row wraps", 1, 0, 0, 0, 0, -1, 0, 7, -1},
     // File list: 100 rows, 14 visible.
     {"down past the view keeps one more row", 12, 0, 13, 0, 0, 14, 0, 14, 2},
     {"up past the view keeps one more row", 12, 0, 10, 10, 0, 9, 0, 9, 8},

@@ -16,10 +16,10 @@ struct Geometry {
 // clang-format off
 const Geometry kStartupGeometry[] = {
     {0, 0, 0, 80, 1, false, false, false, false},
-    {1, 1, 2, 12, 7, false, false, false, false},
+    {1, 1, 2, 12, 8, false, false, false, false},
     {2, 8, 2, 16, 2, false, false, false, false},
     {3, 17, 2, 15, 3, false, false, false, false},
-    {4, 25, 2, 11, 2, false, false, false, false},
+    {4, 25, 2, 13, 3, false, false, false, false},
     {5, 33, 2, 10, 1, false, false, false, false},
     {6, 41, 2, 26, 3, false, false, false, false},
     {7, 7, 8, 32, 10, true, false, true, true},
@@ -326,7 +326,7 @@ TEST_F(SheetTable, RequeuedSheetStartsOverAndAFifthWaitsForASlot) {
   while (sheet_refresh_step(nullptr, 0) == 0 && steps < 100) ++steps;
   // Sheet 7 does all of its rows once more from the restart.
   EXPECT_EQ(rows_rendered(7).size(), 10u);
-  EXPECT_EQ(rows_rendered(1).size(), 7u);
+  EXPECT_EQ(rows_rendered(1).size(), 8u);
 }
 
 TEST_F(SheetTable, SheetClosedWhileQueuedIsDropped) {

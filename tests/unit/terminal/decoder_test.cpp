@@ -109,6 +109,11 @@ const Row rows[] = {
     {"kitty", "\x1b[97:65;2;65u", 0x1E41, S}, {"kitty", "\x1b[1;2A", 0x4800, S},
     {"kitty", "\x1b[1;2:2A", 0x4800, S},  {"kitty", "\x1b[57419u", 0x4800, 0},
     {"kitty", "\x1b[57400;;49u", 0x0231, 0},
+    // Undo and redo, as each terminal sends them
+    {"any", "\x1a", 0x2C1A, C},          {"any", "\x19", 0x1519, C},
+    {"kitty", "\x1b[122;5u", 0x2C1A, C}, {"kitty", "\x1b[121;5u", 0x1519, C},
+    {"kitty", "\x1b[127;3u", 0x0E00, A}, {"xterm", "\x1b[27;5;122~", 0x2C1A, C},
+    {"tmux", "\x1b[27;3;127~", 0x0E00, A},
 };
 
 }  // namespace

@@ -217,9 +217,9 @@ TEST(ResourceFile, MenusFitTheirColumnsAndHaveOneShortcutPerRow) {
   };
   const Menu menus[] = {
       {"m_top", "sc_top", {7, 9, 8, 8, 8, 8}, 6},
-      {"m_t_fil", "sc_file", {12}, 7},
+      {"m_t_fil", "sc_file", {12}, 8},
       {"m_t_cl", "sc_clone", {15}, 3},
-      {"m_t_prn", "sc_print", {11}, 2},
+      {"m_t_prn", "sc_print", {13}, 3},
       {"m_t_md", nullptr, {10}, 1},
       {"m_t_su", "sc_setup", {26}, 3},
   };
