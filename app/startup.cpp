@@ -73,16 +73,15 @@ int32_t leading_number(const char* text, const char** end = nullptr) {
   fatal_error(message, 1);
 }
 
-// Step 5: the program's directory as "X:\DIR\" in scratch_text; false when
-// the program's own path cannot be told.
-bool program_directory_text() {
-  char* text = scratch_text();
+// Step 5: the program's directory as "X:\DIR\" in `text` (`size` bytes, more
+// than PROGRAM_PATH_MAX); false when the program's own path cannot be told.
+bool program_directory_text(char* text, size_t size) {
   const platform::ProgramPlace place = platform::process().program_path(text, PROGRAM_PATH_MAX + 1);
   if (place == platform::ProgramPlace::on_no_drive) program_folder_on_no_drive(text);
   if (place != platform::ProgramPlace::found) return false;
   if (text[0] == '\\') {
     const size_t length = std::strlen(text);
-    if (length + 3 > SCRATCH_TEXT_SIZE) return false;
+    if (length + 3 > size) return false;
     std::memmove(text + 2, text, length + 1);
     text[0] = static_cast<char>('A' - 1 + start_dir().drive);
     text[1] = ':';
@@ -105,8 +104,9 @@ uint16_t refresh_delay_digit() {
 // Steps 5 and 6. A program path that gives no directory leaves the start
 // directory as the program's.
 void enter_program_dir() {
+  char text[SCRATCH_TEXT_SIZE];
   DirRecord found{};
-  if (program_directory_text() && dir_from_path(found, scratch_text()))
+  if (program_directory_text(text, sizeof text) && dir_from_path(found, text))
     program_dir_set(found);
   else
     program_dir_set(start_dir());
@@ -119,9 +119,10 @@ void enter_program_dir() {
 // Step 22: "columns,rows"; without a comma only the columns count, and
 // any number of rows will do.
 DisplaySize display_minimum() {
-  copy_text_fitting(scratch_text(), SCRATCH_TEXT_SIZE, text_line(keys::min_display));
-  const char* comma = std::strchr(scratch_text(), ',');
-  return {leading_number(scratch_text()), comma != nullptr ? leading_number(comma + 1) : 0};
+  char text[SCRATCH_TEXT_SIZE];
+  copy_text_fitting(text, sizeof text, text_line(keys::min_display));
+  const char* comma = std::strchr(text, ',');
+  return {leading_number(text), comma != nullptr ? leading_number(comma + 1) : 0};
 }
 
 bool display_below_minimum() {
@@ -194,7 +195,7 @@ void root_handler() {
 }
 
 int kp5730_main(int argc, char** argv) {
-  // 1, 2: Ctrl-C ignored; device errors only set disk_error_flag.
+  // 1, 2: Ctrl-C ignored; device errors only set the disk-error flag.
   std::signal(SIGINT, ignore_interrupt);
   platform::set_device_error_handler(critical_error_handler);
   // 3

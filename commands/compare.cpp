@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "commands/file_line.h"
 #include "commands/load_save.h"
 #include "commands/print.h"
 #include "commands/screen_handler.h"
@@ -15,6 +16,7 @@
 #include "screen/windows.h"
 #include "sheets/prompts.h"
 #include "text/directories.h"
+#include "commands/file_line.h"
 #include "text/dos_path.h"
 #include "text/resource_keys.h"
 #include "text/text_fields.h"
@@ -103,9 +105,9 @@ void make_lists(const char* path) {
 void compare_command() {
   show_message(text_line(keys::file_wait));
   repaint_screen();
-  enter_dir(data_dir);
-  const int16_t result = icf_read(target_file_name, other, ICF_MODE_CLONE, nullptr);
-  enter_dir(data_dir);
+  enter_dir(data_dir());
+  const int16_t result = icf_read(file_target(), other, ICF_MODE_CLONE, nullptr);
+  enter_dir(data_dir());
   if (result != 0) {
     load_error_message(result);
     return;
@@ -117,8 +119,8 @@ void compare_command() {
     return;
   }
   char path[DOS_PATH_SIZE + FILE_NAME_SIZE];
-  if (!full_path(data_dir, target_file_name, path, sizeof path))
-    copy_limited(path, sizeof path, target_file_name, FILE_NAME_SIZE - 1);
+  if (!full_path(data_dir(), file_target(), path, sizeof path))
+    copy_limited(path, sizeof path, file_target(), FILE_NAME_SIZE - 1);
   make_lists(path);
   state.done = true;
   show_message("");

@@ -240,8 +240,9 @@ void version_run() {
     case PanelPhase::draw:
       if (p.version_window) {
         set_text_attr(p.version_window->attr);
-        literal_percent(scratch_text(), SCRATCH_TEXT_SIZE, text_line(keys::version));
-        window_put_at(p.version_window, 0, 0, scratch_text());
+        char version[SCRATCH_TEXT_SIZE];
+        literal_percent(version, sizeof version, text_line(keys::version));
+        window_put_at(p.version_window, 0, 0, version);
         char stored[COMMENT_SIZE + 1];
         std::memcpy(stored, p.version_watched.comment, COMMENT_SIZE);
         stored[COMMENT_SIZE] = '\0';

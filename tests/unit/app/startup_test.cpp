@@ -122,6 +122,7 @@ class Startup : public ::testing::Test {
   void TearDown() override { EXPECT_FALSE(keyboard.gave_up) << "Alt+F4 did not end the editor"; }
 
   void SetUp() override {
+    window_engine_reset();   // each run starts before the screen exists
     keyboard.clock = &fake.clock;
     platform::Services s;
     s.keyboard = &keyboard;

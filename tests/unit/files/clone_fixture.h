@@ -78,8 +78,9 @@ struct Folder {
 // Sets up the program folder and (unless told not to) loads the start
 // image. Settings: band plan 0, 25 kHz spacing, edges not settable.
 inline Folder& setup(bool load = true) {
-  static Folder* folder = nullptr;
-  if (folder == nullptr) folder = new Folder;
+  // One folder a process, removed at exit with the object.
+  static Folder the_folder;
+  Folder* folder = &the_folder;
   folder->write("KP5730.OVL", RESOURCES);
   folder->write("KP5730IN.ICF", shipped_initial_image());
   platform::set_device_error_handler(critical_error_handler);
