@@ -9,6 +9,7 @@
 #include "files/options.h"
 #include "files/settings.h"
 #include "app/shared_buffers.h"
+#include "commands/commands_layer.h"
 #include "commands/dispatcher.h"
 #include "commands/file_line.h"
 #include "commands/menus.h"
@@ -44,6 +45,8 @@ enum class RootPhase : int16_t { first_screen, start_handlers, finished };
 struct AppState {
   RootPhase root_phase = RootPhase::first_screen;
   CommandLine command_line;
+  // What the last start-up did, for shut-down to undo.
+  StartOptions started;
 };
 
 AppState app;
@@ -73,7 +76,7 @@ int32_t leading_number(const char* text, const char** end = nullptr) {
   fatal_error(message, 1);
 }
 
-// Step 5: the program's directory as "X:\DIR\" in `text` (`size` bytes, more
+// The program's directory as "X:\DIR\" in `text` (`size` bytes, more
 // than PROGRAM_PATH_MAX); false when the program's own path cannot be told.
 bool program_directory_text(char* text, size_t size) {
   const platform::ProgramPlace place = platform::process().program_path(text, PROGRAM_PATH_MAX + 1);
@@ -91,7 +94,7 @@ bool program_directory_text(char* text, size_t size) {
 }
 
 
-// Step 14: one digit; anything else is taken as the nearest digit.
+// The refresh delay: one digit; anything else is taken as the nearest digit.
 uint16_t refresh_delay_digit() {
   const char c = text_line(keys::refresh_delay)[0];
   if (c < '0') return 0;
@@ -101,8 +104,8 @@ uint16_t refresh_delay_digit() {
 
 }  // namespace
 
-// Steps 5 and 6. A program path that gives no directory leaves the start
-// directory as the program's.
+// A program path that gives no directory leaves the start directory as
+// the program's.
 void enter_program_dir() {
   char text[SCRATCH_TEXT_SIZE];
   DirRecord found{};
@@ -116,8 +119,8 @@ void enter_program_dir() {
   program_dir_reread();
 }
 
-// Step 22: "columns,rows"; without a comma only the columns count, and
-// any number of rows will do.
+// "columns,rows"; without a comma only the columns count, and any number
+// of rows will do.
 DisplaySize display_minimum() {
   char text[SCRATCH_TEXT_SIZE];
   copy_text_fitting(text, sizeof text, text_line(keys::min_display));
@@ -143,22 +146,6 @@ void display_size_notice() {
   put_text(text);
 }
 
-void shutdown() {
-  set_cursor_pos(0, 0);
-  flush_keys();
-  // No write when the file already holds these settings: its date stays.
-  Settings on_disk{};
-  if (read_settings_file(on_disk) < sizeof on_disk ||
-      std::memcmp(&on_disk, &settings(), sizeof on_disk) != 0) {
-    write_settings();
-  }
-  options_save_if_changed();
-  enter_dir(program_drive_dir());
-  enter_dir(start_dir());
-  close_text_resources();
-  set_cursor_type(1);
-  platform::terminal().restore();
-}
 
 }  // namespace
 
@@ -194,57 +181,71 @@ void root_handler() {
   }
 }
 
-int kp5730_main(int argc, char** argv) {
-  // 1, 2: Ctrl-C ignored; device errors only set the disk-error flag.
-  std::signal(SIGINT, ignore_interrupt);
-  platform::set_device_error_handler(critical_error_handler);
-  // 3
-  allocate_shared_buffers();
-  // 4
+namespace {
+
+// The steps of start-up and shut-down, in the order they run.
+
+void ignore_interrupts() { std::signal(SIGINT, ignore_interrupt); }
+
+// The folders the editor was started in and from; the program's own
+// folder becomes current.
+void find_directories() {
   start_dir_reread();
   data_dir_reread();
-  // 5, 6
   enter_program_dir();
   // A save or settings write killed before left its new file here.
   platform::dos().remove_abandoned_files();
-  // 7
+}
+
+// The data folder and the file the arguments name go to the document.
+void read_command_line(int argc, char** argv) {
   app.command_line = parse_command_line(argc, argv);
   apply_command_line(app.command_line);
-  // 8
+}
+
+// No handler, sheet, prompt or file list is left from before.
+void clear_handlers_and_sheets() {
   handler_stack_reset();
   sheets_reset_state();
   prompts_reset();
   file_selector_reset();
-  // 9
-  open_text_resources();
-  // 10, 11
+}
+
+// The settings file (the port option applied) or the defaults of colour
+// scheme 0, the editor's options, and the colours they remap.
+void load_settings() {
   settings_load_at_start(app.command_line.port);
   options_load();
   screen_set_remap(settings().fg_remap, settings().bg_remap);
-  // 12
-  link_set_clone_memory(leading_number(text_line(keys::clone_memory)));
-  // 13
-  screen_init();
-  // 14
-  screen_set_refresh_delay(refresh_delay_digit());
-  // 15: sheets 0 to 12, sheet 8 linked right of sheet 7.
+}
+
+void take_clone_memory() { link_set_clone_memory(leading_number(text_line(keys::clone_memory))); }
+
+void take_refresh_delay() { screen_set_refresh_delay(refresh_delay_digit()); }
+
+// The sheets every screen is made of, the right pane linked to the left one.
+void define_sheets() {
   sheets_define_startup();
   sheets_set_cell_renderer(cell_text);
-  // 16, 17: the model code and revision; the initial image into the
-  // reference image, copied into the main image and normalised.
+}
+
+// The model code and revision; the initial image into the reference
+// image, copied into the main image and normalised.
+void load_first_image() {
   load_start_image();
   after_image_replaced();
-  // An end from outside from here on rescues unsaved changes.
-  platform::set_abrupt_end_handler(rescue_unsaved_image);
-  // 18
+}
+
+// The cursor hidden, the display and the keyboard buffer emptied.
+void prepare_display() {
   set_cursor_type(0);
   clear_display();
   flush_keys();
-  // 19
-  sheets_reset();
-  // 20
-  repaint_screen();
-  // 21
+}
+
+// The handlers of a run start afresh; the root handler hands over to the
+// screen handler and the panels in its first passes.
+void start_handlers() {
   root_handler_reset();
   screen_handler_start(app.command_line.auto_read, app.command_line.problem_key);
   text_entry_reset();
@@ -253,16 +254,97 @@ int kp5730_main(int argc, char** argv) {
   help_menu_reset();
   rescue_reset();
   handler_push(root_handler);
-  // 22, 23
-  if (display_below_minimum()) {
-    clear_display();
-    put_text("*Err: Display mode is too small.");
-    display_size_notice();
-  } else {
-    while (handler_count() > 0) main_loop_step();
-    repaint_screen();
-    clear_display();
+}
+
+// The editor needs the size "Bmindsp" names; on a smaller display it
+// says so and does not run.
+bool display_large_enough() {
+  if (!display_below_minimum()) return true;
+  clear_display();
+  put_text("*Err: Display mode is too small.");
+  display_size_notice();
+  return false;
+}
+
+// No write when the file already holds these settings: its date stays.
+void save_settings() {
+  Settings on_disk{};
+  if (read_settings_file(on_disk) < sizeof on_disk ||
+      std::memcmp(&on_disk, &settings(), sizeof on_disk) != 0) {
+    write_settings();
   }
-  shutdown();
+  options_save_if_changed();
+}
+
+// Where the editor was started: the program drive's folder, then the
+// start folder, current again.
+void restore_directories() {
+  enter_dir(program_drive_dir());
+  enter_dir(start_dir());
+}
+
+}  // namespace
+
+bool start_up(const StartOptions& options) {
+  app.started = options;
+  app.started.argc = 0;
+  app.started.argv = nullptr;
+  if (options.ignore_interrupt) ignore_interrupts();
+  // Device errors only set the disk-error flag.
+  platform::set_device_error_handler(critical_error_handler);
+  allocate_shared_buffers();
+  if (options.directories) find_directories();
+  read_command_line(options.argc, options.argv);
+  clear_handlers_and_sheets();
+  if (options.text) {
+    open_text_resources();
+    if (options.settings) load_settings();
+    take_clone_memory();
+  }
+  if (options.screen) {
+    screen_init();
+    if (options.text) take_refresh_delay();
+  }
+  if (options.sheets) define_sheets();
+  if (options.start_image) load_first_image();
+  // An end from outside from here on rescues unsaved changes.
+  platform::set_abrupt_end_handler(rescue_unsaved_image);
+  if (options.screen) prepare_display();
+  if (options.sheets) sheets_reset();
+  if (options.screen) repaint_screen();
+  if (!options.root_handler) return true;
+  start_handlers();
+  return display_large_enough();
+}
+
+void run() {
+  while (handler_count() > 0) main_loop_step();
+  repaint_screen();
+  clear_display();
+}
+
+void shut_down(const StopOptions& stop) {
+  set_cursor_pos(0, 0);
+  flush_keys();
+  if (app.started.text && app.started.settings) save_settings();
+  if (app.started.directories) restore_directories();
+  close_text_resources();
+  set_cursor_type(1);
+  platform::terminal().restore();
+  if (!stop.keep_state) reset_app_layer();
+}
+
+void reset_app_layer() {
+  reset_commands_layer();
+  app = AppState{};
+}
+
+int kp5730_main(int argc, char** argv) {
+  StartOptions options;
+  options.argc = argc;
+  options.argv = argv;
+  if (start_up(options)) run();
+  // The process ends next; until then what the run left can be read.
+  shut_down({.keep_state = true});
   return 0;
 }

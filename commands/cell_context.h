@@ -6,13 +6,13 @@
 #include <cstdint>
 
 #include "image/clone_image.h"
-
-struct Sheet;
+#include "sheets/sheet_contents.h"
+#include "sheets/sheet_table.h"
 
 struct CellContext {
   Sheet* sheet;
-  int16_t sheet_no;
-  int16_t kind;       // a branch may change it (blank channels, help of band edges)
+  SheetId sheet_no;
+  ColumnKind kind;    // a branch may change it (blank channels, help of band edges)
   int16_t row;
   uint16_t key;       // a branch may use it up (set it to 0)
   char* text;

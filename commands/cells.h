@@ -19,6 +19,7 @@ uint8_t flag_cell(char* text, size_t size, const char* section, int16_t kind, in
 // On while the print job renders the tables: the printout keeps
 // frequencies.
 void cells_set_for_printout(bool on);
+void channel_cells_reset();
 // Whether channel frequency cells show and take airband designators.
 bool designators_shown();
 // false, with the rule the typed frequency breaks shown, when the radio

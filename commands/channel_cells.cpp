@@ -40,6 +40,7 @@ ChannelCellsState state;
 }  // namespace
 
 void cells_set_for_printout(bool on) { state.for_printout = on; }
+void channel_cells_reset() { state = ChannelCellsState{}; }
 
 bool designators_shown() { return options().show_designators && !state.for_printout; }
 
@@ -50,7 +51,7 @@ bool typed_frequency_taken(const char* typed) {
 }
 
 void blank_channel_rule(CellContext& c) {
-  const int width = column_kind(c.kind).width;
+  const int width = column_geometry(c.kind).width;
   size_t n = 0;
   auto put = [&](char ch) {
     if (n + 1 < c.size) c.text[n++] = ch;
@@ -64,8 +65,9 @@ void blank_channel_rule(CellContext& c) {
   put('Z');
   c.text[n] = '\0';
 
-  if (!((c.kind == 1 && c.key != 0) || c.key == KEY_F1)) c.kind = 0;
-  if (c.kind != 1 && (c.key == KEY_ENTER || c.key == KEY_SPACE || c.key == KEY_BACKSPACE))
+  const bool frequency = c.kind == ColumnKind::channel_freq;
+  if (!((frequency && c.key != 0) || c.key == KEY_F1)) c.kind = ColumnKind::none;
+  if (c.kind != ColumnKind::channel_freq && (c.key == KEY_ENTER || c.key == KEY_SPACE || c.key == KEY_BACKSPACE))
     show_message(text_line(keys::msg_blank));
 }
 
@@ -139,7 +141,7 @@ void name_cell(CellContext& c) {
 }
 
 void flag_kind_cell(CellContext& c) {
-  if (c.kind == 3)
+  if (c.kind == ColumnKind::channel_tinh)
     c.view.tinh = flag_cell(c.text, c.size, keys::choices_tinh, c.ch_kind, c.ch_index, 1,
                                   c.view.tinh, 2, c.changed, c.key);
   else

@@ -11,7 +11,7 @@ namespace {
 
 // The position a question was asked for; the answer acts on it.
 struct ChannelCommandsState {
-  int16_t asked_pane = 0;
+  ChannelPane asked_pane = ChannelPane::none;
   int16_t asked_row = 0;
 };
 
@@ -21,7 +21,7 @@ void insert_here() {
   channel_insert(*document().main, state.asked_pane, state.asked_row);
   sheets_queue_all();
   show_message(" Insert CH");
-  sheet_queue_refresh(sheet_at(state.asked_pane));
+  sheet_queue_refresh(sheet_at(sheet_of_pane(state.asked_pane)));
 }
 
 void delete_here() {
@@ -34,14 +34,32 @@ void nothing() {}
 
 // The question box's parent is the pane the question was asked on.
 void make_blank_here() {
-  const Sheet* pane = sheet_at(SHEET_QUESTION)->parent;
+  const Sheet* pane = sheet_at(SheetId::question)->parent;
   if (!pane) return;
-  channel_make_blank(*document().main, sheet_number(pane), pane->cur_row);
+  channel_make_blank(*document().main, channel_pane_of(sheet_number(pane)), pane->cur_row);
 }
 
 }  // namespace
 
-void insert_command(int16_t pane, int16_t row) {
+void channel_commands_reset() { state = ChannelCommandsState{}; }
+
+ChannelPane channel_pane_of(SheetId sheet) {
+  switch (sheet) {
+    case SheetId::left_pane: return ChannelPane::low;
+    case SheetId::right_pane: return ChannelPane::high;
+    default: return ChannelPane::none;
+  }
+}
+
+SheetId sheet_of_pane(ChannelPane pane) {
+  switch (pane) {
+    case ChannelPane::low: return SheetId::left_pane;
+    case ChannelPane::high: return SheetId::right_pane;
+    default: return SheetId::none;
+  }
+}
+
+void insert_command(ChannelPane pane, int16_t row) {
   int16_t kind, index;
   channel_of_row(pane, row, kind, index);
   state = ChannelCommandsState{pane, row};
@@ -51,7 +69,7 @@ void insert_command(int16_t pane, int16_t row) {
     insert_here();
 }
 
-void delete_command(int16_t pane, int16_t row) {
+void delete_command(ChannelPane pane, int16_t row) {
   int16_t kind, index;
   channel_of_row(pane, row, kind, index);
   state = ChannelCommandsState{pane, row};

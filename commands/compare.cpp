@@ -38,12 +38,15 @@ struct ComparisonState {
 ComparisonState state;
 CloneImage other;
 
-// Appends the line and a line feed while they fit.
+// Appends the line, a blank when it goes to the box (no text touches the
+// frame) and a line feed, while they fit.
 void append_line(char* list, size_t& length, const char* line) {
   const size_t n = std::strlen(line);
-  if (length + n + 2 > LIST_SIZE) return;
+  const bool boxed = list == state.shown;
+  if (length + n + 3 > LIST_SIZE) return;
   std::memcpy(list + length, line, n);
   length += n;
+  if (boxed) list[length++] = ' ';
   list[length++] = '\n';
   list[length] = '\0';
 }
@@ -101,6 +104,11 @@ void make_lists(const char* path) {
 }
 
 }  // namespace
+
+void compare_reset() {
+  state = ComparisonState{};
+  other = CloneImage{};
+}
 
 void compare_command() {
   show_message(text_line(keys::file_wait));

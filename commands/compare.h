@@ -3,8 +3,10 @@
 // prints the last list.
 #pragma once
 
-// Runs on target_file_name in data_dir, chosen through the file selector.
+// Runs on the file line's target in data_dir, chosen through the file selector.
 void compare_command();
 // Prints the last comparison ("Rnocmp" when there was none), its
 // frequencies in MHz whatever the screen shows.
 void comparison_print();
+// No comparison made yet.
+void compare_reset();

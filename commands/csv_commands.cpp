@@ -42,9 +42,9 @@ void show_done(const char* key) {
 
 // The menus close and the channel list is current once more.
 void back_to_tables() {
-  sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-  sheet_post(root_sheet(), POST_ROOT, 0);
-  sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
+  sheets_set_kind_state(SheetKind::table, SheetState::shown);
+  sheet_post(root_sheet(), PostMode::root, SheetState::closed);
+  sheets_set_kind_state(SheetKind::list, SheetState::closed);
 }
 
 // Each listed refusal on a line of its own, and how many more there are.

@@ -19,6 +19,7 @@ DosShellState state;
 }  // namespace
 
 int16_t last_shell_error() { return state.last_error; }
+void dos_shell_reset() { state = DosShellState{}; }
 
 void dos_shell() {
   clear_display();

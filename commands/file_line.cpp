@@ -136,10 +136,10 @@ void file_chars(char* out, size_t size) {
 // Opens the file list under the name line on data_dir, the cursor on the
 // first file (not on a directory).
 void open_file_list() {
-  Sheet* list = sheet_at(SHEET_FILE_LIST);
+  Sheet* list = sheet_at(SheetId::file_list);
   list->rows = LIST_ROWS;
   list->cur_row = 0;
-  sheet_set_state(list, SHEET_ACTIVE);
+  sheet_set_state(list, SheetState::active);
   enter_dir(data_dir());
   data_dir_reread();
   if (list->window == nullptr) return;
@@ -154,7 +154,7 @@ void open_file_list() {
       break;
     }
   }
-  sheet_post(list, POST_CHILD, 2);
+  sheet_post(list, PostMode::child, SheetState::shown);
   preview_start(list, &data_dir());
 }
 
@@ -186,7 +186,7 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
     copy_limited(typed, sizeof typed, edited.text, EDIT_MAX_LEN);
   }
   if (typed[0] == EDIT_CANCELLED) {
-    sheet_post(nullptr, POST_BACK, 0);
+    sheet_post(nullptr, PostMode::back, SheetState::closed);
     return;
   }
   strip_blanks(typed);
@@ -279,7 +279,7 @@ void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t 
   file_chars(extra, sizeof extra);
   if (char_allowed(key, CHARS_ALNUM, extra) != 0) {
     keyboard_push_key(key);
-    sheet_post(nullptr, POST_BACK, 0);
+    sheet_post(nullptr, PostMode::back, SheetState::closed);
     return;
   }
   if (key != KEY_ENTER) return;
@@ -314,7 +314,7 @@ void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t 
     run_file_command();
     if (disk_error()) {
       data_dir_reread();
-      sheet_post(nullptr, POST_BACK, 0);
+      sheet_post(nullptr, PostMode::back, SheetState::closed);
     }
     return;
   }
@@ -337,7 +337,7 @@ void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t 
     }
   }
   sheet_move_cursor(sheet, 0, cursor);
-  Sheet* line = sheet_at(SHEET_FILE_LINE);
+  Sheet* line = sheet_at(SheetId::file_line);
   if (line->window != nullptr) {
     window_clear(line->window);
     sheet_queue_refresh(line);
@@ -350,7 +350,7 @@ void file_delete() {
     show_message(text_line(keys::file_undeletable));
     return;
   }
-  Sheet* list = sheet_at(SHEET_FILE_LIST);
+  Sheet* list = sheet_at(SheetId::file_list);
   if (list->window == nullptr) return;
   window_clear(list->window);
   const int16_t n = file_list_fill(list->window, data_dir(), FILE_PATTERN);
@@ -389,7 +389,7 @@ void file_line_reset() { state = FileLineState{}; }
 void open_file_selector(FileCommand command) {
   state.kept_typed[0] = '\0';
   state.command = command;
-  sheet_post(sheet_at(SHEET_FILE_LINE), POST_CHILD, 3);
+  sheet_post(sheet_at(SheetId::file_line), PostMode::child, SheetState::active);
   char* entry = state.file_entry;
   switch (command) {
     case FileCommand::save: {

@@ -17,9 +17,9 @@ namespace {
 
 // Exit answered no: back to the screen, the menus closed.
 void stay() {
-  sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
-  sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-  sheet_post(root_sheet(), POST_ROOT, 0);
+  sheets_set_kind_state(SheetKind::list, SheetState::closed);
+  sheets_set_kind_state(SheetKind::table, SheetState::shown);
+  sheet_post(root_sheet(), PostMode::root, SheetState::closed);
 }
 
 }  // namespace

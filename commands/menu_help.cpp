@@ -40,7 +40,7 @@ void help_menu_cell(CellContext& c) {
   const uint16_t key = menu_key(c.key);
   c.key = key;
   if (key == KEY_ENTER) {
-    sheet_post(root_sheet(), POST_ROOT, 0);
+    sheet_post(root_sheet(), PostMode::root, SheetState::closed);
   } else if (letter_or_digit(key)) {
     char* typed = state.typed_phrase;
     std::memmove(typed + 1, typed, PHRASE_LENGTH - 1);

@@ -38,8 +38,8 @@ void print_job(int16_t row) {
     }
   }
 
-  sheet_post(root_sheet(), POST_ROOT, 0);
-  sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
+  sheet_post(root_sheet(), PostMode::root, SheetState::closed);
+  sheets_set_kind_state(SheetKind::table, SheetState::shown);
   windows_mark_all_dirty();
   if (!ok) show_message(text_line(keys::print_failed));
 }

@@ -18,7 +18,7 @@ int16_t screen_line(int16_t r) {
   return t < 0 ? 0 : t;
 }
 
-bool is_table(const Sheet* s) { return s && s->kind == KIND_TABLE; }
+bool is_table(const Sheet* s) { return s && s->kind == SheetKind::table; }
 
 }  // namespace
 
@@ -47,14 +47,14 @@ void screen_menu_cell(CellContext& c) {
     Sheet* first = screen_first_sheet(chosen);
     sheet_move_cursor(c.sheet, c.sheet->cur_col, chosen);
     if (first && !is_table(first)) {
-      sheet_post(first, POST_ROOT, 0);
+      sheet_post(first, PostMode::root, SheetState::closed);
       sheets_close_others();
     } else if (first) {
       const int16_t d = static_cast<int16_t>(table_index(root_sheet(), screen_order()) -
                                              table_index(table_after(first), screen_order()));
-      sheet_set_state(first, SHEET_ACTIVE);
+      sheet_set_state(first, SheetState::active);
       if (d >= 0 && d < first->rows) sheet_move_cursor(first, first->cur_col, d);
-      sheet_post(first, POST_CHILD, 2);
+      sheet_post(first, PostMode::child, SheetState::shown);
     }
   }
   menu_neighbour(key);

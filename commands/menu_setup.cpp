@@ -1,4 +1,5 @@
-// The Setup menu: colour scheme, serial port and designator display.
+// The Setup menu: colour scheme, serial port, designator display and the
+// read-back check after a radio write.
 #include "files/options.h"
 #include "files/settings.h"
 #include "commands/cell_context.h"
@@ -24,6 +25,10 @@ void setup_menu_cell(CellContext& c) {
     case 2:
       popup_choice(text_line_n(keys::choices_off_on, 1), options().show_designators ? 1 : 0, -1,
                    -1, {.apply = designators_apply});
+      break;
+    case 3:
+      popup_choice(text_line_n(keys::choices_off_on, 1), options().readback_check ? 1 : 0, -1, -1,
+                   {.apply = readback_apply});
       break;
     default:
       break;

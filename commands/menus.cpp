@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int16_t KIND_MENU_BAR_FIRST = 22;
 
 int16_t shortcut_position(const char* shortcuts, uint16_t key) {
   if (key == 0 || key >= 256) return -1;
@@ -27,7 +26,17 @@ int16_t shortcut_position(const char* shortcuts, uint16_t key) {
 // Runs a box's action; unless it asked for another sheet the box closes.
 // A sheet that asked for nothing else goes back to its parent.
 void close_unless_requested() {
-  if (sheet_request().mode == 0) sheet_post(nullptr, POST_BACK, 0);
+  if (sheet_request().mode == PostMode::none) sheet_post(nullptr, PostMode::back, SheetState::closed);
+}
+
+// The menu bar's entries stand in the order of the menus, File first: the
+// entry's column, and the menu it opens.
+int16_t bar_column_of(ColumnKind entry) {
+  return static_cast<int16_t>(kind_number(entry) - kind_number(ColumnKind::bar_file));
+}
+
+Sheet* menu_of_bar_column(int16_t column) {
+  return sheet_at(static_cast<SheetId>(sheet_index(SheetId::file_menu) + column));
 }
 
 void run_and_close(Action action) {
@@ -58,44 +67,45 @@ int16_t menu_selected_row(CellContext& c, const char* shortcuts) {
 
 void menu_neighbour(uint16_t key) {
   if (key != KEY_RIGHT && key != KEY_LEFT) return;
-  Sheet* bar = sheet_at(SHEET_MENU_BAR);
+  Sheet* bar = sheet_at(SheetId::menu_bar);
   if (!bar->window) return;
   repaint_screen();
   sheet_move_cursor(bar, static_cast<int16_t>(bar->cur_col + (key == KEY_RIGHT ? 1 : -1)),
                     bar->cur_row);
-  sheet_post(sheet_at(static_cast<int16_t>(bar->cur_col + 1)), POST_REPLACE, 0);
+  sheet_post(menu_of_bar_column(bar->cur_col), PostMode::replace, SheetState::closed);
 }
 
 void quit_program() { request_quit(); }
 
 void menu_bar_cell(CellContext& c) {
-  text_field(text_line(keys::menu_bar), static_cast<int16_t>(c.kind - KIND_MENU_BAR_FIRST),
+  text_field(text_line(keys::menu_bar), bar_column_of(c.kind),
              c.text, c.size, FIELD_SEPARATOR);
   if (c.key == 0) return;
   const uint16_t key = menu_key(c.key);
-  int16_t n = 0;
+  int16_t column = -1;
   if (key == KEY_ENTER || key == KEY_DOWN) {
-    n = static_cast<int16_t>(c.kind - KIND_MENU_BAR_FIRST + 1);
+    column = bar_column_of(c.kind);
   } else {
     // Only the six menus can be opened, whatever the shortcut line holds.
     const int16_t position = shortcut_position(keys::menu_bar_shortcuts, key);
-    if (position >= 0 && position < MENU_COUNT) n = static_cast<int16_t>(position + 1);
+    if (position >= 0 && position < MENU_COUNT) column = position;
   }
-  if (n == 0) return;
-  sheet_move_cursor(c.sheet, static_cast<int16_t>(n - 1), c.sheet->cur_row);
-  sheet_post(sheet_at(n), POST_CHILD, 3);
+  if (column < 0) return;
+  sheet_move_cursor(c.sheet, column, c.sheet->cur_row);
+  sheet_post(menu_of_bar_column(column), PostMode::child, SheetState::active);
 }
 
 void question_button_cell(CellContext& c) {
-  copy_limited(c.text, c.size, c.kind == 36 ? " `eY`Zes" : " `eN`Zo", 16);
+  const bool yes = c.kind == ColumnKind::yes_button;
+  copy_limited(c.text, c.size, yes ? " `eY`Zes" : " `eN`Zo", 16);
   const uint16_t key = c.key < 256 ? static_cast<uint8_t>(upcase_char(static_cast<char>(c.key)))
                                    : c.key;
   int answer = -1;  // 1 yes, 0 no
   if (key == 'Y') answer = 1;
   if (key == 'N') answer = 0;
-  if (key == KEY_ENTER) answer = c.kind == 36 ? 1 : 0;
+  if (key == KEY_ENTER) answer = yes ? 1 : 0;
   if (answer < 0) return;
-  sheet_set_state(sheet_at(SHEET_QUESTION), SHEET_SHOWN);
+  sheet_set_state(sheet_at(SheetId::question), SheetState::shown);
   screen_refresh();
   run_and_close(question_action(answer));
 }

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int16_t EDGE_FIELD_WIDTH = 9;
-constexpr int16_t KIND_BAND_FIRST = 12;
 
 int16_t flag_833() { return settings().spacing_833 != 0 ? 1 : 0; }
 
@@ -30,15 +29,26 @@ uint8_t* memory_at(uint16_t address) {
   return &document().main->radio_memory[address % RADIO_MEMORY_SIZE];
 }
 
-const char* onoff_section(int16_t kind) {
+const char* onoff_section(ColumnKind kind) {
   switch (kind) {
-    case 8: return keys::choices_display;
-    case 9:
-    case 10: return keys::choices_off_on;
-    case 18:
-    case 21: return keys::choices_enable;
-    default: return keys::choices_on_off;  // 17, 19
+    case ColumnKind::setting_a0: return keys::choices_display;
+    case ColumnKind::setting_a1:
+    case ColumnKind::setting_a2: return keys::choices_off_on;
+    case ColumnKind::setting_a3:
+    case ColumnKind::setting_a6: return keys::choices_enable;
+    default: return keys::choices_on_off;  // A4h, A5h
   }
+}
+
+// The band edges: a band's lower edge, its upper edge the kind after it.
+ColumnKind band_lower_of(ColumnKind edge) {
+  return edge == ColumnKind::band1_upper ? ColumnKind::band1_lower
+         : edge == ColumnKind::band2_upper ? ColumnKind::band2_lower
+                                           : edge;
+}
+
+ColumnKind band_upper_of(ColumnKind lower) {
+  return lower == ColumnKind::band1_lower ? ColumnKind::band1_upper : ColumnKind::band2_upper;
 }
 
 }  // namespace
@@ -97,8 +107,8 @@ void onoff_kind_cell(CellContext& c) {
 }
 
 void band_edge_cell(CellContext& c) {
-  const int16_t band_lower = static_cast<int16_t>(c.kind - (c.kind - KIND_BAND_FIRST) % 2);
-  const bool upper = (c.kind - KIND_BAND_FIRST) % 2 == 1;
+  const ColumnKind band_lower = band_lower_of(c.kind);
+  const bool upper = band_lower != c.kind;
   uint16_t key = c.key;
   if (key == KEY_F1) c.kind = band_lower;  // both edges of a band share their help
 
@@ -132,8 +142,8 @@ void band_edge_cell(CellContext& c) {
   std::memcpy(fresh, edge, FREQ_BYTES);
   if (freq_field(fresh, typed, sizeof typed, flag_833())[0] == '\0') return;
 
-  const uint8_t* lower_edge = memory_at(column_kind(band_lower).value);
-  const uint8_t* upper_edge = memory_at(column_kind(static_cast<int16_t>(band_lower + 1)).value);
+  const uint8_t* lower_edge = memory_at(column_geometry(band_lower).value);
+  const uint8_t* upper_edge = memory_at(column_geometry(band_upper_of(band_lower)).value);
   const bool narrow = upper ? band_too_narrow(lower_edge, fresh) != 0
                             : band_too_narrow(fresh, upper_edge) != 0;
   if (narrow) {

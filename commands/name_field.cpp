@@ -5,6 +5,7 @@
 #include "image/name_codec.h"
 #include "text/text_fields.h"
 #include "text/char_allowed.h"
+#include "screen/keys.h"
 #include "sheets/text_entry.h"
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
@@ -17,7 +18,7 @@ char* name_field(Sheet* sheet, char* text, size_t size, uint8_t* name, bool& has
 
   char extra[TEXT_RESULT_SIZE];
   copy_limited(extra, sizeof extra, text_line(keys::name_chars), TEXT_RESULT_SIZE - 1);
-  if (key != 13 && char_allowed(key, CHARS_ALNUM, extra) == 0) return text;
+  if (key != KEY_ENTER && char_allowed(key, CHARS_ALNUM, extra) == 0) return text;
 
   // The editor gets the raw bytes when there is a name (it shows them
   // itself), else the blank cell.

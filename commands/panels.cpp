@@ -39,6 +39,8 @@ struct Watched {
   bool operator==(const Watched&) const = default;
 };
 
+constexpr KeyHelpPanel NONE_SHOWN_YET = static_cast<KeyHelpPanel>(-999);
+
 struct Panels {
   // The opening screen.
   bool opening_shown = false;
@@ -55,10 +57,11 @@ struct Panels {
   Window* version_window = nullptr;
   // The version panel was rebuilt: the key-help panel is rebuilt too.
   bool panel_restart = false;
-  // The key-help panel: the two help sections it shows (-1 none).
+  // The key-help panel: the two help sections it shows; none shown yet
+  // differs from every section and from none.
   PanelPhase keyhelp_phase = PanelPhase::wait_for_menu_bar;
   int16_t keyhelp_pass = 0;
-  int16_t shown_help[2] = {-999, -999};
+  KeyHelpPanel shown_help[2] = {NONE_SHOWN_YET, NONE_SHOWN_YET};
   Window* keyhelp_window = nullptr;
   // The screen selector.
   bool selector_shown = false;
@@ -72,7 +75,7 @@ Window* lowest_window() { return desktop()->above != desktop() ? desktop()->abov
 // A panel window under the menu bar, beneath every other window; nullptr
 // when there is no room for it.
 Window* open_panel(int16_t col_offset, int16_t width, int16_t frame) {
-  const Window* bar = sheet_at(SHEET_MENU_BAR)->window;
+  const Window* bar = sheet_at(SheetId::menu_bar)->window;
   WindowDef def;
   window_define(def, static_cast<int16_t>(bar->col + col_offset), static_cast<int16_t>(bar->row + 1),
                 width, 3, 0, 0, static_cast<int16_t>(width + 1), 4, frame);
@@ -99,7 +102,7 @@ void opening_open() {
   state.opening_last_second = -1;
   state.opening_changes = 0;
   Sheet* sheet = current_sheet();
-  if (sheet) sheet_set_state(sheet, SHEET_DIMMED);
+  if (sheet) sheet_set_state(sheet, SheetState::dimmed);
   Window* sheet_window = sheet ? sheet->window : nullptr;
   window_set_attr(sheet_window, attribute_of(params[3]));
   state.opening_box = text_box_open(keys::opening, frame);
@@ -110,7 +113,7 @@ void opening_open() {
 void opening_close() {
   state.opening_shown = false;
   window_close(state.opening_box);
-  if (current_sheet()) sheet_set_state(current_sheet(), SHEET_ACTIVE);
+  if (current_sheet()) sheet_set_state(current_sheet(), SheetState::active);
   handler_remove_self(opening_handler);
   state.opening_phase = OpeningPhase::open;
 }
@@ -148,9 +151,11 @@ void literal_percent(char* out, size_t size, const char* text) {
 
 // --- Key-help panel -------------------------------------------------------
 
-void write_keyhelp(int16_t number) {
+bool is_section(KeyHelpPanel panel) { return static_cast<int16_t>(panel) >= 0; }
+
+void write_keyhelp(KeyHelpPanel panel) {
   char key[TEXT_KEY_SIZE];
-  std::snprintf(key, sizeof key, keys::keyhelp_format, number);
+  std::snprintf(key, sizeof key, keys::keyhelp_format, static_cast<int>(panel));
   Window* window = state.keyhelp_window;
   for (int16_t i = 0; window && i < window->buf_rows; ++i) {
     const char* line = text_line_n(key, i);
@@ -159,22 +164,22 @@ void write_keyhelp(int16_t number) {
   }
 }
 
-int16_t current_cell_kind() {
+ColumnKind current_cell_kind() {
   const Sheet* s = current_sheet();
-  if (!s || !s->columns) return 0;
-  int16_t kind = column_code(s, s->cur_col);
-  if (kind == 6) kind = static_cast<int16_t>(6 + s->cur_row);
-  return kind;
+  if (!s || !s->columns) return ColumnKind::none;
+  const ColumnKind kind = column_kind_at(s, s->cur_col);
+  return kind == ColumnKind::mode_comment ? mode_row_kind(s->cur_row) : kind;
 }
 
 // The help sections the panel shows for the current cell.
-void keyhelp_shown_for(int16_t& first, int16_t& second) {
+void keyhelp_shown_for(KeyHelpPanel& first, KeyHelpPanel& second) {
   const Sheet* s = current_sheet();
-  first = s ? s->help_panel : 0;
-  second = -1;
-  if (current_cell_kind() == 1) {
-    const int16_t number = sheet_number(s);
-    second = number == SHEET_LEFT_PANE || number == SHEET_RIGHT_PANE ? 3 : 4;
+  first = s ? s->help_panel : KeyHelpPanel::mode_table;
+  second = KeyHelpPanel::none;
+  if (current_cell_kind() == ColumnKind::channel_freq) {
+    const SheetId number = sheet_number(s);
+    const bool pane = number == SheetId::left_pane || number == SheetId::right_pane;
+    second = pane ? KeyHelpPanel::channel_frequency : KeyHelpPanel::lists;
   }
 }
 
@@ -205,8 +210,8 @@ void opening_handler() {
       return;
   }
   // A key (left in the buffer for the screen) or Alt ends the opening screen.
-  const bool alt = (key_service(3) & 0x08) != 0;
-  if (key_service(1) != 0 || alt) state.opening_phase = OpeningPhase::closing;
+  const bool alt = alt_key_down();
+  if (key_waiting_word() != 0 || alt) state.opening_phase = OpeningPhase::closing;
   if (alt)
     keep_alt_press();  // for the channel list screen, which reads it next
   else
@@ -226,7 +231,7 @@ void version_run() {
   fill_watched(p.version_watched);
   switch (p.version_phase) {
     case PanelPhase::wait_for_menu_bar:
-      if (sheet_at(SHEET_MENU_BAR)->window) p.version_phase = PanelPhase::open;
+      if (sheet_at(SheetId::menu_bar)->window) p.version_phase = PanelPhase::open;
       break;
     case PanelPhase::open:
       message_line_fit();
@@ -273,7 +278,7 @@ void keyhelp_run() {
   if (p.keyhelp_phase == PanelPhase::watching && p.keyhelp_pass != 0) return;
   switch (p.keyhelp_phase) {
     case PanelPhase::wait_for_menu_bar:
-      if (sheet_at(SHEET_MENU_BAR)->window) p.keyhelp_phase = PanelPhase::open;
+      if (sheet_at(SheetId::menu_bar)->window) p.keyhelp_phase = PanelPhase::open;
       break;
     case PanelPhase::open:
       window_close(p.keyhelp_window);
@@ -281,16 +286,16 @@ void keyhelp_run() {
       p.keyhelp_phase = PanelPhase::draw;
       break;
     case PanelPhase::draw:
-      if (p.keyhelp_window && p.shown_help[0] >= 0) {
+      if (p.keyhelp_window && is_section(p.shown_help[0])) {
         window_clear(p.keyhelp_window);
         set_text_attr(p.keyhelp_window->attr);
         write_keyhelp(p.shown_help[0]);
-        if (p.shown_help[1] >= 0) write_keyhelp(p.shown_help[1]);
+        if (is_section(p.shown_help[1])) write_keyhelp(p.shown_help[1]);
       }
       p.keyhelp_phase = PanelPhase::watching;
       break;
     case PanelPhase::watching: {
-      int16_t first = 0, second = -1;
+      KeyHelpPanel first, second;
       keyhelp_shown_for(first, second);
       if (p.panel_restart) {
         p.panel_restart = false;
@@ -313,7 +318,7 @@ void keyhelp_run() {
 // each other without a wait until its check has run. A panel that found
 // no room for its window tries again only in passes that run anyway.
 bool panel_steps_waiting(PanelPhase phase, const Window* window) {
-  if (phase == PanelPhase::wait_for_menu_bar) return sheet_at(SHEET_MENU_BAR)->window != nullptr;
+  if (phase == PanelPhase::wait_for_menu_bar) return sheet_at(SheetId::menu_bar)->window != nullptr;
   return phase != PanelPhase::watching || window != nullptr;
 }
 
@@ -329,7 +334,7 @@ bool keyhelp_work_waiting() {
   if (state.panel_restart) return true;
   if (!panel_steps_waiting(state.keyhelp_phase, state.keyhelp_window)) return false;
   if (state.keyhelp_phase != PanelPhase::watching) return true;
-  int16_t first = 0, second = -1;
+  KeyHelpPanel first, second;
   keyhelp_shown_for(first, second);
   return first != state.shown_help[0] || second != state.shown_help[1];
 }
@@ -347,20 +352,20 @@ void keyhelp_handler() {
 }
 
 void selector_handler() {
-  Sheet* menu = sheet_at(SHEET_SCREEN_MENU);
+  Sheet* menu = sheet_at(SheetId::screen_menu);
   if (state.selector_phase == SelectorPhase::show) {
     state.selector_shown = true;
-    sheet_set_state(menu, SHEET_ACTIVE);
+    sheet_set_state(menu, SheetState::active);
     if (menu->window) window_group_raise(menu->window, desktop());
     const int16_t row =
         static_cast<int16_t>(std::clamp<int>(screen_of(current_sheet()), 0, std::max(0, menu->rows - 1)));
     if (menu->window && row != menu->cur_row) sheet_move_cursor(menu, menu->cur_col, row);
-    if ((key_service(3) & 0x03) != 0) return;   // Shift held: its release is input
+    if (shift_key_down()) return;   // Shift held: its release is input
     state.selector_phase = SelectorPhase::hold;
     pass_has_work();
     return;
   }
-  if (current_sheet() != menu) sheet_set_state(menu, SHEET_CLOSED);
+  if (current_sheet() != menu) sheet_set_state(menu, SheetState::closed);
   handler_remove_self(selector_handler);
   state.selector_phase = SelectorPhase::show;
   state.selector_shown = false;

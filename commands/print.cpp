@@ -135,7 +135,7 @@ bool print_sheets(PrintJob& job, Sheet* sheet) {
   } else {
     // The scrolling below must not reach the display.
     flush_hold_at_least(10);
-    sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
+    sheets_set_kind_state(SheetKind::table, SheetState::closed);
     cells_set_for_printout(true);  // the tables are closed and built anew after it
     Sheet* s = sheet;
     for (int guard = 0; s && guard < SHEET_COUNT; ++guard, s = s->right_link) {
@@ -143,7 +143,7 @@ bool print_sheets(PrintJob& job, Sheet* sheet) {
       if (s->left_link && s->left_link->screen_y == s->screen_y) continue;
       ok = print_group(job.stream, s) && ok;
     }
-    sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
+    sheets_set_kind_state(SheetKind::table, SheetState::closed);
     cells_set_for_printout(false);
   }
   ok = print_close(job, opened) && ok;
@@ -163,8 +163,8 @@ bool print_group(platform::DosStream* stream, Sheet* first) {
   PrintRect rect{plane_cols(), plane_rows(), 0, 0};
   for (int i = 0; i < count; ++i) {
     Sheet* s = group[i];
-    sheet_set_state(s, SHEET_CLOSED);
-    sheet_set_state(s, SHEET_SHOWN);
+    sheet_set_state(s, SheetState::closed);
+    sheet_set_state(s, SheetState::shown);
     const SheetBounds b = sheet_bounds(s);
     if (b.width > 0 && b.height > 0) {
       rect.left = std::min<int>(rect.left, b.left);
@@ -185,7 +185,8 @@ bool print_group(platform::DosStream* stream, Sheet* first) {
   Window* main = first->window;
   window_scroll_to(main, main->origin_col, 0);
   // A boxed or ruled list prints its bottom frame too.
-  const int lines = first->layout == 3 || first->layout == 5 ? first->rows : first->rows + 1;
+  const bool table = first->layout == Layout::table || first->layout == Layout::plain_table;
+  const int lines = table ? first->rows : first->rows + 1;
 
   // Row by row, each scrolled into view where it stands on the screen.
   int16_t last_origin = main->origin_row;

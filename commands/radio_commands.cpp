@@ -7,8 +7,12 @@
 #include "commands/image_events.h"
 #include "commands/screen_handler.h"
 #include "commands/undo_commands.h"
+#include "files/options.h"
+#include "files/radio_backup.h"
+#include "files/settings.h"
 #include "image/clone_image.h"
 #include "image/document.h"
+#include "image/image_diff.h"
 #include "screen/main_loop.h"
 #include "screen/windows.h"
 #include "sheets/prompts.h"
@@ -87,6 +91,63 @@ constexpr LinkReport REPORT_TO_USER = {
     show, clear_message, alert, driver_error_message, identity_error_message, wait_begin, wait_end, refresh,
 };
 
+// A write that is read back: the driver's word that the radio took the
+// image is said only once the radio has been read back equal.
+void unless_written(DriverResult result) {
+  if (result != DriverResult::written) driver_error_message(result);
+}
+
+constexpr LinkReport WRITE_TO_CHECK = {
+    show, clear_message, alert, unless_written, identity_error_message, wait_begin, wait_end, refresh,
+};
+
+enum class ReadBack { equal, differs, unread };
+
+// The heading and every difference, each line at most doubled in length
+// by its backquotes.
+constexpr size_t READ_BACK_LIST_SIZE = (DIFF_MAX + 2) * 2 * 80;
+
+// Appends the line and a line feed while they fit.
+void append_line(char* list, size_t& length, const char* line) {
+  const size_t n = std::strlen(line);
+  if (length + n + 2 > READ_BACK_LIST_SIZE) return;
+  std::memcpy(list + length, line, n);
+  length += n;
+  list[length++] = '\n';
+  list[length] = '\0';
+}
+
+// Reads the radio again after a write and compares every byte with what
+// was written (the main image): a text box lists what differs.
+ReadBack read_back_check() {
+  static CloneImage read_back;
+  const ReadOutcome back = link_read_back(read_back, REPORT_TO_USER);
+  if (back.result != TransferResult::ok) {
+    // The driver's own alert says why; the message line says what it means.
+    if (back.driver != DriverResult::none) driver_error_message(back.driver);
+    return ReadBack::unread;
+  }
+  static ImageDiff differences;
+  const int16_t flag_833 = settings().spacing_833 != 0 ? 1 : 0;
+  if (image_diff(*document().main, read_back, {flag_833, options().show_designators}, differences) == 0)
+    return ReadBack::equal;
+
+  static char list[READ_BACK_LIST_SIZE];
+  size_t length = 0;
+  list[0] = '\0';
+  char line[TEXT_RESULT_SIZE];
+  char escaped[2 * TEXT_RESULT_SIZE];
+  diff_heading(line, sizeof line, DiffColumns::written_and_read);
+  append_line(list, length, line);
+  for (int16_t i = 0; i < differences.count; ++i) {
+    diff_line(differences.items[i], line, sizeof line);
+    escape_backquotes(escaped, sizeof escaped, line);
+    append_line(list, length, escaped);
+  }
+  if (text_box_window() == nullptr) show_text_box(keys::readback_title, list);
+  return ReadBack::differs;
+}
+
 // The driver may have written to the display: all of it is drawn again
 // before the tones.
 void repaint_with_tones(const char* tone_key) {
@@ -121,7 +182,10 @@ bool read_radio() {
   if (read.result == TransferResult::ok) {
     document_set_modified(true);   // the image is in no file yet
     undo_restart();
-    show(keys::link_done);
+    // A backup that cannot be written never fails the read.
+    const BackupResult backup = radio_backup_write(
+        *document().main, static_cast<int16_t>(settings().port_choice), options().backups_kept);
+    show(backup == BackupResult::failed ? keys::backup_failed : keys::link_done);
     return true;
   }
   if (read.file_bits == 0) {
@@ -149,13 +213,21 @@ void read_radio_command() {
 
 void write_radio() {
   CloneInfo info{};
-  const TransferResult r = clone_transfer(TransferType::write, state.write_confirmed, info);
+  const bool check = options().readback_check;
+  const TransferResult r = run_transfer(TransferType::write, state.write_confirmed, info, *document().main,
+                                        check ? WRITE_TO_CHECK : REPORT_TO_USER);
   after_image_replaced();
   document_remember_saved();
   const char* tone_key = nullptr;
-  if (r == TransferResult::ok) {
+  const ReadBack read_back = r == TransferResult::ok && check ? read_back_check() : ReadBack::equal;
+  if (r == TransferResult::ok && read_back == ReadBack::equal) {
+    if (check) driver_error_message(DriverResult::written);
     show(keys::link_done);
     tone_key = keys::tones_ok;
+  } else if (r == TransferResult::ok) {
+    // The image on screen stays what was written.
+    show(read_back == ReadBack::differs ? keys::readback_differs : keys::readback_failed);
+    tone_key = keys::tones_failed;
   } else if (r == TransferResult::needs_rounding) {
     if ((state.write_confirmed & WRITE_ROUNDING_AGREED) == 0) {
       state.write_confirmed |= WRITE_ROUNDING_AGREED;
@@ -165,7 +237,7 @@ void write_radio() {
     if (message_line_empty()) show(keys::link_write_failed);
     tone_key = keys::tones_failed;
   }
-  if (sheet_request().mode == 0) {
+  if (sheet_request().mode == PostMode::none) {
     sheets_queue_all();
     sheet_fill_gutter(root_sheet(), 1);
     back_to_channel_list();

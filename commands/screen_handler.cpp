@@ -12,6 +12,7 @@
 #include "commands/start_phases.h"
 #include "commands/image_events.h"
 #include "commands/undo_commands.h"
+#include "commands/channel_commands.h"
 #include "image/channel_ops.h"
 #include "image/clone_image.h"
 #include "image/document.h"
@@ -43,7 +44,7 @@ struct ScreenHandlerState {
 
 ScreenHandlerState state;
 
-bool is_table(const Sheet* s) { return s != nullptr && s->kind == KIND_TABLE; }
+bool is_table(const Sheet* s) { return s != nullptr && s->kind == SheetKind::table; }
 
 Window* lowest_window() {
   return desktop() && desktop()->above != desktop() ? desktop()->above : desktop();
@@ -59,17 +60,17 @@ void start_screen() {
   after_image_replaced();
   document_remember_saved();
   undo_restart();
-  sheet_set_state(current_sheet(), SHEET_ACTIVE);
+  sheet_set_state(current_sheet(), SheetState::active);
   flush_keys();
-  sheet_post(current_sheet(), POST_REPLACE, 3);
+  sheet_post(current_sheet(), PostMode::replace, SheetState::active);
   handler_push(opening_handler);
 }
 
 bool on_channel(const Sheet* sheet, int16_t row) {
   int16_t kind, index;
-  const int16_t number = sheet_number(sheet);
-  channel_of_row(number, row, kind, index);
-  if (number == SHEET_RIGHT_PANE && row == sheet->rows - 1) return false;
+  const SheetId number = sheet_number(sheet);
+  channel_of_row(channel_pane_of(number), row, kind, index);
+  if (number == SheetId::right_pane && row == sheet->rows - 1) return false;
   return kind == CHANNEL_KIND_MEMORY;
 }
 
@@ -94,10 +95,10 @@ uint16_t read_pass_key(Sheet* cur, const Sheet* bar) {
 bool key_to_cell(Sheet* cur, uint16_t& key) {
   bool redraw = false;
   if ((key != 0 || keyboard_state().alt_pressed || keyboard_state().alt_latch) && !selector_shown()) {
-    cell_text(cur, column_code(cur, cur->cur_col), cur->cur_row, key);
+    cell_text(cur, column_kind_at(cur, cur->cur_col), cur->cur_row, key);
     redraw = true;
   }
-  if (sheet_request().mode != 0) {
+  if (sheet_request().mode != PostMode::none) {
     key = 0;
     keyboard_consume_alt_press();
     keyboard_forget_shift();
@@ -110,11 +111,11 @@ bool key_to_cell(Sheet* cur, uint16_t& key) {
 bool clipboard_key(const Sheet* cur, int16_t row, uint16_t key) {
   if ((key != KEY_F8 && key != KEY_F9) || !on_channel(cur, row)) return false;
   if (key == KEY_F8) {
-    clip_copy(*document().main, sheet_number(cur), row);
+    clip_copy(*document().main, channel_pane_of(sheet_number(cur)), row);
     show_message(text_line(keys::msg_copy));
     return false;
   }
-  if (clip_paste(*document().main, sheet_number(cur), row) != 0) {
+  if (clip_paste(*document().main, channel_pane_of(sheet_number(cur)), row) != 0) {
     show_message(text_line(keys::msg_clip_empty));
     return false;
   }
@@ -127,8 +128,8 @@ bool clipboard_key(const Sheet* cur, int16_t row, uint16_t key) {
 // screen it came from, and is read there. True when it went.
 bool back_to_screen_with(const Sheet* cur, const Sheet* bar, uint16_t key) {
   if (cur != bar || !state.bar_opened_by_alt) return false;
-  sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-  sheet_post(nullptr, POST_BACK, 0);
+  sheets_set_kind_state(SheetKind::table, SheetState::shown);
+  sheet_post(nullptr, PostMode::back, SheetState::closed);
   keyboard_push_key(key);
   return true;
 }
@@ -138,7 +139,7 @@ bool back_to_screen_with(const Sheet* cur, const Sheet* bar, uint16_t key) {
 void quit_key(const Sheet* cur, const Sheet* bar, uint16_t key) {
   if (key != KEY_ALT_F4 && key != KEY_ALT_X) return;
   if (back_to_screen_with(cur, bar, key)) return;
-  if (sheet_number(cur) != SHEET_QUESTION) {
+  if (sheet_number(cur) != SheetId::question) {
     if (document().modified)
       ask_question(keys::ask_exit, quit_program, nothing);
     else
@@ -152,7 +153,7 @@ bool undo_key(Sheet* cur, const Sheet* bar, uint16_t key) {
   const bool redo = is_redo_key(key);
   if (!redo && !is_undo_key(key)) return false;
   if (back_to_screen_with(cur, bar, key)) return true;
-  if (is_table(cur) && sheet_request().mode == 0) undo_command(cur, redo);
+  if (is_table(cur) && sheet_request().mode == PostMode::none) undo_command(cur, redo);
   return true;
 }
 
@@ -192,16 +193,18 @@ void track_menu_alt(const Sheet* cur, const Sheet* bar) {
 // Esc or Alt on a screen opens the menu bar over it, dimmed; on a menu
 // they go back to where it came from.
 void open_or_leave_menu_bar(Sheet* cur, Sheet* bar, uint16_t key) {
-  if (sheet_request().mode != 0 || selector_shown() || (key != KEY_ESC && !keyboard_state().alt_pressed)) return;
+  if (sheet_request().mode != PostMode::none || selector_shown() ||
+      (key != KEY_ESC && !keyboard_state().alt_pressed))
+    return;
   if (!cur->parent) {
     if (cur != bar) {
-      sheet_post(bar, POST_CHILD, 1);
-      sheets_set_kind_state(KIND_TABLE, SHEET_DIMMED);
+      sheet_post(bar, PostMode::child, SheetState::dimmed);
+      sheets_set_kind_state(SheetKind::table, SheetState::dimmed);
       state.bar_opened_by_alt = keyboard_state().alt_pressed != 0;
     }
   } else {
-    if (is_table(cur->parent)) sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-    sheet_post(nullptr, POST_BACK, 0);
+    if (is_table(cur->parent)) sheets_set_kind_state(SheetKind::table, SheetState::shown);
+    sheet_post(nullptr, PostMode::back, SheetState::closed);
   }
 }
 
@@ -219,22 +222,22 @@ void note_change(Sheet* cur) {
 // A screen step on a table goes to the next or previous screen of the
 // screen order (round), with the screen selector shown; it moves no cursor.
 void switch_screen(const Sheet* cur, KeyMove& move) {
-  if (sheet_request().mode != 0 || !is_screen_step(move)) return;
+  if (sheet_request().mode != PostMode::none || !is_screen_step(move)) return;
   const int step = move.v / SCREEN_STEP;
   move.v = 0;
   if (!is_table(cur)) return;
   const int n = table_count();
   const int i = table_index(cur, screen_order());
   if (i == -1 || n <= 0) return;
-  sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
-  sheet_post(nth_table(static_cast<int16_t>((i + n + step) % n)), POST_ROOT, 0);
-  if (!sheet_at(SHEET_SCREEN_MENU)->window) handler_push(selector_handler);
+  sheets_set_kind_state(SheetKind::table, SheetState::closed);
+  sheet_post(nth_table(static_cast<int16_t>((i + n + step) % n)), PostMode::root, SheetState::closed);
+  if (!sheet_at(SheetId::screen_menu)->window) handler_push(selector_handler);
 }
 
 void key_loop() {
   Sheet* cur = current_sheet();
   if (!cur) return;
-  Sheet* bar = sheet_at(SHEET_MENU_BAR);
+  Sheet* bar = sheet_at(SheetId::menu_bar);
   uint16_t key = read_pass_key(cur, bar);
   bool redraw = key_to_cell(cur, key);
   if (undo_key(cur, bar, key)) {
@@ -255,16 +258,16 @@ void key_loop() {
   if (redraw && move.h == 0 && move.v == 0) note_change(cur);
   switch_screen(cur, move);
 
-  if (cur->state == SHEET_ACTIVE &&
-      (redraw || sheet_request().mode != 0 || key != 0 || move.h != 0 || move.v != 0))
+  if (cur->state == SheetState::active &&
+      (redraw || sheet_request().mode != PostMode::none || key != 0 || move.h != 0 || move.v != 0))
     sheet_move_cursor(cur, static_cast<int16_t>(col + move.h), static_cast<int16_t>(row + move.v));
 }
 
 // The target of a request, or the pane of its screen that last had the cursor.
 Sheet* follow_focus(Sheet* target) {
   Sheet* s = target;
-  for (int guard = 0; s && s->focus != 0 && guard < SHEET_COUNT; ++guard) {
-    Sheet* next = s->focus < 0 ? s->left_link : s->right_link;
+  for (int guard = 0; s && s->focus != PaneFocus::self && guard < SHEET_COUNT; ++guard) {
+    Sheet* next = s->focus == PaneFocus::left ? s->left_link : s->right_link;
     if (!next) return target;
     s = next;
   }
@@ -274,30 +277,30 @@ Sheet* follow_focus(Sheet* target) {
 // The sheet that had the keyboard takes the state the request asks for. A
 // screen left for good goes as a whole; the root screen stays beneath the
 // menus, dimmed.
-void leave_sheet(Sheet* sheet, Sheet* target, int16_t state) {
-  if (!is_table(sheet) || state != SHEET_CLOSED || same_screen(sheet, target)) {
+void leave_sheet(Sheet* sheet, Sheet* target, SheetState state) {
+  if (!is_table(sheet) || state != SheetState::closed || same_screen(sheet, target)) {
     sheet_set_state(sheet, state);
     return;
   }
-  screen_set_state(sheet, same_screen(sheet, root_sheet()) ? SHEET_DIMMED : SHEET_CLOSED);
+  screen_set_state(sheet, same_screen(sheet, root_sheet()) ? SheetState::dimmed : SheetState::closed);
 }
 
 void carry_out_request() {
-  if (sheet_request().mode == 0 || sheet_request().mode == POST_HELP) return;
+  if (sheet_request().mode == PostMode::none || sheet_request().mode == PostMode::help) return;
   state.repeat_h = state.repeat_v = 0;
   Sheet* target = sheet_request().target;
-  if (sheet_number(target) == SHEET_FILE_LIST) flush_hold_at_least(2);
+  if (sheet_number(target) == SheetId::file_list) flush_hold_at_least(2);
   Sheet* leaving = current_sheet();
   if (leaving && leaving != target) leave_sheet(leaving, target, sheet_request().leave_as);
   switch (sheet_request().mode) {
-    case POST_HOME:
-      if (target) target->focus = 0;
+    case PostMode::home:
+      if (target) target->focus = PaneFocus::self;
       [[fallthrough]];
-    case POST_ROOT:
-    case POST_REPLACE:
-    case POST_CHILD:
-    case POST_POPUP:
-    case POST_BACK:
+    case PostMode::root:
+    case PostMode::replace:
+    case PostMode::child:
+    case PostMode::popup:
+    case PostMode::back:
       if (!target) return;
       sheets_set_current(follow_focus(target));
       break;
@@ -306,8 +309,8 @@ void carry_out_request() {
   }
   Sheet* cur = current_sheet();
   if (is_table(cur) && table_index(cur, screen_order()) == -1) {
-    sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
-    sheet_set_state(cur, SHEET_CLOSED);
+    sheets_set_kind_state(SheetKind::table, SheetState::closed);
+    sheet_set_state(cur, SheetState::closed);
     cur = nth_table(0);
     sheets_set_root(cur);
     sheets_set_current(cur);
@@ -315,22 +318,22 @@ void carry_out_request() {
   }
   // A new root screen leaves nothing else open but the menu bar (and the
   // screen selector while it shows).
-  if (sheet_request().mode == POST_ROOT)
-    sheets_close_outside(cur, selector_shown() ? sheet_at(SHEET_SCREEN_MENU) : nullptr);
-  cur->focus = 0;
+  if (sheet_request().mode == PostMode::root)
+    sheets_close_outside(cur, selector_shown() ? sheet_at(SheetId::screen_menu) : nullptr);
+  cur->focus = PaneFocus::self;
   int guard = 0;
   for (Sheet* s = cur->right_link; s && s != cur && guard < SHEET_COUNT; s = s->right_link, ++guard) {
-    sheet_set_state(s, SHEET_SHOWN);
-    s->focus = -1;
+    sheet_set_state(s, SheetState::shown);
+    s->focus = PaneFocus::left;
   }
   guard = 0;
   for (Sheet* s = cur->left_link; s && s != cur && guard < SHEET_COUNT; s = s->left_link, ++guard) {
-    sheet_set_state(s, SHEET_SHOWN);
-    s->focus = 1;
+    sheet_set_state(s, SheetState::shown);
+    s->focus = PaneFocus::right;
   }
-  sheet_set_state(cur, SHEET_ACTIVE);
+  sheet_set_state(cur, SheetState::active);
   if (!cur->window) return;
-  if (sheet_request().mode == POST_POPUP) sheet_place_beside(cur, cur->parent);
+  if (sheet_request().mode == PostMode::popup) sheet_place_beside(cur, cur->parent);
   sheet_render_rows(cur, cur->cur_row, 1);
   sheet_move_cursor(cur, cur->cur_col, cur->cur_row);
   // The whole screen on top, its panes together, over whatever it covers.
@@ -348,19 +351,21 @@ void screen_handler_start(bool auto_read, const char* problem_key) {
   undo_commands_reset();
 }
 
+void screen_handler_reset() { state = ScreenHandlerState{}; }
+
 bool screen_auto_read_pending() { return state.start.auto_read; }
 
 void back_to_channel_list() {
-  sheet_post(root_sheet(), POST_ROOT, 0);
-  sheets_set_kind_state(KIND_TABLE, SHEET_SHOWN);
-  sheets_set_kind_state(KIND_LIST, SHEET_CLOSED);
+  sheet_post(root_sheet(), PostMode::root, SheetState::closed);
+  sheets_set_kind_state(SheetKind::table, SheetState::shown);
+  sheets_set_kind_state(SheetKind::list, SheetState::closed);
 }
 
 void screen_handler() {
   Sheet* cur = current_sheet();
-  if (state.phase != ScreenPhase::start_screen && cur && cur->state != SHEET_ACTIVE) {
+  if (state.phase != ScreenPhase::start_screen && cur && cur->state != SheetState::active) {
     if (cur->window) sheet_move_cursor(cur, cur->cur_col, cur->cur_row);
-    sheet_set_state(cur, SHEET_ACTIVE);
+    sheet_set_state(cur, SheetState::active);
   }
 
   bool waits_for_opening = false;
@@ -374,21 +379,22 @@ void screen_handler() {
   carry_out_request();
 
   // The menu bar stays visible, dimmed, beneath the tables.
-  Sheet* bar = sheet_at(SHEET_MENU_BAR);
+  Sheet* bar = sheet_at(SheetId::menu_bar);
   cur = current_sheet();
-  if (bar->state != SHEET_DIMMED && is_table(cur)) {
-    sheet_set_state(bar, SHEET_DIMMED);
+  if (bar->state != SheetState::dimmed && is_table(cur)) {
+    sheet_set_state(bar, SheetState::dimmed);
     if (bar->window) window_raise(bar->window, lowest_window());
   }
   // No cursor bar on a menu while Alt is held.
-  if ((keyboard_state().alt_latch || keyboard_state().alt_pressed) && cur && !is_table(cur) && sheet_number(cur) != SHEET_POPUP)
-    sheet_set_state(cur, SHEET_SHOWN);
+  if ((keyboard_state().alt_latch || keyboard_state().alt_pressed) && cur && !is_table(cur) &&
+      sheet_number(cur) != SheetId::popup)
+    sheet_set_state(cur, SheetState::shown);
   sheet_request_clear();
   // Whatever changed the image in this pass is one step to undo.
   undo_observe();
   // The screen selector stays above the table it shows. Only the selector:
   // a screen chosen in the Screen menu would go under the dimmed old one.
-  if (selector_shown() && is_table(cur) && sheet_at(SHEET_SCREEN_MENU)->window &&
+  if (selector_shown() && is_table(cur) && sheet_at(SheetId::screen_menu)->window &&
       topmost(cur->window))
     screen_group_raise(cur, lowest_window());
   // The start phases follow each other; the automatic read waits for the

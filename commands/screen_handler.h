@@ -15,6 +15,8 @@ ScreenPhase screen_phase();
 // automatic radio read (option C), and why the file it named cannot be
 // loaded (a message key, or nullptr). Start-up runs once per main loop.
 void screen_handler_start(bool auto_read, const char* problem_key);
+// Back to its first state, nothing asked for.
+void screen_handler_reset();
 // The automatic radio read is still to come.
 bool screen_auto_read_pending();
 // After a command that replaced or rewrote the image: the menus and lists

@@ -28,3 +28,10 @@ void designators_apply(const ChoiceRequest&, int16_t chosen) {
   options_set(changed);
   sheets_queue_all();  // every frequency cell in the new form
 }
+
+void readback_apply(const ChoiceRequest&, int16_t chosen) {
+  if (chosen < 0 || chosen > 1) return;
+  Options changed = options();
+  changed.readback_check = chosen == 1;
+  options_set(changed);
+}

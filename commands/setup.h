@@ -1,4 +1,4 @@
-// The colour scheme, serial port and designator display choices.
+// The colour scheme, serial port, designator display and read-back check choices.
 #pragma once
 #include <cstdint>
 
@@ -8,3 +8,4 @@ struct ChoiceRequest;
 void colour_apply(const ChoiceRequest& request, int16_t chosen);
 void port_apply(const ChoiceRequest& request, int16_t chosen);
 void designators_apply(const ChoiceRequest& request, int16_t chosen);
+void readback_apply(const ChoiceRequest& request, int16_t chosen);

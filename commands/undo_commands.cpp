@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int16_t MODE_TABLE_ROWS = 16;
-constexpr int16_t MODE_FIRST_KIND = 6;
 constexpr int16_t CHANNEL_ROWS = 10;
 constexpr int LABEL_SIZE = 64;
 
@@ -40,23 +39,23 @@ UndoState state;
 
 uint8_t* main_memory() { return document().main->radio_memory; }
 
-// A cell of a table: sheet number, column, row.
+// A cell of a table: sheet, column, row.
 struct CellPlace {
-  int16_t sheet = -1;
+  SheetId sheet = SheetId::none;
   int16_t col = 0;
   int16_t row = 0;
 };
 
-int16_t column_of_kind(const Sheet* sheet, int16_t kind) {
+int16_t column_of_kind(const Sheet* sheet, ColumnKind kind) {
   const int16_t n = column_count(sheet);
   for (int16_t col = 0; col < n; ++col)
-    if (column_code(sheet, col) == kind) return col;
+    if (column_kind_at(sheet, col) == kind) return col;
   return 0;
 }
 
-CellPlace channel_cell(int channel, int16_t kind) {
+CellPlace channel_cell(int channel, ColumnKind kind) {
   CellPlace p;
-  p.sheet = channel <= CHANNEL_ROWS ? CHANNEL_PANE_LOW : CHANNEL_PANE_HIGH;
+  p.sheet = channel <= CHANNEL_ROWS ? SheetId::left_pane : SheetId::right_pane;
   p.row = static_cast<int16_t>((channel - 1) % CHANNEL_ROWS);
   p.col = column_of_kind(sheet_at(p.sheet), kind);
   return p;
@@ -74,20 +73,21 @@ int channel_at(uint16_t address) {
 // table; no sheet for what no cell shows.
 CellPlace place_of(const Difference& d) {
   switch (d.field) {
-    case DiffField::frequency: return channel_cell(d.channel, 1);
-    case DiffField::name: return channel_cell(d.channel, 2);
-    case DiffField::inhibit: return channel_cell(d.channel, 3);
-    case DiffField::skip: return channel_cell(d.channel, 4);
+    case DiffField::frequency: return channel_cell(d.channel, ColumnKind::channel_freq);
+    case DiffField::name: return channel_cell(d.channel, ColumnKind::channel_name);
+    case DiffField::inhibit: return channel_cell(d.channel, ColumnKind::channel_tinh);
+    case DiffField::skip: return channel_cell(d.channel, ColumnKind::channel_tskip);
     case DiffField::other_bytes: {
       const int channel = channel_at(d.address);
-      return channel != 0 ? channel_cell(channel, 1) : CellPlace{};
+      return channel != 0 ? channel_cell(channel, ColumnKind::channel_freq) : CellPlace{};
     }
     default: break;
   }
   for (int16_t row = 0; row < MODE_TABLE_ROWS; ++row) {
-    const ColumnKind k = column_kind(static_cast<int16_t>(MODE_FIRST_KIND + row));
+    const ColumnGeometry k = column_geometry(mode_row_kind(row));
     if (k.value != 0 && k.value == d.address)
-      return CellPlace{SHEET_MODE_TABLE, column_of_kind(sheet_at(SHEET_MODE_TABLE), MODE_FIRST_KIND), row};
+      return CellPlace{SheetId::mode_table,
+                       column_of_kind(sheet_at(SheetId::mode_table), ColumnKind::mode_comment), row};
   }
   return CellPlace{};
 }
@@ -158,13 +158,13 @@ void go_to(Sheet* current, const CellPlace& place) {
   }
   if (same_screen(target, current)) {
     sheet_move_cursor(target, place.col, place.row);
-    sheet_post(target, POST_HOME, SHEET_SHOWN);
+    sheet_post(target, PostMode::home, SheetState::shown);
     return;
   }
-  sheets_set_kind_state(KIND_TABLE, SHEET_CLOSED);
-  sheet_set_state(target, SHEET_SHOWN);
+  sheets_set_kind_state(SheetKind::table, SheetState::closed);
+  sheet_set_state(target, SheetState::shown);
   sheet_move_cursor(target, place.col, place.row);
-  sheet_post(target, POST_HOME, SHEET_CLOSED);
+  sheet_post(target, PostMode::home, SheetState::closed);
 }
 
 }  // namespace

@@ -6,11 +6,9 @@
 #pragma once
 #include <cstdint>
 
-struct Sheet;
+#include "screen/keys.h"
 
-constexpr uint16_t KEY_CTRL_Y = 0x19;
-constexpr uint16_t KEY_CTRL_Z = 0x1A;
-constexpr uint16_t KEY_ALT_BACKSPACE = 0x0E00;
+struct Sheet;
 
 bool is_undo_key(uint16_t key);
 bool is_redo_key(uint16_t key);

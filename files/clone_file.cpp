@@ -166,7 +166,10 @@ const ReferenceMap& reference_map() { return state.reference_map; }
 
 void clone_files_reset() { state = CloneFiles{}; }
 
-int16_t icf_read(const char* name, CloneImage& target, int16_t mode, int16_t* report_code) {
+namespace {
+
+int16_t read_file(const char* name, CloneImage& target, int16_t mode, int16_t* report_code,
+                  bool normalised) {
   const Document& doc = document();
   uint8_t seen[REFERENCE_MAP_SIZE] = {};
   const bool is_reference = &target == doc.reference;
@@ -213,7 +216,7 @@ int16_t icf_read(const char* name, CloneImage& target, int16_t mode, int16_t* re
           }
           if (extra) result = ICF_OUTSIDE_MAP;
           else if (differs) result = ICF_MAP_MISSING;
-          else normalise(target);
+          else if (normalised) normalise(target);
         }
       }
     }
@@ -228,10 +231,25 @@ int16_t icf_read(const char* name, CloneImage& target, int16_t mode, int16_t* re
   return result;
 }
 
+}  // namespace
+
+int16_t icf_read(const char* name, CloneImage& target, int16_t mode, int16_t* report_code) {
+  return read_file(name, target, mode, report_code, true);
+}
+
+int16_t icf_read_as_stored(const char* name, CloneImage& target, int16_t mode, int16_t* report_code) {
+  return read_file(name, target, mode, report_code, false);
+}
+
 int16_t icf_write(const char* name, CloneImage& source, int16_t mode, int16_t revision,
                   int16_t zero_revision) {
   disk_error_set(false);
-  platform::DosStream* stream = platform::dos().open_replacing(name, true);
+  return icf_write_stream(platform::dos().open_replacing(name, true), source, mode, revision,
+                          zero_revision);
+}
+
+int16_t icf_write_stream(platform::DosStream* stream, CloneImage& source, int16_t mode,
+                         int16_t revision, int16_t zero_revision) {
   if (stream == nullptr) return 1;
   bool ok = !disk_error();
 

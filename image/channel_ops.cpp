@@ -4,16 +4,16 @@
 
 namespace {
 
-// The channel at a position, or false when the position holds none (other
-// sheets, and rows past the last channel such as the right pane's last row).
-bool channel_at(int16_t pane, int16_t row, int16_t& kind, int16_t& index) {
+// The channel at a position, or false when the position holds none (no
+// pane given, and rows past the last channel such as the high pane's last row).
+bool channel_at(ChannelPane pane, int16_t row, int16_t& kind, int16_t& index) {
   channel_of_row(pane, row, kind, index);
   return kind == CHANNEL_KIND_MEMORY && index >= 0 && index < CHANNEL_COUNT;
 }
 
 }  // namespace
 
-int16_t clip_copy(CloneImage& image, int16_t pane, int16_t row) {
+int16_t clip_copy(CloneImage& image, ChannelPane pane, int16_t row) {
   int16_t kind, index;
   if (!channel_at(pane, row, kind, index)) return 0;
   ChannelClip clip{};
@@ -23,7 +23,7 @@ int16_t clip_copy(CloneImage& image, int16_t pane, int16_t row) {
   return 0;
 }
 
-int16_t clip_paste(CloneImage& image, int16_t pane, int16_t row) {
+int16_t clip_paste(CloneImage& image, ChannelPane pane, int16_t row) {
   int16_t kind, index;
   const bool is_channel = channel_at(pane, row, kind, index);
   const ChannelClip& clip = document().clip;
@@ -34,7 +34,7 @@ int16_t clip_paste(CloneImage& image, int16_t pane, int16_t row) {
   return 0;
 }
 
-int16_t channel_make_blank(CloneImage& image, int16_t pane, int16_t row) {
+int16_t channel_make_blank(CloneImage& image, ChannelPane pane, int16_t row) {
   int16_t kind, index;
   if (!channel_at(pane, row, kind, index)) return 0;
   ChannelView view;
@@ -44,7 +44,7 @@ int16_t channel_make_blank(CloneImage& image, int16_t pane, int16_t row) {
   return 0;
 }
 
-int16_t channel_insert(CloneImage& image, int16_t pane, int16_t row) {
+int16_t channel_insert(CloneImage& image, ChannelPane pane, int16_t row) {
   int16_t kind, index;
   if (!channel_at(pane, row, kind, index)) return 0;
   ChannelView view;
@@ -56,7 +56,7 @@ int16_t channel_insert(CloneImage& image, int16_t pane, int16_t row) {
   return 0;
 }
 
-int16_t channel_delete(CloneImage& image, int16_t pane, int16_t row) {
+int16_t channel_delete(CloneImage& image, ChannelPane pane, int16_t row) {
   int16_t kind, index;
   if (!channel_at(pane, row, kind, index)) return 0;
   ChannelView view;
@@ -64,6 +64,6 @@ int16_t channel_delete(CloneImage& image, int16_t pane, int16_t row) {
     channel_get(image, static_cast<int16_t>(i + 1), view);
     channel_put(image, kind, i, view);
   }
-  channel_make_blank(image, CHANNEL_PANE_HIGH, CHANNEL_COUNT - 1 - 10);
+  channel_make_blank(image, ChannelPane::high, CHANNEL_COUNT - 1 - LOW_PANE_CHANNELS);
   return 0;
 }

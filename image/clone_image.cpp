@@ -120,13 +120,13 @@ int16_t is_first_channel(int16_t kind, int16_t index) {
   return kind == CHANNEL_KIND_MEMORY && index == 0 ? 1 : 0;
 }
 
-int16_t channel_of_row(int16_t sheet, int16_t row, int16_t& kind, int16_t& index) {
-  if (sheet == CHANNEL_PANE_LOW) {
+int16_t channel_of_row(ChannelPane pane, int16_t row, int16_t& kind, int16_t& index) {
+  if (pane == ChannelPane::low) {
     kind = CHANNEL_KIND_MEMORY;
     index = row;
-  } else if (sheet == CHANNEL_PANE_HIGH) {
+  } else if (pane == ChannelPane::high) {
     kind = CHANNEL_KIND_MEMORY;
-    index = static_cast<int16_t>(row + 10);
+    index = static_cast<int16_t>(row + LOW_PANE_CHANNELS);
   } else {
     kind = CHANNEL_KIND_NONE;
     index = 0;

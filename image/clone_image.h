@@ -45,9 +45,10 @@ constexpr int FLAG_BIT_TSKIP = 5;
 
 constexpr int16_t CHANNEL_KIND_NONE = -1;
 constexpr int16_t CHANNEL_KIND_MEMORY = 1;
-// The sheet numbers of the two channel panes (channels 0..9 and 10..18).
-constexpr int16_t CHANNEL_PANE_LOW = 7;
-constexpr int16_t CHANNEL_PANE_HIGH = 8;
+// The two panes of the channel list: the low one shows channels 0..9, the
+// high one 10..18 (its last row shows none). Anything else shows no channel.
+enum class ChannelPane : int16_t { none = 0, low = 1, high = 2 };
+constexpr int16_t LOW_PANE_CHANNELS = 10;
 
 // One channel unpacked. Each *_at points at the stored bytes in the image
 // the view was taken from; a null reference means the field is not stored
@@ -95,9 +96,9 @@ int16_t channel_in_use(const CloneImage& image, int16_t index);
 // Sets one flag of a channel to the lowest bit of the value.
 void channel_set_flag(CloneImage& image, int16_t index, ChannelFlag flag, uint8_t value);
 int16_t is_first_channel(int16_t kind, int16_t index);
-// Channel of a row of a channel pane (sheet by its table number). Rows are
-// not limited: row 9 of sheet 8 gives index 19, which is no channel.
-int16_t channel_of_row(int16_t sheet, int16_t row, int16_t& kind, int16_t& index);
+// Channel of a row of a channel pane. Rows are not limited: row 9 of the
+// high pane gives index 19, which is no channel.
+int16_t channel_of_row(ChannelPane pane, int16_t row, int16_t& kind, int16_t& index);
 
 // Field 0..4 of the band plan's "tedge" line into `where` (3 bytes).
 void band_edge_default(int16_t band_plan, int16_t flag_833, int16_t field, uint8_t* where);

@@ -261,9 +261,10 @@ int16_t image_diff(const CloneImage& ours, const CloneImage& theirs, const DiffS
   return out.count;
 }
 
-size_t diff_heading(char* out, size_t size) {
+size_t diff_heading(char* out, size_t size, DiffColumns which) {
   char line[TEXT_RESULT_SIZE];
-  copy_limited(line, sizeof line, text_line_n(keys::diff_words, 1), TEXT_RESULT_SIZE - 1);
+  const int16_t heading_line = which == DiffColumns::written_and_read ? 2 : 1;
+  copy_limited(line, sizeof line, text_line_n(keys::diff_words, heading_line), TEXT_RESULT_SIZE - 1);
   char f[4][DIFF_TEXT_SIZE];
   for (int16_t i = 0; i < 4; ++i) {
     char field[DIFF_TEXT_SIZE];

@@ -56,7 +56,13 @@ struct DiffStyle {
 int16_t image_diff(const CloneImage& ours, const CloneImage& theirs, const DiffStyle& style,
                    ImageDiff& out);
 
+// Which two images the list's value columns name.
+enum class DiffColumns {
+  image_and_file,    // the image and a file compared with it
+  written_and_read,  // what was written to the radio and what it reads back
+};
+
 // The list's heading line and the line of one difference, in fixed
 // columns, without a line end; both return the length written.
-size_t diff_heading(char* out, size_t size);
+size_t diff_heading(char* out, size_t size, DiffColumns columns = DiffColumns::image_and_file);
 size_t diff_line(const Difference& d, char* out, size_t size);

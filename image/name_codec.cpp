@@ -41,7 +41,7 @@ char* name_cell_text(char* text, size_t size, const uint8_t* name, bool has_name
 char* name_store_edit(char* text, size_t size, const char* result, uint8_t* name,
                       bool& has_name, bool& changed) {
   copy_limited(text, size, result, NAME_BYTES);
-  if (static_cast<uint8_t>(result[0]) == 27) return text;
+  if (result[0] == EDIT_CANCELLED) return text;
   char typed[NAME_BYTES + 1];
   copy_limited(typed, sizeof typed, result, NAME_BYTES);
   pad_text(typed, sizeof typed, ' ', NAME_BYTES);

@@ -156,12 +156,16 @@ TransferResult hand_over(int16_t& confirmed, CloneImage& image, const LinkReport
   return TransferResult::ok;
 }
 
+// Whether a read or write identifies the radio first.
+enum class Identity { first, known };
+
 // The driver's job for the transfer, once the exchange file is empty.
 TransferResult drive(TransferType type, int16_t& confirmed, CloneInfo& info, CloneImage& image,
-                     const LinkReport& report) {
+                     Identity identity, const LinkReport& report) {
   if (link_probe_if_needed(report) == 0) return TransferResult::failed;
 
-  if (type != TransferType::identify && identify_for(type, info, image, report) != 0)
+  if (type != TransferType::identify && identity == Identity::first &&
+      identify_for(type, info, image, report) != 0)
     return TransferResult::failed;
   report.clear_message();
 
@@ -260,8 +264,10 @@ int32_t link_probe_if_needed(const LinkReport& report) {
   return state.driver_timing;
 }
 
-TransferResult run_transfer(TransferType type, int16_t& confirmed, CloneInfo& info, CloneImage& image,
-                            const LinkReport& report) {
+namespace {
+
+TransferResult transfer(TransferType type, int16_t& confirmed, CloneInfo& info, CloneImage& image,
+                        Identity identity, const LinkReport& report) {
   report.wait_begin(type);
   enter_dir(program_dir());
   report.refresh();
@@ -270,24 +276,44 @@ TransferResult run_transfer(TransferType type, int16_t& confirmed, CloneInfo& in
   if (!empty_exchange_file())
     exchange_file_error(report);
   else
-    result = drive(type, confirmed, info, image, report);
+    result = drive(type, confirmed, info, image, identity, report);
 
   report.wait_end(type, result);
   return result;
 }
 
-ReadOutcome link_read(CloneImage& image, CloneInfo& info, const LinkReport& report) {
+// A read job, then the exchange file into `image`, normalised or as stored.
+ReadOutcome read_into(CloneImage& image, CloneInfo& info, Identity identity, bool normalised,
+                      const LinkReport& report) {
   int16_t none = 0;
   ReadOutcome outcome{};
   state.report_code = 0;
-  outcome.result = run_transfer(TransferType::read, none, info, image, report);
+  outcome.result = transfer(TransferType::read, none, info, image, identity, report);
   outcome.driver = exchange_report();
   if (outcome.result != TransferResult::ok) return outcome;
   enter_dir(program_dir());
-  outcome.file_bits = icf_read(EXCHANGE_FILE, image, ICF_MODE_EXCHANGE, &state.report_code);
+  outcome.file_bits = normalised
+                          ? icf_read(EXCHANGE_FILE, image, ICF_MODE_EXCHANGE, &state.report_code)
+                          : icf_read_as_stored(EXCHANGE_FILE, image, ICF_MODE_EXCHANGE, &state.report_code);
   if (outcome.file_bits != 0) {
     outcome.result = TransferResult::failed;
     outcome.driver = (outcome.file_bits & ICF_ERROR_REPORT_LOW) != 0 ? exchange_report() : DriverResult::none;
   }
   return outcome;
+}
+
+}  // namespace
+
+TransferResult run_transfer(TransferType type, int16_t& confirmed, CloneInfo& info, CloneImage& image,
+                            const LinkReport& report) {
+  return transfer(type, confirmed, info, image, Identity::first, report);
+}
+
+ReadOutcome link_read(CloneImage& image, CloneInfo& info, const LinkReport& report) {
+  return read_into(image, info, Identity::first, true, report);
+}
+
+ReadOutcome link_read_back(CloneImage& image, const LinkReport& report) {
+  CloneInfo info{};
+  return read_into(image, info, Identity::known, false, report);
 }

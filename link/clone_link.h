@@ -99,6 +99,11 @@ struct ReadOutcome {
 // its identity into `info`. Failures of the exchange file are returned, not
 // reported.
 ReadOutcome link_read(CloneImage& image, CloneInfo& info, const LinkReport& report);
+// Reads the radio once more right after a write, to compare it with what
+// was written: the read job alone (the write has just identified the
+// radio), and `image` gets every byte as the radio holds it, not
+// normalised. Otherwise as link_read.
+ReadOutcome link_read_back(CloneImage& image, const LinkReport& report);
 
 // Runs the driver from the current directory, no path search; argv ends
 // with nullptr. The exit status, or -1 when it did not start (spawn_error

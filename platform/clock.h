@@ -4,6 +4,16 @@
 
 namespace platform {
 
+// A local date and time of day, as DOS's get-date and get-time give them.
+struct DateTime {
+  int16_t year;     // 1980..9999
+  int8_t month;     // 1..12
+  int8_t day;       // 1..31
+  int8_t hour;      // 0..23
+  int8_t minute;    // 0..59
+  int8_t second;    // 0..59
+};
+
 class Clock {
  public:
   virtual ~Clock() = default;
@@ -17,6 +27,11 @@ class Clock {
   // least 1), so that a wait can end just when a reading changes.
   virtual int ms_to_next_tick() = 0;
   virtual int ms_to_next_second() = 0;
+  // The local date and time; false when the host cannot tell it.
+  virtual bool date_time(DateTime& out) {
+    (void)out;
+    return false;
+  }
 };
 
 }  // namespace platform

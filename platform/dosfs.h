@@ -145,6 +145,32 @@ class DosFs {
     return false;
   }
 
+  // Radio-read backups: clone data files kept in the host's state folder
+  // of the program ($XDG_STATE_HOME/kp5730/backups, or
+  // ~/.local/state/kp5730/backups, as for the rescue files), which drive
+  // B: shows unless KP5730_DRIVES maps B elsewhere. Names are host names
+  // of that folder, without a folder part; they need not be DOS names.
+  //
+  // A new file of that name, text mode, that replaces any file of the name
+  // on commit() as open_replacing's does; the folder is made (for the user
+  // alone) when missing. nullptr when it cannot be made.
+  virtual DosStream* open_backup(const char* name) {
+    (void)name;
+    return nullptr;
+  }
+  // Calls `each` with the name of every file in that folder, in no set
+  // order (none when the folder is missing). 0, or a DOS error number.
+  virtual int list_backups(void (*each)(const char* name, void* context), void* context) {
+    (void)each;
+    (void)context;
+    return DOS_PATH_NOT_FOUND;
+  }
+  // Removes one file of that folder: 0, or a DOS error number.
+  virtual int remove_backup(const char* name) {
+    (void)name;
+    return DOS_PATH_NOT_FOUND;
+  }
+
   // The DOS error number of the last failed call.
   virtual int last_error() = 0;
 };

@@ -27,7 +27,7 @@ bool running_valid() {
 
 // A key already in the buffer (or pushed back) is for a handler that may
 // not have run since it came: it is read without waiting for more input.
-bool key_waiting() { return keyboard_state().pushed_key != 0 || key_service(1) != 0; }
+bool key_waiting() { return keyboard_state().pushed_key != 0 || key_waiting_word() != 0; }
 
 }  // namespace
 

@@ -6,17 +6,12 @@ namespace {
 
 KeyboardState keys;
 
-constexpr uint16_t CTRL_D = 0x04;
-constexpr uint16_t CTRL_E = 0x05;
-constexpr uint16_t CTRL_S = 0x13;
-constexpr uint16_t CTRL_X = 0x18;
-
 uint16_t translate_control(uint16_t key) {
   switch (key) {
-    case CTRL_D: return KEY_RIGHT;
-    case CTRL_E: return KEY_UP;
-    case CTRL_S: return KEY_LEFT;
-    case CTRL_X: return KEY_DOWN;
+    case KEY_CTRL_D: return KEY_RIGHT;
+    case KEY_CTRL_E: return KEY_UP;
+    case KEY_CTRL_S: return KEY_LEFT;
+    case KEY_CTRL_X: return KEY_DOWN;
     default: return key;
   }
 }
@@ -40,22 +35,24 @@ void keyboard_forget_shift() {
   keys.shift_held = false;
 }
 
-int16_t key_service(int16_t service) {
-  platform::Keyboard& keyboard = platform::keyboard();
-  switch (service) {
-    case 1: {
-      uint16_t word = 0;
-      if (!keyboard.peek_key(word)) return 0;
-      return word == 0 ? -1 : static_cast<int16_t>(word);
-    }
-    case 2: return static_cast<int16_t>(keyboard.take_key());
-    case 3: return keyboard.shift_flags();
-    default: return 0;
-  }
+int16_t key_waiting_word() {
+  uint16_t word = 0;
+  if (!platform::keyboard().peek_key(word)) return 0;
+  return word == 0 ? -1 : static_cast<int16_t>(word);
+}
+
+uint16_t key_take_word() { return platform::keyboard().take_key(); }
+
+uint8_t key_shift_flags() { return platform::keyboard().shift_flags(); }
+
+bool alt_key_down() { return (key_shift_flags() & platform::SHIFT_ALT) != 0; }
+
+bool shift_key_down() {
+  return (key_shift_flags() & (platform::SHIFT_LEFT | platform::SHIFT_RIGHT)) != 0;
 }
 
 void flush_keys() {
-  while (key_service(1) != 0) key_service(2);
+  while (key_waiting_word() != 0) key_take_word();
   keys.pushed_key = 0;
   keys.alt_press_kept = false;
   keys.alt_with_pushed_key = false;
@@ -77,13 +74,13 @@ uint16_t read_key() {
     keys.pushed_key = 0;
     taken = true;
     alt_with_key = keys.alt_with_pushed_key;
-  } else if (key_service(1) != 0) {
-    key = static_cast<uint16_t>(key_service(2));
+  } else if (key_waiting_word() != 0) {
+    key = key_take_word();
     taken = true;
   }
-  if ((key & 0xFF) != 0) key &= 0xFF;
+  if (char_of(key) != 0) key = char_of(key);
 
-  const int flags = key_service(3);
+  const int flags = key_shift_flags();
   keys.shift_down = (flags & (platform::SHIFT_RIGHT | platform::SHIFT_LEFT)) != 0;
   keys.shift_held = keys.shift_down && platform::keyboard().reports_held_shift();
   keys.ctrl_down = (flags & platform::SHIFT_CTRL) != 0;

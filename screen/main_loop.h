@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "screen/keys.h"
+
 using Handler = void (*)();
 
 constexpr int HANDLER_SLOTS = 32;
@@ -18,27 +20,6 @@ struct HandlerStack {
 
 const HandlerStack& handler_stack();
 
-// Key codes the system compares with.
-constexpr uint16_t KEY_BACKSPACE = 0x08;
-constexpr uint16_t KEY_ENTER = 0x0D;
-constexpr uint16_t KEY_ESC = 0x1B;
-constexpr uint16_t KEY_SPACE = 0x20;
-constexpr uint16_t KEY_ALT_X = 0x2D00;
-constexpr uint16_t KEY_F1 = 0x3B00;
-constexpr uint16_t KEY_F8 = 0x4200;
-constexpr uint16_t KEY_F9 = 0x4300;
-constexpr uint16_t KEY_HOME = 0x4700;
-constexpr uint16_t KEY_UP = 0x4800;
-constexpr uint16_t KEY_PGUP = 0x4900;
-constexpr uint16_t KEY_LEFT = 0x4B00;
-constexpr uint16_t KEY_RIGHT = 0x4D00;
-constexpr uint16_t KEY_DOWN = 0x5000;
-constexpr uint16_t KEY_PGDN = 0x5100;
-constexpr uint16_t KEY_INS = 0x5200;
-constexpr uint16_t KEY_DEL = 0x5300;
-constexpr uint16_t KEY_ALT_F4 = 0x6B00;
-constexpr uint16_t KEY_CTRL_PGDN = 0x7600;
-constexpr uint16_t KEY_CTRL_PGUP = 0x8400;
 
 // Keyboard state left by read_key.
 struct KeyboardState {
@@ -111,7 +92,15 @@ void flush_keys();
 // next read_key reports it even if Alt has been let go by then. Also lets
 // the next read report Alt again (alt_latch false).
 void keep_alt_press();
-int16_t key_service(int16_t service);
+// The BIOS keyboard services: the word of the key waiting, which stays in
+// the buffer (0 none, -1 for a key whose word is 0); the waiting word,
+// taken from the buffer; the shift flags (platform::SHIFT_*).
+int16_t key_waiting_word();
+uint16_t key_take_word();
+uint8_t key_shift_flags();
+// Whether Alt, or either Shift, is down by the shift flags now.
+bool alt_key_down();
+bool shift_key_down();
 
 // The BIOS tick count (about 18.2 per second).
 uint32_t bios_ticks();

@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 
+#include "text/text_utils.h"  // EDIT_CANCELLED
+
 constexpr int16_t EDIT_MAX_LEN = 255;
-// The first character of a cancelled edit's result.
-constexpr char EDIT_CANCELLED = 27;
 
 // What a key did to the editor.
 enum class EditStep : int16_t {

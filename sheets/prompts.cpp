@@ -88,7 +88,7 @@ void show_message(const char* text) {
     prompts.message_is_waiting = true;
   // Taken now, not at the wait's first pass: a menu key pressed between the
   // two holds Alt for one pass only and would be taken for an Alt held.
-  prompts.alt_held_since_shown = (key_service(3) & 0x08) != 0;
+  prompts.alt_held_since_shown = alt_key_down();
 }
 
 void message_line_fit() {
@@ -126,13 +126,13 @@ bool draw_message_line() {
 }  // namespace
 
 void message_wait() {
-  bool alt = (key_service(3) & 0x08) != 0;
+  bool alt = alt_key_down();
   // An Alt held since the message came up does not count until released.
   if (prompts.alt_held_since_shown) {
     prompts.alt_held_since_shown = alt;
     alt = false;
   }
-  if (key_service(1) == 0 && !alt && keyboard_state().pushed_key == 0 && !message_line_empty()) return;
+  if (key_waiting_word() == 0 && !alt && keyboard_state().pushed_key == 0 && !message_line_empty()) return;
   // The key or Alt that ended the wait acts on the screen below.
   if (alt)
     keep_alt_press();
@@ -164,7 +164,7 @@ void subject_line(const char* subject, char* out, size_t size) {
 }
 
 void fit_question_box(Sheet* box, int16_t text_width) {
-  const int16_t* plain = sheet_templates[SHEET_QUESTION].columns;
+  const int16_t* plain = sheet_template(SheetId::question).columns;
   int16_t* columns = prompts.question_columns;
   std::copy(plain, plain + SHEET_MAX_COLUMNS, columns);
   box->columns = columns;
@@ -180,26 +180,26 @@ void fit_question_box(Sheet* box, int16_t text_width) {
 void ask_question(const char* key, Action yes, Action no) { ask_question_about(key, nullptr, yes, no); }
 
 void ask_question_about(const char* key, const char* subject, Action yes, Action no) {
-  Sheet* box = sheet_at(SHEET_QUESTION);
+  Sheet* box = sheet_at(SheetId::question);
   char line[2 * SUBJECT_MAX + 1] = "";
   if (subject != nullptr && subject[0] != '\0') subject_line(subject, line, sizeof line);
   fit_question_box(box, visible_width(line));
   // A box left open at another width is built again at this one.
   if (box->window && box != current_sheet() && box->window->buf_cols != sheet_width(box))
-    sheet_set_state(box, SHEET_CLOSED);
+    sheet_set_state(box, SheetState::closed);
   box->cur_col = 1;
   prompts.question = {yes, no};
-  sheet_set_state(box, SHEET_ACTIVE);
+  sheet_set_state(box, SheetState::active);
   set_text_attr(box->window->attr);
   if (box == current_sheet()) {
     // A question from within a question: a fresh box, same parent.
     Sheet* parent = box->parent;
-    sheet_post(box, POST_REPLACE, 3);
-    sheet_set_state(box, SHEET_CLOSED);
-    sheet_set_state(box, SHEET_ACTIVE);
+    sheet_post(box, PostMode::replace, SheetState::active);
+    sheet_set_state(box, SheetState::closed);
+    sheet_set_state(box, SheetState::active);
     box->parent = parent;
   } else {
-    sheet_post(box, POST_CHILD, 3);
+    sheet_post(box, PostMode::child, SheetState::active);
   }
   Window* heading = box->heading_window;
   if (!heading) return;
@@ -224,7 +224,7 @@ Window* show_text_box(const char* key, const char* more) {
   flush_keys();
   // An Alt already down is not a press; the loop may not read keys again
   // before the next one comes, so this is the state now, not simply 1.
-  keyboard_set_alt_latch((key_service(3) & 0x08) != 0);
+  keyboard_set_alt_latch(alt_key_down());
   if (!suspend_running(text_box_handler)) {
     window_close(prompts.text_box);  // nothing would ever close it
     return nullptr;
@@ -335,7 +335,7 @@ void text_box_step() {
     }
     case BoxPhase::closing:
       window_close(prompts.text_box);
-      if (current_sheet()) sheet_set_state(current_sheet(), SHEET_ACTIVE);
+      if (current_sheet()) sheet_set_state(current_sheet(), SheetState::active);
       flush_keys();
       keyboard_set_alt_latch(true);
       keyboard_consume_alt_press();
@@ -384,10 +384,11 @@ void popup_choice(const char* choices, int16_t initial_row, int16_t min_width, i
   const int width = std::clamp<int>(std::max<int>(min_width, measured), 1, 255);
   sheets_set_popup_size(static_cast<int16_t>(rows), static_cast<uint8_t>(width));
 
-  Sheet* popup = sheet_at(SHEET_POPUP);
-  if (popup->window) sheet_set_state(popup, SHEET_CLOSED);  // its window must not be lost
-  sheet_define(SHEET_POPUP, sheet_templates[SHEET_POPUP], 1, 1, &settings().palette_0, 4);
-  sheet_set_state(popup, SHEET_ACTIVE);
+  Sheet* popup = sheet_at(SheetId::popup);
+  if (popup->window) sheet_set_state(popup, SheetState::closed);  // its window must not be lost
+  sheet_define(SheetId::popup, sheet_template(SheetId::popup), 1, 1, &settings().palette_0,
+               KeyHelpPanel::lists);
+  sheet_set_state(popup, SheetState::active);
   Window* w = popup->window;
   if (!w) return;  // no room: not shown
   popup->wrap = !w->vbar && !w->hbar ? 1 : 0;
@@ -398,5 +399,5 @@ void popup_choice(const char* choices, int16_t initial_row, int16_t min_width, i
   if (current_sheet() && current_sheet()->window) sheet_place_beside(popup, current_sheet());
   popup->cur_row = 0;
   sheet_move_cursor(popup, popup->cur_col, initial_row);
-  sheet_post(popup, POST_CHILD, 3);
+  sheet_post(popup, PostMode::child, SheetState::active);
 }

@@ -5,33 +5,36 @@
 
 #include "sheets/sheet_table.h"
 
-// Screen 0 is the channel list (sheet 7 with sheet 8 linked to its right),
-// screen 1 the mode table. Sheet 15 is never defined, so the lookups skip it.
-const int16_t default_screen_order[SCREEN_ORDER_SIZE] = {15, 7, SCREEN_END, 15, 9, SCREEN_END,
-                                                         SCREEN_ORDER_END};
+// Screen 0 is the channel list (the left pane with the right pane linked
+// to it), screen 1 the mode table. The placeholder is never defined, so the
+// lookups skip it.
+const SheetId default_screen_order[SCREEN_ORDER_SIZE] = {
+    SheetId::placeholder_15, SheetId::left_pane,  SCREEN_END,      SheetId::placeholder_15,
+    SheetId::mode_table,     SCREEN_END,          SCREEN_ORDER_END};
 
 namespace {
 
 struct ScreenOrder {
-  int16_t list[SCREEN_ORDER_SIZE];
+  SheetId list[SCREEN_ORDER_SIZE];
 };
-ScreenOrder order = {{15, 7, SCREEN_END, 15, 9, SCREEN_END, SCREEN_ORDER_END}};
+ScreenOrder order = {{SheetId::placeholder_15, SheetId::left_pane, SCREEN_END, SheetId::placeholder_15,
+                      SheetId::mode_table, SCREEN_END, SCREEN_ORDER_END}};
 
 // Walks a list up to its end mark; a list without one ends with its room.
 template <typename F>
-void walk(const int16_t* list, F visit) {
+void walk(const SheetId* list, F visit) {
   for (int i = 0; i < SCREEN_ORDER_SIZE && list[i] != SCREEN_ORDER_END; ++i)
     if (!visit(i, list[i])) return;
 }
 
-bool is_table(int16_t entry) {
+bool is_table(SheetId entry) {
   const Sheet* s = sheet_at(entry);
-  return s != nullptr && s->kind == KIND_TABLE;
+  return s != nullptr && s->kind == SheetKind::table;
 }
 
-bool is_defined(int16_t entry) {
+bool is_defined(SheetId entry) {
   const Sheet* s = sheet_at(entry);
-  return s != nullptr && s->kind != 0;
+  return s != nullptr && s->kind != SheetKind::none;
 }
 
 const Sheet* leftmost(const Sheet* sheet) {
@@ -42,9 +45,9 @@ const Sheet* leftmost(const Sheet* sheet) {
 
 }  // namespace
 
-const int16_t* screen_order() { return order.list; }
+const SheetId* screen_order() { return order.list; }
 
-void screen_order_set(std::initializer_list<int16_t> entries) {
+void screen_order_set(std::initializer_list<SheetId> entries) {
   std::fill(std::begin(order.list), std::end(order.list), SCREEN_ORDER_END);
   const size_t n = std::min<size_t>(entries.size(), SCREEN_ORDER_SIZE);
   std::copy_n(entries.begin(), n, order.list);
@@ -56,19 +59,19 @@ void screen_order_reset() {
 
 int16_t table_count() {
   int16_t n = 0;
-  walk(order.list, [&](int, int16_t entry) {
+  walk(order.list, [&](int, SheetId entry) {
     if (is_table(entry)) ++n;
     return true;
   });
   return n;
 }
 
-int16_t table_index(const Sheet* sheet, const int16_t* list) {
-  const int16_t number = sheet_number(leftmost(sheet));
-  if (number < 0 || list == nullptr) return -1;
+int16_t table_index(const Sheet* sheet, const SheetId* list) {
+  const SheetId number = sheet_number(leftmost(sheet));
+  if (number == SheetId::none || list == nullptr) return -1;
   int16_t count = 0;
   int16_t found = -1;
-  walk(list, [&](int, int16_t entry) {
+  walk(list, [&](int, SheetId entry) {
     if (!is_table(entry)) return true;
     if (entry == number) {
       found = count;
@@ -81,11 +84,11 @@ int16_t table_index(const Sheet* sheet, const int16_t* list) {
 }
 
 int16_t screen_of(const Sheet* sheet) {
-  const int16_t number = sheet_number(leftmost(sheet));
-  if (number < 0) return -1;
+  const SheetId number = sheet_number(leftmost(sheet));
+  if (number == SheetId::none) return -1;
   int16_t screen = 0;
   int16_t found = -1;
-  walk(order.list, [&](int, int16_t entry) {
+  walk(order.list, [&](int, SheetId entry) {
     if (entry == SCREEN_END) {
       ++screen;
     } else if (entry == number) {
@@ -100,7 +103,7 @@ int16_t screen_of(const Sheet* sheet) {
 Sheet* nth_table(int16_t n) {
   Sheet* last = nullptr;
   int16_t count = 0;
-  walk(order.list, [&](int, int16_t entry) {
+  walk(order.list, [&](int, SheetId entry) {
     if (!is_table(entry)) return true;
     last = sheet_at(entry);
     return count++ != n;
@@ -112,7 +115,7 @@ Sheet* screen_first_sheet(int16_t n) {
   Sheet* last = nullptr;
   int16_t screen = 0;
   Sheet* found = nullptr;
-  walk(order.list, [&](int, int16_t entry) {
+  walk(order.list, [&](int, SheetId entry) {
     if (entry == SCREEN_END) {
       ++screen;
       return screen <= n;
@@ -129,13 +132,13 @@ Sheet* screen_first_sheet(int16_t n) {
 }
 
 Sheet* table_after(const Sheet* sheet) {
-  const int16_t number = sheet_number(sheet);
+  const SheetId number = sheet_number(sheet);
   Sheet* next = nullptr;
   bool listed = false;
-  walk(order.list, [&](int i, int16_t entry) {
-    if (number < 0 || entry != number) return true;
+  walk(order.list, [&](int i, SheetId entry) {
+    if (number == SheetId::none || entry != number) return true;
     listed = true;
-    if (i + 1 < SCREEN_ORDER_SIZE && order.list[i + 1] >= 0) next = sheet_at(order.list[i + 1]);
+    if (i + 1 < SCREEN_ORDER_SIZE) next = sheet_at(order.list[i + 1]);
     return false;
   });
   return listed && next ? next : nth_table(0);

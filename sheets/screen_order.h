@@ -1,23 +1,24 @@
-// Which table sheets form the screens: sheet numbers, -1 ends a screen,
-// -2 ends the list. A table is a sheet of kind 3; a sheet belongs to the
-// screen of the leftmost sheet of its chain of left links.
+// Which table sheets form the screens: sheet ids, SCREEN_END ends a
+// screen, SCREEN_ORDER_END the list. A table is a sheet of the table kind;
+// a sheet belongs to the screen of the leftmost sheet of its chain of left
+// links.
 #pragma once
 #include <cstdint>
 #include <initializer_list>
 
-struct Sheet;
+#include "sheets/sheet_table.h"
 
 constexpr int SCREEN_ORDER_SIZE = 24;
-constexpr int16_t SCREEN_END = -1;
-constexpr int16_t SCREEN_ORDER_END = -2;
+constexpr SheetId SCREEN_END = static_cast<SheetId>(-1);
+constexpr SheetId SCREEN_ORDER_END = static_cast<SheetId>(-2);
 
-extern const int16_t default_screen_order[SCREEN_ORDER_SIZE];
+extern const SheetId default_screen_order[SCREEN_ORDER_SIZE];
 
 // The order in use: SCREEN_ORDER_SIZE entries, the default one until
 // screen_order_set replaces it.
-const int16_t* screen_order();
+const SheetId* screen_order();
 // The entries, cut at SCREEN_ORDER_SIZE, the rest SCREEN_ORDER_END.
-void screen_order_set(std::initializer_list<int16_t> entries);
+void screen_order_set(std::initializer_list<SheetId> entries);
 // Back to the default order.
 void screen_order_reset();
 
@@ -25,7 +26,7 @@ void screen_order_reset();
 int16_t table_count();
 // Position of the sheet's screen among the table entries of `list`, -1
 // when no table entry names it.
-int16_t table_index(const Sheet* sheet, const int16_t* list);
+int16_t table_index(const Sheet* sheet, const SheetId* list);
 // Number of the screen the sheet belongs to, -1 when it is not listed.
 int16_t screen_of(const Sheet* sheet);
 // The n-th table of screen_order(); the last one when there are fewer;

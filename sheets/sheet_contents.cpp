@@ -12,17 +12,51 @@
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
 
-// Widths in screen columns (a menu's leaves a blank after its longest
-// entry). The mode table's kinds (6 to 21) carry the radio memory address
-// of their row; the bit number of every on/off setting is 0.
-const ColumnKind column_kinds[COLUMN_KIND_COUNT] = {
-    {0, 0, 0},     {9, 0, 0},     {5, 0, 0},     {7, 0, 0},     {7, 0, 0},     {8, 0, 0},
-    {16, 0, 0xE0}, {16, 0, 0},    {16, 0, 0xA0}, {16, 0, 0xA1}, {16, 0, 0xA2}, {16, 0, 0},
-    {16, 0, 0xC4}, {16, 0, 0xC7}, {16, 0, 0xCA}, {16, 0, 0xCD}, {16, 0, 0},    {16, 0, 0xA4},
-    {16, 0, 0xA3}, {16, 0, 0xA5}, {16, 0, 0},    {16, 0, 0xA6}, {7, 0, 0},     {9, 0, 0},
-    {8, 0, 0},     {8, 0, 0},     {8, 0, 0},     {8, 0, 0},     {12, 0, 0},    {16, 0, 0},
-    {15, 0, 0},    {13, 0, 0},    {10, 0, 0},    {26, 0, 0},    {13, 0, 0},    {9, 0, 0},
-    {5, 0, 0},     {4, 0, 0},     {78, 0, 0},    {28, 0, 0},    {5, 0, 0},
+// By kind. Widths in screen columns (a menu's leaves a blank after its
+// longest entry). The mode table's kinds carry the radio memory address of
+// their row; the bit number of every on/off setting is 0.
+const ColumnGeometry column_geometries[COLUMN_KIND_COUNT] = {
+    {0, 0, 0},      // none
+    {9, 0, 0},      // channel_freq
+    {5, 0, 0},      // channel_name
+    {7, 0, 0},      // channel_tinh
+    {7, 0, 0},      // channel_tskip
+    {8, 0, 0},      // unused_5
+    {16, 0, 0xE0},  // mode_comment
+    {16, 0, 0},     // mode_gap_7
+    {16, 0, 0xA0},  // setting_a0
+    {16, 0, 0xA1},  // setting_a1
+    {16, 0, 0xA2},  // setting_a2
+    {16, 0, 0},     // mode_gap_11
+    {16, 0, 0xC4},  // band1_lower
+    {16, 0, 0xC7},  // band1_upper
+    {16, 0, 0xCA},  // band2_lower
+    {16, 0, 0xCD},  // band2_upper
+    {16, 0, 0},     // mode_gap_16
+    {16, 0, 0xA4},  // setting_a4
+    {16, 0, 0xA3},  // setting_a3
+    {16, 0, 0xA5},  // setting_a5
+    {16, 0, 0},     // mode_gap_20
+    {16, 0, 0xA6},  // setting_a6
+    {7, 0, 0},      // bar_file
+    {9, 0, 0},      // bar_screen
+    {8, 0, 0},      // bar_clone
+    {8, 0, 0},      // bar_print
+    {8, 0, 0},      // bar_help
+    {8, 0, 0},      // bar_setup
+    {12, 0, 0},     // file_menu
+    {16, 0, 0},     // screen_menu
+    {15, 0, 0},     // clone_menu
+    {13, 0, 0},     // print_menu
+    {10, 0, 0},     // help_menu
+    {26, 0, 0},     // setup_menu
+    {13, 0, 0},     // unused_34
+    {9, 0, 0},      // unused_35
+    {5, 0, 0},      // yes_button
+    {4, 0, 0},      // no_button
+    {78, 0, 0},     // file_name_line
+    {28, 0, 0},     // file_list_row
+    {5, 0, 0},      // choice_row
 };
 
 namespace {
@@ -75,15 +109,16 @@ Window* need_window(const Sheet* sheet) {
 
 }  // namespace
 
-CellText render_cell(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
+CellText render_cell(Sheet* sheet, ColumnKind kind, int16_t row, uint16_t key) {
   const CellRenderer renderer = sheets_cell_renderer();
   if (renderer) return renderer(sheet, kind, row, key);
   return CellText{};
 }
 
-ColumnKind column_kind(int16_t kind) {
-  ColumnKind entry = column_kinds[std::clamp<int16_t>(kind, 0, COLUMN_KIND_POPUP)];
-  if (kind >= COLUMN_KIND_POPUP && sheets_popup_width() > 0) entry.width = sheets_popup_width();
+ColumnGeometry column_geometry(ColumnKind kind) {
+  const int16_t last = kind_number(ColumnKind::choice_row);
+  ColumnGeometry entry = column_geometries[std::clamp<int16_t>(kind_number(kind), 0, last)];
+  if (kind_number(kind) >= last && sheets_popup_width() > 0) entry.width = sheets_popup_width();
   return entry;
 }
 
@@ -99,9 +134,13 @@ int16_t column_code(const Sheet* sheet, int16_t col) {
   return sheet->columns[col];
 }
 
+ColumnKind column_kind_at(const Sheet* sheet, int16_t col) {
+  return static_cast<ColumnKind>(column_code(sheet, col));
+}
+
 int16_t column_width(const Sheet* sheet, int16_t col) {
   const int16_t code = column_code(sheet, col);
-  if (code > 0) return column_kind(code).width;
+  if (code > 0) return column_geometry(static_cast<ColumnKind>(code)).width;
   return static_cast<int16_t>(-code);
 }
 
@@ -256,7 +295,7 @@ void sheet_move_cursor(Sheet* sheet, int16_t c, int16_t r) {
   }
   if (gutter) window_scroll_to(gutter, 0, static_cast<int16_t>(oy));
 
-  const bool active = sheet->state == SHEET_ACTIVE;
+  const bool active = sheet->state == SheetState::active;
   if (active)
     highlight_cells(w, static_cast<int16_t>(x), sheet->cur_row, static_cast<int16_t>(cw), 1);
   if (!w->dirty) {
@@ -287,17 +326,19 @@ void sheet_render_rows(Sheet* sheet, int16_t first, int16_t count) {
     for (int16_t k = 0; k < n; ++k) {
       const int16_t code = sheet->columns[k];
       if (code > 0) {
-        const CellText rendered = render_cell(sheet, code, row, 0);
+        const ColumnKind kind = static_cast<ColumnKind>(code);
+        const CellText rendered = render_cell(sheet, kind, row, 0);
         const char* text = rendered.text;
         const uint8_t dirty = w->dirty;
         w->dirty = 1;  // keeps window_print from drawing the line half done
-        window_put_within(w, static_cast<int16_t>(x), row, text, column_kind(code).width);
+        const int16_t width = column_geometry(kind).width;
+        window_put_within(w, static_cast<int16_t>(x), row, text, width);
         w->dirty = dirty;
-        x += column_kind(code).width;
+        x += width;
       } else {
         x -= code;
       }
-      if (k + 1 < n && sheet->layout == 1 && x >= 1 && x - 1 < w->buf_cols) {
+      if (k + 1 < n && sheet->layout == Layout::ruled_list && x >= 1 && x - 1 < w->buf_cols) {
         const int cell = row * w->buf_cols + x - 1;
         w->chars[cell] = RULE_VERTICAL;
         w->attrs[cell] = w->attr;
@@ -312,7 +353,7 @@ void sheet_render_rows(Sheet* sheet, int16_t first, int16_t count) {
 void build_heading(Sheet* sheet) {
   Window* main = need_window(sheet);
   sheet->heading_window = nullptr;
-  if (main->frame->top > 0 || (sheet->heading_lines == 0 && sheet->layout == 6)) return;
+  if (main->frame->top > 0 || (sheet->heading_lines == 0 && sheet->layout == Layout::menu_bar)) return;
   const int16_t n = sheet->heading_lines;
   const int16_t x = main->col, y = main->row;
   const int16_t v = static_cast<int16_t>(main->width);
@@ -349,7 +390,7 @@ void build_heading(Sheet* sheet) {
     cx = static_cast<int16_t>(cx + w);
     print_run(lower, RULE_SINGLE, more ? w - 1 : w);
     print_run(upper, RULE_DOUBLE, more ? w - 1 : w);
-    print_run(lower, sheet->layout == 1 ? JUNCTION_DOWN : RULE_SINGLE, 1);
+    print_run(lower, sheet->layout == Layout::ruled_list ? JUNCTION_DOWN : RULE_SINGLE, 1);
     const int at = upper->cursor;  // the junction's column in row 0
     const bool rule_below = at < heading->buf_cols && heading->chars[at] == RULE_VERTICAL;
     print_run(upper, rule_below || n == 0 ? JUNCTION_DOUBLE : RULE_DOUBLE, 1);
@@ -375,7 +416,7 @@ void join_heading_rules(Sheet* sheet) {
     if (at < 0 || at >= heading->buf_cols || at >= lower->buf_cols || at >= upper->buf_cols) break;
     const bool line_top = heading->chars[at] == RULE_VERTICAL;
     const bool line_bottom = heading->chars[last * heading->buf_cols + at] == RULE_VERTICAL;
-    const bool rows_below = sheet->layout == 1;
+    const bool rows_below = sheet->layout == Layout::ruled_list;
     uint8_t& below = lower->chars[at];
     if (line_bottom) below = rows_below ? JUNCTION_CROSS : JUNCTION_UP_SINGLE;
     else below = rows_below ? JUNCTION_DOWN : RULE_SINGLE;
@@ -402,7 +443,7 @@ void build_footer(Sheet* sheet) {
   for (int16_t k = 0; k < count; ++k) {
     const int16_t w = column_width(sheet, k);
     print_run(footer, RULE_DOUBLE, k + 1 < count ? w - 1 : w);
-    print_run(footer, sheet->layout == 1 ? JUNCTION_UP : RULE_DOUBLE, 1);
+    print_run(footer, sheet->layout == Layout::ruled_list ? JUNCTION_UP : RULE_DOUBLE, 1);
   }
 }
 

@@ -15,30 +15,92 @@ struct CellText {
   char text[CELL_TEXT_SIZE];
 };
 
+// What the cells of a column are. The mode table has one column whose kind
+// is that of its first row: each row is the next kind (see mode_row_kind).
+enum class ColumnKind : int16_t {
+  none = 0,
+  channel_freq = 1,
+  channel_name = 2,
+  channel_tinh = 3,
+  channel_tskip = 4,
+  unused_5 = 5,
+  mode_comment = 6,  // the mode table's column, row 0
+  mode_gap_7 = 7,
+  setting_a0 = 8,  // the on/off settings by their radio memory address
+  setting_a1 = 9,
+  setting_a2 = 10,
+  mode_gap_11 = 11,
+  band1_lower = 12,
+  band1_upper = 13,
+  band2_lower = 14,
+  band2_upper = 15,
+  mode_gap_16 = 16,
+  setting_a4 = 17,
+  setting_a3 = 18,
+  setting_a5 = 19,
+  mode_gap_20 = 20,
+  setting_a6 = 21,
+  bar_file = 22,  // the menu bar's entries, in the order of the menus
+  bar_screen = 23,
+  bar_clone = 24,
+  bar_print = 25,
+  bar_help = 26,
+  bar_setup = 27,
+  file_menu = 28,
+  screen_menu = 29,
+  clone_menu = 30,
+  print_menu = 31,
+  help_menu = 32,
+  setup_menu = 33,
+  unused_34 = 34,
+  unused_35 = 35,
+  yes_button = 36,
+  no_button = 37,
+  file_name_line = 38,
+  file_list_row = 39,
+  choice_row = 40,  // the pop-up list's; its width is set by every pop-up
+};
+constexpr int COLUMN_KIND_COUNT = 41;
+
+constexpr int16_t kind_number(ColumnKind kind) { return static_cast<int16_t>(kind); }
+// The kind of the mode table's row.
+constexpr ColumnKind mode_row_kind(int16_t row) {
+  return static_cast<ColumnKind>(kind_number(ColumnKind::mode_comment) + row);
+}
+
+// Column lists: a kind, or a gap of that many blank screen columns (stored
+// as its negative width), ending with COLUMNS_END.
+constexpr int16_t col(ColumnKind kind) { return kind_number(kind); }
+constexpr int16_t gap(int width) { return static_cast<int16_t>(-width); }
+constexpr int16_t COLUMNS_END = 0;
+
 // What a cell shows (key 0), or what a key does on it: the commands above
 // the sheets know, so start-up registers theirs. Without one every cell is
 // empty.
-using CellRenderer = CellText (*)(Sheet* sheet, int16_t kind, int16_t row, uint16_t key);
+using CellRenderer = CellText (*)(Sheet* sheet, ColumnKind kind, int16_t row, uint16_t key);
 void sheets_set_cell_renderer(CellRenderer renderer);
 CellRenderer sheets_cell_renderer();
 // The registered renderer's text for the cell.
-CellText render_cell(Sheet* sheet, int16_t kind, int16_t row, uint16_t key);
+CellText render_cell(Sheet* sheet, ColumnKind kind, int16_t row, uint16_t key);
 
-struct ColumnKind {
+// How a kind's cells are laid out, and the mode table rows' setting.
+struct ColumnGeometry {
   uint8_t width;
   uint8_t flags;   // for on/off settings of the mode table: the bit number
   uint16_t value;  // for the mode table: the radio memory address
 };
 
-constexpr int COLUMN_KIND_COUNT = 41;
-constexpr int16_t COLUMN_KIND_POPUP = 40;  // its width is set by every pop-up
-extern const ColumnKind column_kinds[COLUMN_KIND_COUNT];
+extern const ColumnGeometry column_geometries[COLUMN_KIND_COUNT];
 
-// The kind's entry of the table; kind 40 as wide as the last pop-up set.
-ColumnKind column_kind(int16_t kind);
+// The kind's entry of the table; the choice row as wide as the last pop-up
+// set (kinds past it count as the choice row).
+ColumnGeometry column_geometry(ColumnKind kind);
 
 int16_t column_count(const Sheet* sheet);
+// The column list's entry: a kind's number, or a gap's negative width.
 int16_t column_code(const Sheet* sheet, int16_t col);
+// The entry as a kind (a gap's entry is no kind a cell has).
+ColumnKind column_kind_at(const Sheet* sheet, int16_t col);
 int16_t column_width(const Sheet* sheet, int16_t col);
 int16_t column_x(const Sheet* sheet, int16_t col);
 int16_t sheet_width(const Sheet* sheet);

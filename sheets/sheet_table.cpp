@@ -14,41 +14,69 @@
 #include "text/resource_keys.h"
 #include "text/text_resources.h"
 
-// Layouts: 0 boxed list, 1 list with side rules and heading, 3 table,
-// 6 menu bar, 7 centred question box.
+namespace {
+
+constexpr SheetTemplate list_of(int16_t wrap, int16_t rows, ColumnKind kind) {
+  return {SheetKind::list, wrap, rows, 0, Layout::boxed_list, {col(kind), COLUMNS_END}};
+}
+
+}  // namespace
+
 const SheetTemplate sheet_templates[SHEET_COUNT] = {
-    /* 0 */ {KIND_MENU_BAR, 1, 1, 0, 6, {22, 23, 24, 25, 26, 27, -32, 0}},
-    /* 1 */ {KIND_LIST, 1, 8, 0, 0, {28, 0}},
-    /* 2 */ {KIND_LIST, 1, 2, 0, 0, {29, 0}},
-    /* 3 */ {KIND_LIST, 1, 3, 0, 0, {30, 0}},
-    /* 4 */ {KIND_LIST, 1, 3, 0, 0, {31, 0}},
-    /* 5 */ {KIND_LIST, 1, 1, 0, 0, {32, 0}},
-    /* 6 */ {KIND_LIST, 1, 3, 0, 0, {33, 0}},
+    /* menu_bar */ {SheetKind::menu_bar, 1, 1, 0, Layout::menu_bar,
+                    {col(ColumnKind::bar_file), col(ColumnKind::bar_screen),
+                     col(ColumnKind::bar_clone), col(ColumnKind::bar_print),
+                     col(ColumnKind::bar_help), col(ColumnKind::bar_setup), gap(32), COLUMNS_END}},
+    /* file_menu */ list_of(1, 8, ColumnKind::file_menu),
+    /* screen_menu */ list_of(1, 2, ColumnKind::screen_menu),
+    /* clone_menu */ list_of(1, 3, ColumnKind::clone_menu),
+    /* print_menu */ list_of(1, 3, ColumnKind::print_menu),
+    /* help_menu */ list_of(1, 1, ColumnKind::help_menu),
+    /* setup_menu */ list_of(1, 4, ColumnKind::setup_menu),
     // The channel panes get their columns when they are built.
-    /* 7 */ {KIND_TABLE, 0, 10, 2, 3, {0}},
-    /* 8 */ {KIND_TABLE, 0, 10, 2, 3, {0}},
-    /* 9 */ {KIND_TABLE, 0, 16, 1, 1, {-16, 6, 0}},
-    /* 10 */ {KIND_LIST, 1, 1, 3, 7, {-12, 36, -2, 37, -13, 0}},
-    /* 11 */ {KIND_LIST, 0, 1, 1, 1, {38, 0}},
-    /* 12 */ {KIND_LIST, 0, 100, 0, 0, {39, 0}},
-    /* 13 */ {},
-    /* 14 */ {},
-    /* 15 */ {},
-    /* 16 */ {KIND_LIST, 1, 1, 0, 0, {COLUMN_KIND_POPUP, 0}},
+    /* left_pane */ {SheetKind::table, 0, 10, 2, Layout::table, {COLUMNS_END}},
+    /* right_pane */ {SheetKind::table, 0, 10, 2, Layout::table, {COLUMNS_END}},
+    /* mode_table */ {SheetKind::table, 0, 16, 1, Layout::ruled_list,
+                      {gap(16), col(ColumnKind::mode_comment), COLUMNS_END}},
+    /* question */ {SheetKind::list, 1, 1, 3, Layout::question_box,
+                    {gap(12), col(ColumnKind::yes_button), gap(2), col(ColumnKind::no_button),
+                     gap(13), COLUMNS_END}},
+    /* file_line */ {SheetKind::list, 0, 1, 1, Layout::ruled_list,
+                     {col(ColumnKind::file_name_line), COLUMNS_END}},
+    /* file_list */ list_of(0, 100, ColumnKind::file_list_row),
+    /* spare_13 */ {},
+    /* spare_14 */ {},
+    /* placeholder_15 */ {},
+    /* popup */ list_of(1, 1, ColumnKind::choice_row),
 };
 
 namespace {
 
-constexpr int16_t pane_columns[] = {1, -1, 2, -1, 3, -1, 4, -1, 0};
+constexpr int16_t pane_columns[] = {
+    col(ColumnKind::channel_freq),  gap(1), col(ColumnKind::channel_name),  gap(1),
+    col(ColumnKind::channel_tinh),  gap(1), col(ColumnKind::channel_tskip), gap(1),
+    COLUMNS_END};
 
 struct StartupPlace {
-  int16_t x, y, help_panel;
+  SheetId id;
+  int16_t x, y;
+  KeyHelpPanel help_panel;
 };
 constexpr StartupPlace startup_places[] = {
-    {0, 0, 4}, {1, 2, 4},  {8, 2, 4},  {17, 2, 4},  {25, 2, 4}, {33, 2, 4}, {41, 2, 4},
-    {7, 8, 1}, {45, 8, 1}, {22, 7, 0}, {10, 11, 4}, {1, 6, 4},  {8, 9, 4},
+    {SheetId::menu_bar, 0, 0, KeyHelpPanel::lists},
+    {SheetId::file_menu, 1, 2, KeyHelpPanel::lists},
+    {SheetId::screen_menu, 8, 2, KeyHelpPanel::lists},
+    {SheetId::clone_menu, 17, 2, KeyHelpPanel::lists},
+    {SheetId::print_menu, 25, 2, KeyHelpPanel::lists},
+    {SheetId::help_menu, 33, 2, KeyHelpPanel::lists},
+    {SheetId::setup_menu, 41, 2, KeyHelpPanel::lists},
+    {SheetId::left_pane, 7, 8, KeyHelpPanel::channels},
+    {SheetId::right_pane, 45, 8, KeyHelpPanel::channels},
+    {SheetId::mode_table, 22, 7, KeyHelpPanel::mode_table},
+    {SheetId::question, 10, 11, KeyHelpPanel::lists},
+    {SheetId::file_line, 1, 6, KeyHelpPanel::lists},
+    {SheetId::file_list, 8, 9, KeyHelpPanel::lists},
 };
-constexpr int16_t STARTUP_SHEETS = sizeof startup_places / sizeof startup_places[0];
 
 struct RefreshSlot {
   Sheet* sheet;
@@ -71,16 +99,16 @@ struct SheetsState {
 };
 SheetsState sheets{};
 
-int16_t frame_of_layout(uint8_t layout) {
+int16_t frame_of_layout(Layout layout) {
   switch (layout) {
-    case 0:
+    case Layout::boxed_list:
       return 0;
-    case 1:
+    case Layout::ruled_list:
       return 3;
-    case 6:
+    case Layout::menu_bar:
       return 2;
     default:
-      return 4;  // 3 and 7
+      return 4;  // tables and the question box
   }
 }
 
@@ -100,7 +128,7 @@ void sheets_set_current(Sheet* sheet) { sheets.current = sheet; }
 void sheets_set_root(Sheet* sheet) { sheets.root = sheet; }
 
 const SheetRequest& sheet_request() { return sheets.request; }
-void sheet_request_help() { sheets.request.mode = POST_HELP; }
+void sheet_request_help() { sheets.request.mode = PostMode::help; }
 void sheet_request_clear() { sheets.request = SheetRequest{}; }
 
 void sheets_set_cell_renderer(CellRenderer renderer) { sheets.cell_renderer = renderer; }
@@ -111,31 +139,32 @@ void sheets_set_popup_size(int16_t rows, uint8_t width) {
   sheets.popup_width = width;
 }
 int16_t sheets_popup_rows() {
-  return sheets.popup_rows > 0 ? sheets.popup_rows : sheet_templates[SHEET_POPUP].rows;
+  return sheets.popup_rows > 0 ? sheets.popup_rows : sheet_template(SheetId::popup).rows;
 }
 uint8_t sheets_popup_width() { return sheets.popup_width; }
 
 void sheet_without_window() { fatal_error(text_line(keys::no_window), 1); }
 
-Sheet* sheet_at(int16_t index) {
+Sheet* sheet_at(SheetId id) {
+  const int16_t index = sheet_index(id);
   if (index < 0 || index >= SHEET_COUNT) return nullptr;
   return &sheets.table[index];
 }
 
-int16_t sheet_number(const Sheet* sheet) {
-  if (sheet < sheets.table || sheet >= sheets.table + SHEET_COUNT) return -1;
-  return static_cast<int16_t>(sheet - sheets.table);
+SheetId sheet_number(const Sheet* sheet) {
+  if (sheet < sheets.table || sheet >= sheets.table + SHEET_COUNT) return SheetId::none;
+  return static_cast<SheetId>(sheet - sheets.table);
 }
 
 void sheets_define_startup() {
-  for (int16_t i = 0; i < STARTUP_SHEETS; ++i) {
-    const StartupPlace& place = startup_places[i];
+  for (const StartupPlace& place : startup_places) {
+    const SheetId id = place.id;
     // The question box is a message box: its own colours stand out from
     // the tables behind it.
-    const Palette* palette = i == SHEET_QUESTION ? &settings().palette_1 : &settings().palette_0;
-    sheet_define(i, sheet_templates[i], place.x, place.y, palette, place.help_panel);
-    if (i == SHEET_RIGHT_PANE)
-      sheet_link_right(sheet_at(SHEET_RIGHT_PANE), sheet_at(SHEET_LEFT_PANE));
+    const Palette* palette = id == SheetId::question ? &settings().palette_1 : &settings().palette_0;
+    sheet_define(id, sheet_templates[sheet_index(id)], place.x, place.y, palette, place.help_panel);
+    if (id == SheetId::right_pane)
+      sheet_link_right(sheet_at(SheetId::right_pane), sheet_at(SheetId::left_pane));
   }
 }
 
@@ -145,21 +174,22 @@ void sheets_reset() {
   for (Sheet& sheet : sheets.table) {
     sheet.window = nullptr;
     sheet.heading_window = sheet.footer_window = sheet.gutter_window = nullptr;
-    sheet.state = SHEET_CLOSED;
+    sheet.state = SheetState::closed;
   }
 }
 
-Sheet* sheet_define(int16_t index, const SheetTemplate& source, int16_t screen_x, int16_t screen_y,
-                    const Palette* palette, int16_t help_panel) {
+Sheet* sheet_define(SheetId id, const SheetTemplate& source, int16_t screen_x, int16_t screen_y,
+                    const Palette* palette, KeyHelpPanel help_panel) {
+  const int16_t index = sheet_index(id);
   if (index < 0 || index > SHEET_LAST) fatal_error("too many sheet defined.", 1);
   Sheet& sheet = sheets.table[index];
   sheet.screen_x = screen_x;
   sheet.screen_y = screen_y;
   sheet.origin_x = sheet.origin_y = 0;
   sheet.cur_col = sheet.cur_row = 0;
-  sheet.state = SHEET_CLOSED;
+  sheet.state = SheetState::closed;
   sheet.wrap = source.wrap;
-  sheet.rows = index == SHEET_POPUP ? sheets_popup_rows() : source.rows;
+  sheet.rows = id == SheetId::popup ? sheets_popup_rows() : source.rows;
   sheet.heading_lines = source.heading_lines;
   sheet.layout = source.layout;
   sheet.kind = source.kind;
@@ -180,21 +210,21 @@ void sheet_save_geometry(Sheet* sheet) {
   sheet->origin_y = sheet->window->origin_row;
 }
 
-void sheet_set_state(Sheet* sheet, int16_t state) {
+void sheet_set_state(Sheet* sheet, SheetState state) {
   if (!sheet || sheet->state == state) return;
-  if (state != SHEET_CLOSED && !sheet->window) {
+  if (state != SheetState::closed && !sheet->window) {
     if (!sheet_build(sheet)) return;  // a pop-up without room stays closed
     sheet_move_cursor(sheet, sheet->cur_col, sheet->cur_row);
   }
   Window* w = sheet->window;
   switch (state) {
-    case SHEET_ACTIVE:
+    case SheetState::active:
       window_set_attr(w, 0xFF);
-      sheet->state = SHEET_ACTIVE;
+      sheet->state = SheetState::active;
       sheet_move_cursor(sheet, sheet->cur_col, sheet->cur_row);
       if (sheet->gutter_window) sheet->gutter_window->dirty = 1;
       break;
-    case SHEET_SHOWN:
+    case SheetState::shown:
       window_set_attr(w, 0xFF);
       unhighlight_cells(w, 0, sheet->cur_row, static_cast<int16_t>(w->buf_cols), 1);
       w->dirty = 1;
@@ -203,14 +233,14 @@ void sheet_set_state(Sheet* sheet, int16_t state) {
         g->dirty = 1;
       }
       break;
-    case SHEET_DIMMED: {
+    case SheetState::dimmed: {
       sheet_save_geometry(sheet);
       const Palette& p = *sheet->palette;
       window_set_attr(w, static_cast<uint8_t>(p.entry[0] * 16 + p.entry[2]));
       sheet_move_cursor(sheet, sheet->cur_col, sheet->cur_row);
       break;
     }
-    case SHEET_CLOSED:
+    case SheetState::closed:
       sheet_save_geometry(sheet);
       window_close(sheet->window);
       // The attached windows went with the main window.
@@ -224,31 +254,31 @@ void sheet_set_state(Sheet* sheet, int16_t state) {
 
 bool sheet_build(Sheet* sheet) {
   if (!sheet || !sheet->columns || !sheet->palette) fatal_error("Cannot make null sheet.", 1);
-  const int16_t number = sheet_number(sheet);
-  if (number == SHEET_LEFT_PANE || number == SHEET_RIGHT_PANE) sheet->columns = pane_columns;
+  const SheetId number = sheet_number(sheet);
+  if (number == SheetId::left_pane || number == SheetId::right_pane) sheet->columns = pane_columns;
   const int16_t width = sheet_width(sheet);
   WindowDef def;
   window_define(def, sheet->screen_x, sheet->screen_y, width, sheet->rows, 0, 0, width,
                 static_cast<int16_t>(sheet->rows + 1), frame_of_layout(sheet->layout));
   Window* w = width > 0 && sheet->rows > 0 ? window_open(def, sheet->palette) : nullptr;
   if (!w) {
-    if (number == SHEET_POPUP) return false;
+    if (number == SheetId::popup) return false;
     fatal_error("Cannot make sheet window.", 1);
   }
   sheet->window = w;
   sheet->heading_window = sheet->footer_window = sheet->gutter_window = nullptr;
   sheet_fit_screen(sheet);
-  if (number != SHEET_MENU_BAR) {
+  if (number != SheetId::menu_bar) {
     switch (sheet->layout) {
-      case 3:
+      case Layout::table:
         build_table(sheet);
         build_column_headings(sheet);
         break;
-      case 7:
+      case Layout::question_box:
         build_centred_box(sheet);
         break;
-      case 0:
-      case 1:
+      case Layout::boxed_list:
+      case Layout::ruled_list:
         build_heading(sheet);
         build_footer(sheet);
         break;
@@ -264,23 +294,23 @@ bool sheet_build(Sheet* sheet) {
   window_scroll_to(w, std::clamp<int16_t>(sheet->origin_x, 0, max_x),
                    std::clamp<int16_t>(sheet->origin_y, 0, max_y));
   window_group_raise(w, desktop());
-  if (sheet->layout == 3 || w->height < w->buf_rows - 1) window_add_scrollbar(w, 0);
-  if (w->vbar && sheet->layout == 3) {
+  if (sheet->layout == Layout::table || w->height < w->buf_rows - 1) window_add_scrollbar(w, 0);
+  if (w->vbar && sheet->layout == Layout::table) {
     const SheetBounds bounds = sheet_bounds(sheet);
     window_move(w->vbar, bounds.left, sheet->screen_y);
   }
-  if (sheet->kind == KIND_TABLE || number == SHEET_POPUP)
+  if (sheet->kind == SheetKind::table || number == SheetId::popup)
     sheet_queue_refresh(sheet);
-  else if (number != SHEET_FILE_LIST)
+  else if (number != SheetId::file_list)
     sheet_render_rows(sheet, 0, sheet->rows);
 
   const char* section = nullptr;
-  if (number == SHEET_MODE_TABLE) {
+  if (number == SheetId::mode_table) {
     section = keys::mode_labels;
-  } else if (number == SHEET_FILE_LINE) {
+  } else if (number == SheetId::file_line) {
     // Name the File menu entry that opened the line.
     char entry[SCRATCH_TEXT_SIZE - 32] = "";
-    const Sheet* menu = sheet_at(SHEET_FILE_MENU);
+    const Sheet* menu = sheet_at(SheetId::file_menu);
     if (menu->window) {
       const int16_t n =
           static_cast<int16_t>(std::min<int>(menu->window->width, sizeof entry - 1));
@@ -290,7 +320,7 @@ bool sheet_build(Sheet* sheet) {
     char heading[SCRATCH_TEXT_SIZE];
     std::snprintf(heading, sizeof heading, " `iFile Name`Z (%s)", entry);
     if (sheet->heading_window) window_put_at(sheet->heading_window, 0, 0, heading);
-  } else if (number == SHEET_SCREEN_MENU) {
+  } else if (number == SheetId::screen_menu) {
     const int16_t screen = screen_of(sheets.root);
     sheet_move_cursor(sheet, sheet->cur_col, screen >= 0 ? screen : sheet->cur_row);
   } else if (sheet->gutter_window) {
@@ -323,7 +353,8 @@ void sheet_place_beside(Sheet* sheet, Sheet* parent) {
   int px = cell_screen_x(parent);
   const int py = cell_screen_y(parent);
   int pw = column_width(parent, parent->cur_col);
-  if (parent->layout == 1 && parent->cur_col > 0 && column_code(parent, parent->cur_col - 1) < 0) {
+  if (parent->layout == Layout::ruled_list && parent->cur_col > 0 &&
+      column_code(parent, parent->cur_col - 1) < 0) {
     pw = px + pw;
     px = 0;
   }
@@ -353,11 +384,11 @@ void sheet_place_beside(Sheet* sheet, Sheet* parent) {
   window_move(w, static_cast<int16_t>(x), static_cast<int16_t>(y));
 }
 
-void sheet_post(Sheet* target, int16_t mode, int16_t leave_as) {
+void sheet_post(Sheet* target, PostMode mode, SheetState leave_as) {
   sheets.request = {target, mode, leave_as};
   Sheet* current = sheets.current;
   switch (mode) {
-    case POST_HOME:
+    case PostMode::home:
       if (target && current && target != current && same_screen(target, current)) {
         // The cursor goes to another pane of the same screen: the screen
         // keeps its parent, and its place as root if it has it.
@@ -367,21 +398,21 @@ void sheet_post(Sheet* target, int16_t mode, int16_t leave_as) {
         break;
       }
       [[fallthrough]];
-    case POST_ROOT:
+    case PostMode::root:
       sheets.root = target;
       if (target) target->parent = nullptr;
       break;
-    case POST_REPLACE:
+    case PostMode::replace:
       if (target && target != current) {
         target->parent = current ? current->parent : nullptr;
         if (current) current->parent = nullptr;
       }
       break;
-    case POST_CHILD:
-    case POST_POPUP:
+    case PostMode::child:
+    case PostMode::popup:
       if (target) target->parent = current;
       break;
-    case POST_BACK:
+    case PostMode::back:
       if (!current || !current->parent) fatal_error("no parent sheet.", 1);
       sheets.request.target = current->parent;
       current->parent = nullptr;
@@ -402,10 +433,9 @@ void sheet_link_right(Sheet* sheet, Sheet* left) {
 }
 
 void sheets_close_others() {
-  for (int16_t i = 1; i < SHEET_COUNT; ++i) {
-    Sheet* s = sheet_at(i);
+  for (Sheet* s = sheets.table + 1; s != sheets.table + SHEET_COUNT; ++s) {
     if (s->window && s != sheets.current && s != sheets.request.target && s != sheets.root)
-      sheet_set_state(s, SHEET_CLOSED);
+      sheet_set_state(s, SheetState::closed);
   }
 }
 
@@ -417,7 +447,7 @@ Sheet* screen_leftmost(Sheet* sheet) {
 
 bool same_screen(Sheet* a, Sheet* b) { return a && b && screen_leftmost(a) == screen_leftmost(b); }
 
-void screen_set_state(Sheet* sheet, int16_t state) {
+void screen_set_state(Sheet* sheet, SheetState state) {
   Sheet* first = screen_leftmost(sheet);
   int guard = 0;
   for (Sheet* s = first; s && guard < SHEET_COUNT; s = s->right_link, ++guard) {
@@ -444,48 +474,47 @@ void screen_group_raise(Sheet* sheet, Window* over) {
 }
 
 void sheets_close_outside(Sheet* keep, Sheet* spare) {
-  for (int16_t i = 1; i < SHEET_COUNT; ++i) {
-    Sheet* s = sheet_at(i);
-    if (s->window && s != spare && !same_screen(s, keep)) sheet_set_state(s, SHEET_CLOSED);
+  for (Sheet* s = sheets.table + 1; s != sheets.table + SHEET_COUNT; ++s) {
+    if (s->window && s != spare && !same_screen(s, keep)) sheet_set_state(s, SheetState::closed);
   }
 }
 
-void sheets_set_kind_state(int16_t kind, int16_t state) {
-  if (kind == 0) return;
+void sheets_set_kind_state(SheetKind kind, SheetState state) {
+  if (kind == SheetKind::none) return;
   for (int16_t i = SHEET_LAST; i >= 0; --i) {
-    Sheet* s = sheet_at(i);
-    if (s->kind != kind || s->state == SHEET_CLOSED) continue;
-    if (state == SHEET_CLOSED && s == sheets.current) continue;
+    Sheet* s = &sheets.table[i];
+    if (s->kind != kind || s->state == SheetState::closed) continue;
+    if (state == SheetState::closed && s == sheets.current) continue;
     sheet_set_state(s, state);
   }
 }
 
 void sheets_queue_all() {
   for (int16_t i = SHEET_LAST; i >= 0; --i) {
-    Sheet* s = sheet_at(i);
-    if (s->state != SHEET_CLOSED) sheet_queue_refresh(s);
+    Sheet* s = &sheets.table[i];
+    if (s->state != SheetState::closed) sheet_queue_refresh(s);
   }
 }
 
 void sheets_rebuild_all() {
   for (int16_t i = SHEET_LAST; i >= 0; --i) {
-    Sheet* s = sheet_at(i);
-    if (s->state == SHEET_CLOSED) continue;
-    const int16_t old = s->state;
-    sheet_set_state(s, SHEET_CLOSED);
+    Sheet* s = &sheets.table[i];
+    if (s->state == SheetState::closed) continue;
+    const SheetState old = s->state;
+    sheet_set_state(s, SheetState::closed);
     sheet_set_state(s, old);
   }
 }
 
 void sheets_rebuild_tables() {
   for (int16_t i = SHEET_LAST; i >= 0; --i) {
-    Sheet* s = sheet_at(i);
-    if (s->kind != KIND_TABLE || s->state == SHEET_CLOSED || !s->window) continue;
+    Sheet* s = &sheets.table[i];
+    if (s->kind != SheetKind::table || s->state == SheetState::closed || !s->window) continue;
     Window* main = s->window;
     for (Window* a = main->attached; a; a = a->attached) window_raise(a, main);
     Window* above = main->above;
-    const int16_t old = s->state;
-    sheet_set_state(s, SHEET_CLOSED);
+    const SheetState old = s->state;
+    sheet_set_state(s, SheetState::closed);
     sheet_set_state(s, old);
     if (!above || above->width == 0) above = desktop();
     if (s->window) window_group_raise(s->window, above);
@@ -548,7 +577,7 @@ int16_t sheet_refresh_step(Sheet* skip, int16_t skip_flag) {
 }
 
 void sheet_refresh_idle() {
-  if (sheets.request.mode != 0 || sheet_refresh_step(nullptr, 0) != 1) {
+  if (sheets.request.mode != PostMode::none || sheet_refresh_step(nullptr, 0) != 1) {
     pass_has_work();   // rows are still queued
     return;
   }
@@ -570,20 +599,20 @@ void sheet_fill_gutter(Sheet* sheet, int16_t all_rows) {
   if (!sheet || !sheet->window || !sheet->gutter_window) return;
   Window* gutter = sheet->gutter_window;
   line_hold_begin();
-  const int16_t number = sheet_number(sheet);
-  const bool pane = number == SHEET_LEFT_PANE || number == SHEET_RIGHT_PANE;
+  const SheetId number = sheet_number(sheet);
+  const bool pane = number == SheetId::left_pane || number == SheetId::right_pane;
   const char* heading = pane ? "`ZCH\nNo." : "";
   if (gutter->attached) window_put_at(gutter->attached, 0, 0, heading);
   window_print(gutter, "`Z");
   if (!all_rows) return;
-  const int16_t left_rows = sheet_at(SHEET_LEFT_PANE)->rows;
+  const int16_t left_rows = sheet_at(SheetId::left_pane)->rows;
   for (int16_t i = 0; i < sheet->rows; ++i) {
     char label[16];
-    if (number == SHEET_LEFT_PANE)
+    if (number == SheetId::left_pane)
       std::snprintf(label, sizeof label, "`Z%3d", i + 1);
-    else if (number == SHEET_RIGHT_PANE && i == 9)
+    else if (number == SheetId::right_pane && i == 9)
       std::snprintf(label, sizeof label, "`Z --");
-    else if (number == SHEET_RIGHT_PANE)
+    else if (number == SheetId::right_pane)
       std::snprintf(label, sizeof label, "`Z%3d", i + left_rows + 1);
     else
       label[0] = '\0';

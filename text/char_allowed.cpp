@@ -1,5 +1,6 @@
 #include "text/char_allowed.h"
 
+#include "screen/keys.h"
 #include "text/text_utils.h"
 
 namespace {
@@ -14,7 +15,7 @@ bool is_one_of(uint8_t c, const char* set) {
 }
 
 int16_t class_test(uint16_t key, int16_t char_class) {
-  const uint8_t c = static_cast<uint8_t>(key & 0xFF);
+  const uint8_t c = char_of(key);
   switch (char_class) {
     case CHARS_ALNUM: return is_digit(c) || is_letter(c);
     case CHARS_DIGITS: return is_digit(c);
@@ -24,8 +25,8 @@ int16_t class_test(uint16_t key, int16_t char_class) {
     case CHARS_IDENT: return is_digit(c) || is_letter(c) || c == '_';
     case CHARS_PRINTABLE: return c >= 0x20 && c <= 0x7F;
     case KEYS_CONTROL:
-      return static_cast<int16_t>((c == 13) + (c == 27) + (key == 0x4D00) + (key == 0x4B00) +
-                                  (key == 0x4700));
+      return static_cast<int16_t>((c == KEY_ENTER) + (c == KEY_ESC) + (key == KEY_RIGHT) +
+                                  (key == KEY_LEFT) + (key == KEY_HOME));
     default: return 0;
   }
 }
@@ -35,7 +36,7 @@ int16_t class_test(uint16_t key, int16_t char_class) {
 int16_t char_allowed(uint16_t key, int16_t char_class, const char* extra) {
   const int16_t result = class_test(key, char_class);
   if (result != 0) return result;
-  const uint8_t c = static_cast<uint8_t>(key & 0xFF);
+  const uint8_t c = char_of(key);
   if (extra == nullptr || extra[0] == '\0' || c == 0) return 0;
   const uint8_t upper = static_cast<uint8_t>(upcase_char(static_cast<char>(c)));
   return is_one_of(upper, extra) ? 1 : 0;

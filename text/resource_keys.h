@@ -51,7 +51,8 @@ inline constexpr char heading_name[] = "T002";
 inline constexpr char heading_inhibit[] = "T003";
 inline constexpr char heading_skip[] = "T004";
 // The image comparison: words (default frequency, other bytes, blank,
-// bytes, from), then the list's column headings.
+// bytes, from), then the list's column headings for a comparison and
+// for a read-back after a write.
 inline constexpr char diff_words[] = "Sdiff";
 // Character sets and devices.
 inline constexpr char name_chars[] = "Dchr";
@@ -151,6 +152,11 @@ inline constexpr char ask_delete_file[] = "Adel";
 inline constexpr char compare_title[] = "Ecmp";
 inline constexpr char compare_equal[] = "Rsame";
 inline constexpr char compare_none[] = "Rnocmp";
+// Radio-read backups and the read-back check after a write.
+inline constexpr char backup_failed[] = "Rbkerr";
+inline constexpr char readback_title[] = "Erbdiff";
+inline constexpr char readback_differs[] = "Rrbdiff";
+inline constexpr char readback_failed[] = "Rrbfail";
 // Printing, setup and the command shell.
 inline constexpr char printing[] = "Anprn";
 inline constexpr char print_failed[] = "Rprterr";
@@ -284,6 +290,10 @@ inline constexpr ResourceKey resource_keys[] = {
     {keys::compare_equal, KeyForm::message},
     {keys::compare_none, KeyForm::message},
     {keys::compare_title, KeyForm::box},
+    {keys::backup_failed, KeyForm::message},
+    {keys::readback_differs, KeyForm::message},
+    {keys::readback_failed, KeyForm::message},
+    {keys::readback_title, KeyForm::box},
     {keys::print_failed, KeyForm::message},
     {keys::shell_failed, KeyForm::message},
     {keys::no_memory_to_start, KeyForm::message},

@@ -27,7 +27,7 @@ constexpr char PAST_END[] = "#";
 
 TextResources texts;
 
-bool key_waiting() { return key_service(1) != 0; }
+bool key_waiting() { return key_waiting_word() != 0; }
 
 TextCacheEntry* cache_head() { return &texts.text_cache[0]; }
 

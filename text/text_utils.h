@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// The first character of a cancelled edit's result (the Esc that ended it).
+constexpr char EDIT_CANCELLED = 0x1B;
+
 char upcase_char(char c);
 void upcase_text(char* text);
 int16_t char_pos(const char* text, char c);

@@ -86,6 +86,10 @@ class FakeClock : public Clock {
   void sleep_ms(int ms) override;
   int ms_to_next_tick() override;
   int ms_to_next_second() override;
+  bool date_time(DateTime& out) override {
+    out = now;
+    return has_date_time;
+  }
   // Moves time on by whole ticks.
   void advance(uint32_t n) { tick += n; }
 
@@ -94,6 +98,8 @@ class FakeClock : public Clock {
   int fixed_seconds = -1;    // when 0..59, seconds_of_minute returns it
   double pending_ms = 0;
   int sleeps = 0;
+  DateTime now = {2026, 12, 25, 10, 42, 7};   // what date_time tells
+  bool has_date_time = true;
 };
 
 class FakeSpeaker : public Speaker {

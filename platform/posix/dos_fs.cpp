@@ -231,6 +231,8 @@ PosixDosFs::PosixDosFs(const PosixDosConfig& config) {
   };
   map_drive('C' - 'A', home);
   map_drive('Z' - 'A', "/");
+  // The radio-read backups, so that the load list reaches them by a letter.
+  if (!state_.empty()) map_drive('B' - 'A', backups_folder());
 
   const char* table = config.drives != nullptr ? config.drives : std::getenv("KP5730_DRIVES");
   if (table != nullptr) {
@@ -1189,6 +1191,101 @@ bool PosixDosFs::new_rescue_file(const char* name, char* out, int size) {
     return false;
   }
   return false;
+}
+
+std::string PosixDosFs::backups_folder() const { return state_.empty() ? "" : state_ + "/backups"; }
+
+namespace {
+
+// A plain name of one folder entry: no folder part, not "." or "..", no
+// hidden name (the new files beside it are hidden ones).
+bool plain_entry_name(const char* name) {
+  if (name == nullptr || name[0] == '\0' || name[0] == '.') return false;
+  const size_t length = strnlen(name, NAME_MAX + 1);
+  return length <= NAME_MAX && std::strchr(name, '/') == nullptr;
+}
+
+}  // namespace
+
+DosStream* PosixDosFs::open_backup(const char* name) {
+  const std::string folder = backups_folder();
+  if (!plain_entry_name(name) || folder.empty()) {
+    fail(DOS_ACCESS_DENIED);
+    return nullptr;
+  }
+  if (const int e = take_injected_fault(DOS_FAULT_OPEN)) {
+    fail(report_host_error(e, true));
+    return nullptr;
+  }
+  if (!make_host_folders(folder)) {
+    fail(report_host_error(errno != 0 ? errno : ENOTDIR, true));
+    return nullptr;
+  }
+  remove_abandoned_in(folder);
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = join(folder, new_file_name(getpid(), ++temp_counter_));
+    if (const int e = take_injected_fault(DOS_FAULT_CREATE)) {
+      errno = e;
+      break;
+    }
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    fail(report_host_error(errno, true));
+    return nullptr;
+  }
+  forget(folder);
+  StreamSetup s;
+  s.fd = fd;
+  s.writable = true;
+  s.text = true;
+  s.temp_path = temp;
+  s.target_path = join(folder, name);
+  s.directory = folder;
+  error_ = DOS_OK;
+  return new PosixStream(s);
+}
+
+int PosixDosFs::list_backups(void (*each)(const char* name, void* context), void* context) {
+  if (const int e = take_injected_fault(DOS_FAULT_DIRECTORY)) return fail(report_host_error(e, false));
+  const std::string folder = backups_folder();
+  if (folder.empty()) return fail(DOS_PATH_NOT_FOUND);
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) {
+    if (errno == ENOENT) return DOS_OK;   // no backup yet
+    return fail(report_host_error(errno, false));
+  }
+  int error = DOS_OK;
+  for (;;) {
+    errno = 0;
+    const dirent* d = readdir(dir);
+    if (d == nullptr) {
+      if (errno != 0) error = report_host_error(errno, false);
+      break;
+    }
+    if (!plain_entry_name(d->d_name)) continue;
+    struct stat st {};
+    if (lstat(join(folder, d->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode) && each != nullptr)
+      each(d->d_name, context);
+  }
+  closedir(dir);
+  return error == DOS_OK ? DOS_OK : fail(error);
+}
+
+int PosixDosFs::remove_backup(const char* name) {
+  if (const int e = take_injected_fault(DOS_FAULT_DIRECTORY)) return fail(report_host_error(e, true));
+  const std::string folder = backups_folder();
+  if (!plain_entry_name(name) || folder.empty()) return fail(DOS_FILE_NOT_FOUND);
+  const std::string path = join(folder, name);
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return fail(report_host_error(errno, true));
+  if (!S_ISREG(st.st_mode)) return fail(DOS_ACCESS_DENIED);
+  if (unlink(path.c_str()) != 0) return fail(report_host_error(errno, true));
+  forget(folder);
+  return DOS_OK;
 }
 
 std::unique_ptr<DosFs> make_posix_dos_fs(const PosixDosConfig& config) {

@@ -72,6 +72,9 @@ class PosixDosFs final : public DosFs {
   int dos_path_of_host(const char* host_path, char* out, int size, bool& is_folder) override;
   bool rescue_folder(char* out, int size) override;
   bool new_rescue_file(const char* name, char* out, int size) override;
+  DosStream* open_backup(const char* name) override;
+  int list_backups(void (*each)(const char* name, void* context), void* context) override;
+  int remove_backup(const char* name) override;
 
   // For the child program service.
   // The host folder of the current directory of the current drive.
@@ -97,6 +100,8 @@ class PosixDosFs final : public DosFs {
   };
 
   int fail(int dos_error);
+  // The host folder of the radio-read backups; "" when there is no state folder.
+  std::string backups_folder() const;
   DirTable* table_for(const std::string& host_dir, int& error);
   void refresh(DirTable& table, const std::string& host_dir, int& error);
   void forget(const std::string& host_dir);
@@ -121,7 +126,7 @@ class PosixDosFs final : public DosFs {
 
   Drive drives_[26];
   std::string start_host_;            // host folder current at start
-  std::string state_;                 // the program's state folder (rescue files)
+  std::string state_;                 // the program's state folder (rescue files, backups)
   int drive_ = 3;
   int error_ = 0;
   std::map<std::pair<dev_t, ino_t>, DirTable> tables_;

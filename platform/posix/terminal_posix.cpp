@@ -789,6 +789,19 @@ class PosixClock : public Clock {
     clock_gettime(CLOCK_REALTIME, &ts);
     return ms_at_least_one(1000000000LL - ts.tv_nsec);
   }
+  bool date_time(DateTime& out) override {
+    const time_t t = time(nullptr);
+    tm local{};
+    if (localtime_r(&t, &local) == nullptr || local.tm_year + 1900 < 1980 || local.tm_year + 1900 > 9999)
+      return false;
+    out.year = static_cast<int16_t>(local.tm_year + 1900);
+    out.month = static_cast<int8_t>(local.tm_mon + 1);
+    out.day = static_cast<int8_t>(local.tm_mday);
+    out.hour = static_cast<int8_t>(local.tm_hour);
+    out.minute = static_cast<int8_t>(local.tm_min);
+    out.second = static_cast<int8_t>(std::clamp(local.tm_sec, 0, 59));   // a leap second counts as 59
+    return true;
+  }
 
  private:
   static constexpr double TICKS_PER_SECOND = 18.2065;

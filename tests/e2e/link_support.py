@@ -126,10 +126,12 @@ def write_settings_file(prog, port_choice=0):
 
 class Editor:
     """The editor in a fresh program folder, with its own simulated radio.
-    port_choice: a settings file with that port (0 COM1, 1 COM2) first."""
+    port_choice: a settings file with that port (0 COM1, 1 COM2) first;
+    options: the text of KP5730.OPT; env: more of the environment."""
 
     def __init__(self, testcase, args=(), fail=None, radio_setup=None, cols=80, rows=25,
-                 wait_ready=True, data_files=None, port_choice=None, resources=None):
+                 wait_ready=True, data_files=None, port_choice=None, resources=None,
+                 options=None, env=None):
         self.testcase = testcase
         self.prog = program_folder()
         testcase.addCleanup(shutil.rmtree, self.prog, True)
@@ -137,13 +139,18 @@ class Editor:
             replace_section(self.prog, key, body)
         if port_choice is not None:
             write_settings_file(self.prog, port_choice)
+        if options is not None:
+            with open(os.path.join(self.prog, "KP5730.OPT"), "w") as f:
+                f.write(options)
         self.radio = Radio(testcase, self.prog)
         if radio_setup:
             radio_setup(self.radio)
         self.log = os.path.join(self.radio.folder, "runs.log")
+        env_more = env or {}
         env = {"KP5730CL_RADIO_DIR": self.radio.folder, "KP5730CL_LOG": self.log}
         if fail:
             env["KP5730CL_FAIL"] = fail
+        env.update(env_more)
         self.t = Terminal([os.path.join(self.prog, "kp5730")] + list(args), cols=cols, rows=rows,
                           env=env)
         # Data files for the data folder; None stands for a copy of the initial image.

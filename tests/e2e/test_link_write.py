@@ -33,7 +33,8 @@ class Write(unittest.TestCase):
         write_from_menu(ed)
         ed.wait_shown("Acerr83", 0)
         ed.wait_message("Rclok")
-        self.assertEqual(ed.jobs(), ["JT", "JI", "JW"])
+        # Read back once, without identifying the radio again.
+        self.assertEqual(ed.jobs(), ["JT", "JI", "JW", "JR"])
         self.assertEqual(ed.runs()[2][3], "/JW2078,0000,,,,0")
         self.assertEqual(ed.runs()[2][7:], ["/W"])
         written = ed.radio.memory()
@@ -71,7 +72,7 @@ class Write(unittest.TestCase):
         self.assertEqual(ed.jobs(), ["JT", "JI", "JR", "JI"], "nothing written yet")
         t.key("y")
         ed.wait_message("Rclok")
-        self.assertEqual(ed.jobs(), ["JT", "JI", "JR", "JI", "JI", "JW"])
+        self.assertEqual(ed.jobs(), ["JT", "JI", "JR", "JI", "JI", "JW", "JR"])
         self.assertEqual(ed.radio.memory()[8:11], bytes([0x35, 0x40, 0x00]), "118.000 MHz")
         ed.close_alert("Acerr83")
         t.wait_for(lambda: frequency(t, 2) == "118.00000", message="rounded on screen too")
@@ -95,7 +96,7 @@ class IdentityFailures(unittest.TestCase):
         ed = Editor(self, fail="JI:report=80", radio_setup=radio_with_channels)
         write_from_menu(ed)
         ed.wait_message("Rclok")
-        self.assertEqual(ed.jobs(), ["JT", "JI", "JW"])
+        self.assertEqual(ed.jobs(), ["JT", "JI", "JW", "JR"])
 
     def test_report_81_stops_the_write_with_its_alert(self):
         ed = Editor(self, fail="JI:report=81", radio_setup=radio_with_channels)

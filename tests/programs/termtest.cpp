@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "platform/posix/posix_platform.h"
 #include "screen/main_loop.h"
+#include "support/keys.h"
 #include "screen/services.h"
 #include "screen/windows.h"
 #include "text/text_resources.h"
@@ -176,8 +177,8 @@ void note_key(uint16_t word, uint8_t flags) {
 // Reads keys the way the editor does (read_key drops what was typed
 // ahead), but shows the whole BIOS word that was waiting.
 void keys_handler() {
-  const int16_t waiting = key_service(1);
-  const uint8_t flags = static_cast<uint8_t>(key_service(3));
+  const int16_t waiting = key_waiting_word();
+  const uint8_t flags = key_shift_flags();
   const uint16_t key = read_key();
   if (keyboard_state().alt_pressed) ++alt_presses;
   const uint16_t word = key != 0 ? static_cast<uint16_t>(waiting) : 0;
@@ -194,12 +195,12 @@ void keys_handler() {
   if (word == 0) return;
   note_key(word, flags);
   switch (word) {
-    case 0x1011: request_quit(); break;
-    case 0x2106: fatal_error("termtest fatal.", 1);
-    case 0x1910: console_prompt(); break;
-    case 0x1312: run_child(); break;
-    case 0x1414: play_tones("880,1,0,1"); break;
-    case 0x3C00:
+    case KEY_CTRL_Q_WORD: request_quit(); break;
+    case KEY_CTRL_F_WORD: fatal_error("termtest fatal.", 1);
+    case KEY_CTRL_P_WORD: console_prompt(); break;
+    case KEY_CTRL_R_WORD: run_child(); break;
+    case KEY_CTRL_T_WORD: play_tones("880,1,0,1"); break;
+    case KEY_F2:
       cursor_mode = static_cast<int16_t>((cursor_mode + 1) % 3);
       set_cursor_type(cursor_mode);
       set_cursor_pos(40, 20);

@@ -7,7 +7,8 @@
 //   EXPECT_EQ(disk.read("RADIO/MY.ICF"), "...");
 //
 // C: is the temporary folder (the real home folder is never touched), Z:
-// the host root as usual, and no other drive is mapped, whatever the
+// the host root as usual, B: the backup folder in the state folder
+// ".state" below C:, and no other drive is mapped, whatever the
 // environment says. Creating a TempDos installs its file system as
 // platform::dos(); destroying it removes the folder and puts back the file
 // system installed before (or one on which every call fails).

@@ -8,7 +8,7 @@ namespace {
 
 constexpr size_t MAX_SPEC = 4096;
 
-enum class Mode { silent, exit_status, report, probe, model, revision, missing, tag, noconfirm };
+enum class Mode { silent, exit_status, report, probe, model, revision, missing, tag, noconfirm, store };
 
 struct ModeName {
   const char* name;
@@ -20,7 +20,7 @@ constexpr ModeName MODES[] = {
     {"report", Mode::report, true},    {"probe", Mode::probe, true},
     {"model", Mode::model, true},      {"revision", Mode::revision, true},
     {"missing", Mode::missing, true},  {"tag", Mode::tag, true},
-    {"noconfirm", Mode::noconfirm, false}};
+    {"noconfirm", Mode::noconfirm, false}, {"store", Mode::store, true}};
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -127,6 +127,19 @@ bool take_mode(Mode mode, std::string_view value, bool apply, Faults& out) {
       if (apply) {
         out.any_missing = true;
         for (int a = first; a <= last; ++a) out.missing.has[a] = true;
+      }
+      return true;
+    }
+    case Mode::store: {
+      const size_t colon = value.find(':');
+      if (colon == std::string_view::npos) return false;
+      const int address = hex_byte(value.substr(0, colon));
+      const int byte = hex_byte(value.substr(colon + 1));
+      if (address < 0 || byte < 0) return false;
+      if (apply) {
+        out.any_stored = true;
+        out.stored.has[address] = true;
+        out.stored_value.bytes[address] = static_cast<uint8_t>(byte);
       }
       return true;
     }

@@ -14,6 +14,8 @@
 //   tag=TEXT       the read carries TEXT (blank-padded to 16) as format tag
 //   noconfirm      a write takes a valid image but leaves the exchange
 //                  file as it was, without the report *83
+//   store=AA:VV    a write stores the byte VV at address AA instead of
+//                  the image's (both hex); given again for more bytes
 //
 // Of exit, silent and report the first in that order wins; the rest shape
 // a job's normal answer and are ignored by jobs they do not concern.
@@ -43,6 +45,9 @@ struct Faults {
   bool tag_set;
   char tag[TAG_SIZE + 1];
   bool noconfirm;
+  bool any_stored;
+  AddressSet stored;      // addresses a write stores otherwise ...
+  Memory stored_value;    // ... and what it stores there
 };
 
 // The entries of `spec` (nullptr: none) that apply to `job`. Every entry

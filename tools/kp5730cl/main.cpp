@@ -170,6 +170,8 @@ int run(int argc, char** argv) {
         fail(0, "image refused: " + why);
         return report(exchange, REPORT_REFUSED);
       }
+      for (int a = 0; a < MEMORY_SIZE; ++a)
+        if (faults.stored.has[a]) image.bytes[a] = faults.stored_value.bytes[a];
       if (!radio_store(radio, image, error)) return fail(EXIT_SETUP, error);
       return faults.noconfirm ? 0 : report(exchange, REPORT_WRITTEN);
     }

@@ -22,6 +22,7 @@
 #include "screen/main_loop.h"
 #include "screen/services.h"
 #include "screen/windows.h"
+#include "support/keys.h"
 #include "support/temp_dos.h"
 #include "text/text_resources.h"
 #include "image/document.h"
@@ -71,7 +72,7 @@ struct TickingKeyboard : platform::FakeKeyboard {
   void poll(int ms) override {
     FakeKeyboard::poll(ms);
     clock->advance(1);
-    if (polls >= FIRST_EXIT_POLL && polls % 50 == 0 && buffer.empty()) press(0x6B00);
+    if (polls >= FIRST_EXIT_POLL && polls % 50 == 0 && buffer.empty()) press(KEY_ALT_F4);
     if (polls > GIVE_UP_POLL) {
       gave_up = true;
       request_quit();
@@ -100,7 +101,7 @@ struct SleepingKeyboard : platform::FakeKeyboard {
       opening_gone = !opening_shown();
       indexed = text_index_state() == IndexPhase::indexed;
       if (display != nullptr) first_channel_row = display->shown_text(8);
-      press(0x6B00);
+      press(KEY_ALT_F4);
     }
     if (polls > 100000) request_quit();
   }

@@ -9,7 +9,7 @@ using namespace editor_test;
 
 namespace {
 
-int16_t current() { return sheet_number(current_sheet()); }
+SheetId current() { return sheet_number(current_sheet()); }
 
 std::string box_text() {
   const Window* box = text_box_window();
@@ -24,48 +24,50 @@ std::string box_text() {
 TEST_F(EditorTest, PanesActAsOneColumnOfChannels) {
   start();
   // Down off the last row of the left pane: row 0 of the right pane, same column.
-  sheet_move_cursor(sheet(7), 2, 9);
+  sheet_move_cursor(sheet(SheetId::left_pane), 2, 9);
   type({KEY_DOWN});
-  EXPECT_EQ(current(), 8);
-  EXPECT_EQ(sheet(8)->cur_col, 2);
-  EXPECT_EQ(sheet(8)->cur_row, 0);
+  EXPECT_EQ(current(), SheetId::right_pane);
+  EXPECT_EQ(sheet(SheetId::right_pane)->cur_col, 2);
+  EXPECT_EQ(sheet(SheetId::right_pane)->cur_row, 0);
   // Up off row 0 of the right pane: the last row of the left pane.
   type({KEY_UP});
-  EXPECT_EQ(current(), 7);
-  EXPECT_EQ(sheet(7)->cur_col, 2);
-  EXPECT_EQ(sheet(7)->cur_row, 9);
+  EXPECT_EQ(current(), SheetId::left_pane);
+  EXPECT_EQ(sheet(SheetId::left_pane)->cur_col, 2);
+  EXPECT_EQ(sheet(SheetId::left_pane)->cur_row, 9);
   // Right off the last cell: the first cell of the same row on the right.
-  sheet_move_cursor(sheet(7), 6, 4);
+  sheet_move_cursor(sheet(SheetId::left_pane), 6, 4);
   type({KEY_RIGHT});
-  EXPECT_EQ(current(), 8);
-  EXPECT_EQ(sheet(8)->cur_col, 0);
-  EXPECT_EQ(sheet(8)->cur_row, 4);
+  EXPECT_EQ(current(), SheetId::right_pane);
+  EXPECT_EQ(sheet(SheetId::right_pane)->cur_col, 0);
+  EXPECT_EQ(sheet(SheetId::right_pane)->cur_row, 4);
   // Left off the first cell: the last cell of the same row on the left.
   type({KEY_LEFT});
-  EXPECT_EQ(current(), 7);
-  EXPECT_EQ(sheet(7)->cur_col, 6);
-  EXPECT_EQ(sheet(7)->cur_row, 4);
+  EXPECT_EQ(current(), SheetId::left_pane);
+  EXPECT_EQ(sheet(SheetId::left_pane)->cur_col, 6);
+  EXPECT_EQ(sheet(SheetId::left_pane)->cur_row, 4);
   // The screen switch finds the pane that had the cursor last.
   type({KEY_RIGHT});
   type({KEY_PGDN}, SHIFT);
   type({KEY_PGDN}, SHIFT);
-  EXPECT_EQ(current(), 8);
+  EXPECT_EQ(current(), SheetId::right_pane);
 }
 
 TEST_F(EditorTest, TenthRowOfTheRightPaneIsInert) {
   start();
-  sheet_move_cursor(sheet(7), 0, 9);
+  sheet_move_cursor(sheet(SheetId::left_pane), 0, 9);
   type({KEY_DOWN});
-  sheet_move_cursor(sheet(8), 0, 9);
+  sheet_move_cursor(sheet(SheetId::right_pane), 0, 9);
   const CloneImage before = *document().main;
   for (uint16_t key : {uint16_t{'1'}, KEY_SPACE, KEY_ENTER, KEY_INS, KEY_DEL, KEY_F8, KEY_F9, KEY_F1}) {
     type({key});
-    EXPECT_EQ(current(), 8) << std::hex << key;
+    EXPECT_EQ(current(), SheetId::right_pane) << std::hex << key;
     EXPECT_EQ(text_box_window(), nullptr) << "no help there";
     EXPECT_EQ(last_message()[0], '\0');
   }
   EXPECT_EQ(std::memcmp(&before, document().main, sizeof before), 0);
-  for (int kind = 1; kind <= 4; ++kind) EXPECT_EQ(cell(8, kind, 9), "");
+  for (ColumnKind kind : {ColumnKind::channel_freq, ColumnKind::channel_name, ColumnKind::channel_tinh,
+                          ColumnKind::channel_tskip})
+    EXPECT_EQ(cell(SheetId::right_pane, kind, 9), "") << kind;
 }
 
 TEST_F(EditorTest, HelpOfTheCellAndHelpOfTheMenuAbove) {
@@ -75,14 +77,14 @@ TEST_F(EditorTest, HelpOfTheCellAndHelpOfTheMenuAbove) {
   EXPECT_NE(box_text().find("Inhibit"), std::string::npos) << "section 003";
   type({KEY_F2});  // any key closes the box and is used up
   EXPECT_EQ(text_box_window(), nullptr);
-  EXPECT_EQ(sheet(7)->cur_col, 4);
+  EXPECT_EQ(sheet(SheetId::left_pane)->cur_col, 4);
 
   type({KEY_ESC, KEY_ENTER});  // the File menu
-  ASSERT_EQ(current(), 1);
+  ASSERT_EQ(current(), SheetId::file_menu);
   type({KEY_DOWN, KEY_F1});  // on its second row: the help of the menu bar's entry
   EXPECT_NE(box_text().find("File menu"), std::string::npos) << "section 022";
   type({KEY_F2});
-  EXPECT_EQ(current(), 1) << "the key that closed the box did nothing else";
+  EXPECT_EQ(current(), SheetId::file_menu) << "the key that closed the box did nothing else";
 }
 
 TEST_F(EditorTest, InsertAndDeleteOnTheChannelList) {
@@ -109,16 +111,16 @@ TEST_F(EditorTest, InsertAndDeleteOnTheChannelList) {
   EXPECT_EQ(memory()[ADDR_FLAGS + 1] & 0x80, 0);
   // Delete of a channel in use asks; No keeps it.
   type({KEY_DEL});
-  EXPECT_EQ(current(), 10);
+  EXPECT_EQ(current(), SheetId::question);
   type({'N'});
-  EXPECT_EQ(current(), 7);
+  EXPECT_EQ(current(), SheetId::left_pane);
   EXPECT_EQ(memory()[ADDR_FLAGS + 1] & 0x80, 0);
   // Insert while channel 19 is in use asks; Yes inserts.
   memory()[ADDR_FLAGS + 18] &= 0x7F;
   type({KEY_INS});
-  EXPECT_EQ(current(), 10);
+  EXPECT_EQ(current(), SheetId::question);
   type({'Y'});
-  EXPECT_EQ(current(), 7);
+  EXPECT_EQ(current(), SheetId::left_pane);
   EXPECT_EQ(memory()[ADDR_FLAGS + 1] & 0x80, 0x80);
   EXPECT_TRUE(document().modified);
 }
@@ -133,12 +135,12 @@ TEST_F(EditorTest, QuestionButtonsAnswerByLetterOrByTheButtonUnderTheCursor) {
   start();
   for (const Case& c : cases) {
     memory()[ADDR_FLAGS + 5] &= 0x7F;  // channel 6 in use
-    sheet_move_cursor(sheet(7), 0, 5);
+    sheet_move_cursor(sheet(SheetId::left_pane), 0, 5);
     type({KEY_DEL});
-    ASSERT_EQ(current(), 10);
-    sheet_move_cursor(sheet(10), c.cursor_col, 0);
+    ASSERT_EQ(current(), SheetId::question);
+    sheet_move_cursor(sheet(SheetId::question), c.cursor_col, 0);
     type({c.key});
-    EXPECT_EQ(current(), 7);
+    EXPECT_EQ(current(), SheetId::left_pane);
     EXPECT_EQ(memory()[ADDR_FLAGS + 5] & 0x80, c.yes ? 0x80 : 0) << c.key << " on " << c.cursor_col;
     if (c.yes) type({KEY_F2});
   }
@@ -147,17 +149,17 @@ TEST_F(EditorTest, QuestionButtonsAnswerByLetterOrByTheButtonUnderTheCursor) {
 TEST_F(EditorTest, MenusOpenByShortcutAndMoveToTheirNeighboursWrappingAround) {
   start();
   type({KEY_ESC, 'S'});
-  EXPECT_EQ(current(), 6);
+  EXPECT_EQ(current(), SheetId::setup_menu);
   type({KEY_RIGHT});
-  EXPECT_EQ(current(), 1) << "the menu after Setup is File";
-  EXPECT_EQ(sheet(6)->state, SHEET_CLOSED);
+  EXPECT_EQ(current(), SheetId::file_menu) << "the menu after Setup is File";
+  EXPECT_EQ(sheet(SheetId::setup_menu)->state, SheetState::closed);
   type({KEY_LEFT});
-  EXPECT_EQ(current(), 6);
+  EXPECT_EQ(current(), SheetId::setup_menu);
   type({KEY_ESC});
-  EXPECT_EQ(current(), 0);
-  EXPECT_EQ(cell(0, 22, 0), " `eF`Zile");
+  EXPECT_EQ(current(), SheetId::menu_bar);
+  EXPECT_EQ(cell(SheetId::menu_bar, ColumnKind::bar_file, 0), " `eF`Zile");
   type({'q'});
-  EXPECT_EQ(current(), 0) << "not a shortcut";
+  EXPECT_EQ(current(), SheetId::menu_bar) << "not a shortcut";
 }
 
 TEST_F(EditorTest, FileMenuExitAnsweredNoClosesTheMenus) {
@@ -166,13 +168,13 @@ TEST_F(EditorTest, FileMenuExitAnsweredNoClosesTheMenus) {
   ASSERT_TRUE(document().modified);
   type({KEY_ESC, 'F'});
   type({KEY_SPACE});
-  EXPECT_EQ(current(), 1) << "Space selects nothing";
+  EXPECT_EQ(current(), SheetId::file_menu) << "Space selects nothing";
   type({'x'});
-  ASSERT_EQ(current(), 10);
+  ASSERT_EQ(current(), SheetId::question);
   type({'N'});
-  EXPECT_EQ(current(), 7);
-  EXPECT_EQ(sheet(1)->state, SHEET_CLOSED);
-  EXPECT_EQ(sheet(0)->state, SHEET_DIMMED);
+  EXPECT_EQ(current(), SheetId::left_pane);
+  EXPECT_EQ(sheet(SheetId::file_menu)->state, SheetState::closed);
+  EXPECT_EQ(sheet(SheetId::menu_bar)->state, SheetState::dimmed);
   type({KEY_ESC, 'F', 'X', 'Y'});
   EXPECT_EQ(handler_stack().handler_count, 0);
 }
@@ -180,27 +182,27 @@ TEST_F(EditorTest, FileMenuExitAnsweredNoClosesTheMenus) {
 TEST_F(EditorTest, ScreenMenuPutsTheChosenScreenBelowIt) {
   start();
   type({KEY_ESC, 'V'});
-  ASSERT_EQ(current(), 2);
-  EXPECT_EQ(sheet(2)->cur_row, 0) << "on the screen shown";
-  EXPECT_EQ(cell(2, 29, 1), " `eM`Zode table");
+  ASSERT_EQ(current(), SheetId::screen_menu);
+  EXPECT_EQ(sheet(SheetId::screen_menu)->cur_row, 0) << "on the screen shown";
+  EXPECT_EQ(cell(SheetId::screen_menu, ColumnKind::screen_menu, 1), " `eM`Zode table");
   type({'M'});
-  EXPECT_EQ(current(), 9);
-  EXPECT_EQ(sheet(9)->parent, sheet(2));
-  EXPECT_EQ(sheet(9)->cur_row, 0) << "the channel list is the root";
+  EXPECT_EQ(current(), SheetId::mode_table);
+  EXPECT_EQ(sheet(SheetId::mode_table)->parent, sheet(SheetId::screen_menu));
+  EXPECT_EQ(sheet(SheetId::mode_table)->cur_row, 0) << "the channel list is the root";
   type({KEY_ESC});
-  EXPECT_EQ(current(), 2);
+  EXPECT_EQ(current(), SheetId::screen_menu);
 }
 
 TEST_F(EditorTest, HiddenPhraseOfTheHelpMenu) {
   start();
   type({KEY_ESC, 'H'});
-  ASSERT_EQ(current(), 5);
+  ASSERT_EQ(current(), SheetId::help_menu);
   // Only the newest 15 letters and digits count: a longer run ending in
   // the phrase shows the text, Alt+letter counting as the letter.
   type_text("XYSQUELCHOPEN20");
   EXPECT_EQ(last_message()[0], '\0');
   type({'2'});
-  type({0x1F00 /* Alt+S */});
+  type({KEY_ALT_S});
   EXPECT_EQ(last_message()[0], '\0');
   type_text("squelchopen2024");
   EXPECT_STREQ(last_message(), " Squelch is open!");
@@ -209,25 +211,25 @@ TEST_F(EditorTest, HiddenPhraseOfTheHelpMenu) {
   type({'4'});
   EXPECT_EQ(last_message()[0], '\0');
   type({KEY_ENTER});
-  EXPECT_EQ(current(), 7) << "Enter closes the menus";
+  EXPECT_EQ(current(), SheetId::left_pane) << "Enter closes the menus";
 }
 
 TEST(AltToChar, LettersAndDigitsOnly) {
-  EXPECT_EQ(alt_to_char(0x1E00), 'A');
-  EXPECT_EQ(alt_to_char(0x3000), 'B');
-  EXPECT_EQ(alt_to_char(0x2C00), 'Z');
-  EXPECT_EQ(alt_to_char(0x7800), '1');
-  EXPECT_EQ(alt_to_char(0x8000), '9');
-  EXPECT_EQ(alt_to_char(0x8100), '0');
-  EXPECT_EQ(alt_to_char(0x3B00), 0x3B00);
+  EXPECT_EQ(alt_to_char(KEY_ALT_A), 'A');
+  EXPECT_EQ(alt_to_char(KEY_ALT_B), 'B');
+  EXPECT_EQ(alt_to_char(KEY_ALT_Z), 'Z');
+  EXPECT_EQ(alt_to_char(KEY_ALT_1), '1');
+  EXPECT_EQ(alt_to_char(KEY_ALT_9), '9');
+  EXPECT_EQ(alt_to_char(KEY_ALT_0), '0');
+  EXPECT_EQ(alt_to_char(KEY_F1), KEY_F1);
   EXPECT_EQ(alt_to_char('a'), 'a');
-  EXPECT_EQ(alt_to_char(0x6B00), 0x6B00);
+  EXPECT_EQ(alt_to_char(KEY_ALT_F4), KEY_ALT_F4);
 }
 
 TEST_F(EditorTest, ScreenChosenInTheScreenMenuLiesAboveTheOldScreen) {
   start();
   type({KEY_ESC, 'V', 'M'});
-  ASSERT_EQ(current(), 9);
+  ASSERT_EQ(current(), SheetId::mode_table);
   passes(40);
   EXPECT_NE(row_text(14).find(" Band 1 upper"), std::string::npos) << row_text(14);
   EXPECT_NE(row_text(9).find("Setting A0h"), std::string::npos)

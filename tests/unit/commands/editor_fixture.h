@@ -31,7 +31,9 @@
 #include "sheets/prompts.h"
 #include "sheets/sheet_contents.h"
 #include "sheets/sheet_table.h"
+#include "support/keys.h"
 #include "support/screen_grid.h"
+#include "support/sheet_names.h"
 #include "support/temp_dos.h"
 #include "text/text_resources.h"
 
@@ -84,7 +86,7 @@ class StepKeyboard : public platform::Keyboard {
       if (++idle_polls_ > 5000) {
         ran_out = true;
         idle_polls_ = 0;
-        steps_.push_back({0x1B, 0});
+        steps_.push_back({KEY_ESC, 0});
       }
       return;
     }
@@ -109,8 +111,8 @@ class StepKeyboard : public platform::Keyboard {
 };
 
 constexpr uint8_t SHIFT = platform::SHIFT_LEFT;
-// A key no cell and no screen uses: it only ends a message.
-constexpr uint16_t KEY_F2 = 0x3C00;
+// KEY_F2 (support/keys.h): a key no cell and no screen uses; it only ends
+// a message.
 constexpr uint8_t ALT = platform::SHIFT_ALT;
 
 class EditorTest : public ::testing::Test {
@@ -195,14 +197,14 @@ class EditorTest : public ::testing::Test {
     for (const char* p = text; *p; ++p) type({static_cast<uint16_t>(static_cast<uint8_t>(*p))});
   }
 
-  static Sheet* sheet(int n) { return sheet_at(static_cast<int16_t>(n)); }
+  static Sheet* sheet(SheetId id) { return sheet_at(id); }
   std::string row_text(int row) const { return grid::shown_text(fake.display, 0, row, 80, 1); }
   std::string shown(int col, int row, int width, int height = 1) const {
     return grid::shown_text(fake.display, col, row, width, height);
   }
   static uint8_t* memory() { return document().main->radio_memory; }
-  static std::string cell(int sheet_number, int kind, int row) {
-    return cell_text(sheet(sheet_number), static_cast<int16_t>(kind), static_cast<int16_t>(row), 0).text;
+  static std::string cell(SheetId id, ColumnKind kind, int row) {
+    return cell_text(sheet(id), kind, static_cast<int16_t>(row), 0).text;
   }
 
   platform::FakePlatform fake;

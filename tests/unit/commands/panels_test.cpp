@@ -42,7 +42,7 @@ TEST_F(EditorTest, OpeningScreenStaysForItsDuration) {
   EXPECT_NE(grid::shown_text(fake.display, 0, 0, 80, 25).find("Channels, settings"), std::string::npos);
   passes(40);
   EXPECT_FALSE(opening_shown());
-  EXPECT_EQ(sheet(7)->state, SHEET_ACTIVE);
+  EXPECT_EQ(sheet(SheetId::left_pane)->state, SheetState::active);
 }
 
 TEST_F(EditorTest, KeyHelpFollowsTheCurrentCell) {
@@ -92,8 +92,8 @@ class LongShortcutLine : public EditorTest {
 TEST_F(LongShortcutLine, OnlyTheSixMenusOpen) {
   start();
   type({KEY_ESC, 'Q'});
-  EXPECT_EQ(current_sheet(), sheet(0)) << "the seventh letter names no menu";
-  EXPECT_EQ(sheet(7)->parent, nullptr);
+  EXPECT_EQ(current_sheet(), sheet(SheetId::menu_bar)) << "the seventh letter names no menu";
+  EXPECT_EQ(sheet(SheetId::left_pane)->parent, nullptr);
   type({'S'});
-  EXPECT_EQ(current_sheet(), sheet(6));
+  EXPECT_EQ(current_sheet(), sheet(SheetId::setup_menu));
 }

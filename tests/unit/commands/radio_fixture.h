@@ -3,6 +3,7 @@
 #pragma once
 #include "commands/dispatcher.h"
 #include "commands/radio_commands.h"
+#include "files/options.h"
 #include "screen/services.h"
 #include "screen/windows.h"
 #include "sheets/prompts.h"
@@ -36,10 +37,11 @@ class RadioTest : public LinkTest {
     sheets_define_startup();
     sheets_set_cell_renderer(cell_text);
     sheets_reset();
-    sheets_set_current(sheet_at(SHEET_LEFT_PANE));
-    sheets_set_root(sheet_at(SHEET_LEFT_PANE));
-    sheet_set_state(current_sheet(), SHEET_ACTIVE);
+    sheets_set_current(sheet_at(SheetId::left_pane));
+    sheets_set_root(sheet_at(SheetId::left_pane));
+    sheet_set_state(current_sheet(), SheetState::active);
     radio_commands_reset();
+    options_reset();
     sheet_request_clear();
     message_forget();
   }

@@ -195,7 +195,7 @@ TEST_F(ReadRadio, TheRadiosMemoryBecomesTheImageAndCountsAsModified) {
   EXPECT_EQ(main_memory(), radio.memory);
   EXPECT_TRUE(document().modified);
   EXPECT_TRUE(showing("Rclok"));
-  EXPECT_EQ(sheet_request().mode, POST_ROOT);
+  EXPECT_EQ(sheet_request().mode, PostMode::root);
   EXPECT_EQ(fake.speaker.tones().front().first, 988);
 }
 
@@ -231,7 +231,18 @@ TEST_F(ReadRadio, AFailedReadLeavesTheImageAsItWas) {
   }
 }
 
-class WriteRadio : public RadioTest {};
+class WriteRadio : public RadioTest {
+ protected:
+  // The row of the open box that holds `text`, "" when none does.
+  static std::string box_row_with(const std::string& text) {
+    Window* box = text_box_window();
+    for (int r = 0; box != nullptr && r < box->buf_rows; ++r) {
+      const std::string row = alert_row(r);
+      if (row.find(text) != std::string::npos) return row;
+    }
+    return "";
+  }
+};
 
 TEST_F(WriteRadio, WhatIsWrittenReadsBackTheSame) {
   std::memcpy(document().main->radio_memory + CHANNEL_2, OFF_RASTER, 3);
@@ -265,17 +276,98 @@ TEST_F(WriteRadio, TheQuestionAboutRoundingWritesOnYes) {
   radio_commands_reset({WRITE_ROUNDING_AGREED});   // left from an earlier write
   in_main_loop([] { write_radio_command(); });
   EXPECT_EQ(jobs(), (Jobs{"JT", "JI"}));
-  EXPECT_EQ(sheet_request().target, sheet_at(SHEET_QUESTION));
+  EXPECT_EQ(sheet_request().target, sheet_at(SheetId::question));
   EXPECT_EQ(question_action(true), &write_radio);
   EXPECT_EQ(radio_commands_state().write_confirmed & WRITE_ROUNDING_AGREED, WRITE_ROUNDING_AGREED);
   EXPECT_TRUE(fake.speaker.tones().empty());
 
   sheet_request_clear();
   question_action(true)();
-  EXPECT_EQ(jobs(), (Jobs{"JT", "JI", "JI", "JW"}));
+  EXPECT_EQ(jobs(), (Jobs{"JT", "JI", "JI", "JW", "JR"}));
   EXPECT_TRUE(freq_at(radio.memory.data(), CHANNEL_2, ROUNDED));
   EXPECT_TRUE(freq_at(document().main->radio_memory, CHANNEL_2, ROUNDED));
   EXPECT_EQ(std::memcmp(document().saved, document().main, sizeof(CloneImage)), 0);
+}
+
+// Channel 2 on 120.000 MHz in the image; a radio that, read back, holds
+// 120.050 MHz there.
+constexpr uint8_t MHZ_120[3] = {0x36, 0x00, 0x00};
+
+void image_on_120_and_a_radio_that_keeps_120_05(FakeRadio& radio) {
+  std::memcpy(document().main->radio_memory + CHANNEL_2, MHZ_120, 3);
+  document().main->radio_memory[ADDR_FLAGS + 1] = 0;
+  radio.during_run = [&radio](const std::string& job) {
+    if (job != "JR") return;
+    radio.memory[CHANNEL_2 + 1] = 0x01;
+    radio.memory[CHANNEL_2 + 2] = 0x50;
+  };
+}
+
+TEST_F(WriteRadio, AReadBackThatDiffersListsItAndKeepsWhatWasWritten) {
+  image_on_120_and_a_radio_that_keeps_120_05(radio);
+  in_main_loop([] { write_radio_command(); });
+  const Memory written = main_memory();
+  EXPECT_EQ(jobs(), (Jobs{"JT", "JI", "JW", "JR"}));
+  ASSERT_TRUE(alert_of("Erbdiff")) << "the list, not the driver's word that the radio took it";
+  const std::string row = box_row_with("120.05000");
+  EXPECT_NE(row.find("120.00000"), std::string::npos) << row;
+  EXPECT_EQ(row.rfind("2 ", 0), 0u) << row;
+  EXPECT_NE(box_row_with("Written"), "");
+  EXPECT_TRUE(showing("Rrbdiff"));
+  EXPECT_EQ(fake.speaker.tones().front().first, 440);
+  // The image stays what was written, and counts as written.
+  EXPECT_TRUE(freq_at(document().main->radio_memory, CHANNEL_2, MHZ_120));
+  EXPECT_EQ(main_memory(), written);
+  EXPECT_EQ(std::memcmp(document().saved, document().main, sizeof(CloneImage)), 0);
+}
+
+TEST_F(WriteRadio, AReadBackThatFailsSaysTheWriteNeedsChecking) {
+  radio.report["JR"] = "82";
+  in_main_loop([] { write_radio_command(); });
+  EXPECT_EQ(jobs(), (Jobs{"JT", "JI", "JW", "JR"}));
+  EXPECT_TRUE(alert_of("Acerr82"));
+  EXPECT_TRUE(showing("Rrbfail"));
+  EXPECT_EQ(fake.speaker.tones().front().first, 440);
+}
+
+TEST_F(WriteRadio, WithTheCheckOffTheRadioIsNotReadBack) {
+  image_on_120_and_a_radio_that_keeps_120_05(radio);
+  Options off = options();
+  off.readback_check = false;
+  options_set(off);
+  in_main_loop([] { write_radio_command(); });
+  EXPECT_EQ(jobs(), (Jobs{"JT", "JI", "JW"}));
+  EXPECT_TRUE(alert_of("Acerr83"));
+  EXPECT_TRUE(showing("Rclok"));
+}
+
+class ReadBackup : public RadioTest {
+ protected:
+  std::string backup(const char* name) const { return disk.read(std::string(".state/backups/") + name); }
+};
+
+TEST_F(ReadBackup, EveryReadLeavesOneAsSaveWouldWriteIt) {
+  radio.memory[CHANNEL_2] = 0x36;
+  radio.memory[ADDR_FLAGS + 1] = 0;
+  testsupport::edit_settings([&](Settings& s) { s.port_choice = 1; });
+  in_main_loop([] { read_radio_command(); });
+  EXPECT_TRUE(showing("Rclok"));
+  const std::string kept = backup("2026-12-25T10-42-07-COM2.ICF");
+  ASSERT_FALSE(kept.empty());
+  ASSERT_EQ(icf_write("C:\\DATA\\SAVED.ICF", *document().main, ICF_MODE_CLONE, 1, 0), 0);
+  EXPECT_EQ(kept, disk.read("DATA/SAVED.ICF"));
+}
+
+TEST_F(ReadBackup, ABackupThatCannotBeWrittenLeavesTheReadStanding) {
+  radio.memory[CHANNEL_2] = 0x36;
+  radio.memory[ADDR_FLAGS + 1] = 0;
+  fake.clock.has_date_time = false;
+  in_main_loop([] { read_radio_command(); });
+  EXPECT_EQ(main_memory(), radio.memory);
+  EXPECT_TRUE(document().modified);
+  EXPECT_TRUE(showing("Rbkerr"));
+  EXPECT_EQ(fake.speaker.tones().front().first, 988);
+  EXPECT_FALSE(disk.exists(".state/backups"));
 }
 
 class RadioInfo : public RadioTest {};

@@ -8,10 +8,10 @@ using namespace editor_test;
 
 TEST_F(EditorTest, StartUpShowsTheChannelListWithTheLeftPaneCurrent) {
   start();
-  EXPECT_EQ(current_sheet(), sheet(7));
-  EXPECT_EQ(root_sheet(), sheet(7));
-  EXPECT_EQ(sheet(8)->state, SHEET_SHOWN);
-  EXPECT_EQ(sheet(0)->state, SHEET_DIMMED) << "the menu bar stays in sight";
+  EXPECT_EQ(current_sheet(), sheet(SheetId::left_pane));
+  EXPECT_EQ(root_sheet(), sheet(SheetId::left_pane));
+  EXPECT_EQ(sheet(SheetId::right_pane)->state, SheetState::shown);
+  EXPECT_EQ(sheet(SheetId::menu_bar)->state, SheetState::dimmed) << "the menu bar stays in sight";
   EXPECT_STREQ(document().file_name, "NONAME.ICF");
   EXPECT_EQ(std::memcmp(document().saved, document().main, sizeof(CloneImage)), 0);
   EXPECT_NE(row_text(8).find("  1 121.50000"), std::string::npos) << row_text(8);
@@ -25,7 +25,7 @@ TEST_F(EditorTest, OpeningScreenClosesOnAKeyThatThenActsOnTheScreen) {
   keys.queue(KEY_DOWN);
   settle();
   EXPECT_FALSE(opening_shown());
-  EXPECT_EQ(sheet(7)->cur_row, 1) << "the key stayed for the channel list";
+  EXPECT_EQ(sheet(SheetId::left_pane)->cur_row, 1) << "the key stayed for the channel list";
 }
 
 TEST_F(EditorTest, PagingStopsAtThePaneEdges) {
@@ -38,10 +38,11 @@ TEST_F(EditorTest, PagingStopsAtThePaneEdges) {
   const Case cases[] = {{3, KEY_PGDN, 9}, {9, KEY_PGDN, 9}, {4, KEY_PGUP, 0},
                         {0, KEY_PGUP, 0}, {5, KEY_UP, 4},   {5, KEY_DOWN, 6}};
   for (const Case& c : cases) {
-    sheet_move_cursor(sheet(7), 0, c.from);
+    sheet_move_cursor(sheet(SheetId::left_pane), 0, c.from);
     type({c.key});
-    EXPECT_EQ(current_sheet(), sheet(7));
-    EXPECT_EQ(sheet(7)->cur_row, c.to) << "from row " << c.from << " key " << std::hex << c.key;
+    EXPECT_EQ(current_sheet(), sheet(SheetId::left_pane));
+    EXPECT_EQ(sheet(SheetId::left_pane)->cur_row, c.to)
+        << "from row " << c.from << " key " << std::hex << c.key;
   }
 }
 
@@ -60,59 +61,59 @@ TEST_F(EditorTest, AltOpensTheMenuBarAndAltAgainClosesItWhenLetGo) {
   start();
   keys.queue(0, ALT);  // Alt alone, held
   settle(4);
-  EXPECT_EQ(current_sheet(), sheet(0));
-  EXPECT_EQ(sheet(7)->state, SHEET_DIMMED);
+  EXPECT_EQ(current_sheet(), sheet(SheetId::menu_bar));
+  EXPECT_EQ(sheet(SheetId::left_pane)->state, SheetState::dimmed);
   keys.queue(0, 0);  // let go: the menu stays
   settle(4);
-  EXPECT_EQ(current_sheet(), sheet(0));
+  EXPECT_EQ(current_sheet(), sheet(SheetId::menu_bar));
   keys.queue(0, ALT);  // pressed again on the menu bar: nothing yet
   settle(4);
-  EXPECT_EQ(current_sheet(), sheet(0));
+  EXPECT_EQ(current_sheet(), sheet(SheetId::menu_bar));
   keys.queue(0, 0);  // closes when let go
   settle(4);
-  EXPECT_EQ(current_sheet(), sheet(7));
-  EXPECT_EQ(sheet(7)->state, SHEET_ACTIVE);
+  EXPECT_EQ(current_sheet(), sheet(SheetId::left_pane));
+  EXPECT_EQ(sheet(SheetId::left_pane)->state, SheetState::active);
 }
 
 TEST_F(EditorTest, EscStepsBackOneLevelFromEverySheet) {
   start();
   type({KEY_ESC});
-  EXPECT_EQ(current_sheet(), sheet(0)) << "a screen without parent opens the menu bar";
+  EXPECT_EQ(current_sheet(), sheet(SheetId::menu_bar)) << "a screen without parent opens the menu bar";
   type({'F'});
-  EXPECT_EQ(current_sheet(), sheet(1));
+  EXPECT_EQ(current_sheet(), sheet(SheetId::file_menu));
   type({KEY_ESC});
-  EXPECT_EQ(current_sheet(), sheet(0)) << "a menu goes back to the menu bar";
-  EXPECT_EQ(sheet(1)->state, SHEET_CLOSED);
+  EXPECT_EQ(current_sheet(), sheet(SheetId::menu_bar)) << "a menu goes back to the menu bar";
+  EXPECT_EQ(sheet(SheetId::file_menu)->state, SheetState::closed);
   type({KEY_ESC});
-  EXPECT_EQ(current_sheet(), sheet(7));
+  EXPECT_EQ(current_sheet(), sheet(SheetId::left_pane));
 }
 
 TEST_F(EditorTest, AltLetterOpensItsMenuInOneStroke) {
   start();
   // As a terminal that tells no Alt alone delivers Alt+V: Alt down, the key, Alt up.
   keys.queue(0, ALT);
-  keys.queue(0x2F00, ALT);
+  keys.queue(KEY_ALT_V, ALT);
   keys.queue(0, 0);
   settle();
-  EXPECT_EQ(current_sheet(), sheet(2));
-  EXPECT_EQ(sheet(0)->cur_col, 1);
+  EXPECT_EQ(current_sheet(), sheet(SheetId::screen_menu));
+  EXPECT_EQ(sheet(SheetId::menu_bar)->cur_col, 1);
 }
 
 TEST_F(EditorTest, ShiftPageDownSwitchesScreensAndBack) {
   start();
   type({KEY_PGDN}, SHIFT);
-  EXPECT_EQ(current_sheet(), sheet(9));
-  EXPECT_EQ(root_sheet(), sheet(9));
-  EXPECT_EQ(sheet(7)->state, SHEET_CLOSED);
-  EXPECT_EQ(sheet(8)->state, SHEET_CLOSED);
+  EXPECT_EQ(current_sheet(), sheet(SheetId::mode_table));
+  EXPECT_EQ(root_sheet(), sheet(SheetId::mode_table));
+  EXPECT_EQ(sheet(SheetId::left_pane)->state, SheetState::closed);
+  EXPECT_EQ(sheet(SheetId::right_pane)->state, SheetState::closed);
   type({KEY_PGDN}, SHIFT);
-  EXPECT_EQ(current_sheet(), sheet(7));
-  EXPECT_EQ(sheet(9)->state, SHEET_CLOSED);
-  EXPECT_EQ(sheet(8)->state, SHEET_SHOWN);
+  EXPECT_EQ(current_sheet(), sheet(SheetId::left_pane));
+  EXPECT_EQ(sheet(SheetId::mode_table)->state, SheetState::closed);
+  EXPECT_EQ(sheet(SheetId::right_pane)->state, SheetState::shown);
   // On a menu it does nothing.
   type({KEY_ESC});
   type({KEY_PGDN}, SHIFT);
-  EXPECT_EQ(current_sheet(), sheet(0));
+  EXPECT_EQ(current_sheet(), sheet(SheetId::menu_bar));
 }
 
 TEST_F(EditorTest, ScreenSelectorShowsWhileShiftIsHeld) {
@@ -121,14 +122,14 @@ TEST_F(EditorTest, ScreenSelectorShowsWhileShiftIsHeld) {
   keys.queue(0, SHIFT);
   settle(6);
   EXPECT_TRUE(selector_shown());
-  EXPECT_EQ(sheet(2)->state, SHEET_ACTIVE);
-  EXPECT_EQ(sheet(2)->cur_row, 1) << "on the mode table's row";
+  EXPECT_EQ(sheet(SheetId::screen_menu)->state, SheetState::active);
+  EXPECT_EQ(sheet(SheetId::screen_menu)->cur_row, 1) << "on the mode table's row";
   type({'C'}, SHIFT);
-  EXPECT_EQ(current_sheet(), sheet(9)) << "only PgUp and PgDn count while it is up";
+  EXPECT_EQ(current_sheet(), sheet(SheetId::mode_table)) << "only PgUp and PgDn count while it is up";
   keys.queue(0, 0);
   settle(6);
   EXPECT_FALSE(selector_shown());
-  EXPECT_EQ(sheet(2)->state, SHEET_CLOSED);
+  EXPECT_EQ(sheet(SheetId::screen_menu)->state, SheetState::closed);
 }
 
 TEST_F(EditorTest, CopyAndPasteWorkOnChannelRowsOnly) {
@@ -146,9 +147,9 @@ TEST_F(EditorTest, CopyAndPasteWorkOnChannelRowsOnly) {
   EXPECT_TRUE(document().modified);
   type({KEY_F2});
   // The right pane's tenth row holds no channel.
-  sheet_post(sheet(8), POST_HOME, 2);
+  sheet_post(sheet(SheetId::right_pane), PostMode::home, SheetState::shown);
   passes(2);
-  sheet_move_cursor(sheet(8), 0, 9);
+  sheet_move_cursor(sheet(SheetId::right_pane), 0, 9);
   std::memcpy(document().saved, document().main, sizeof(CloneImage));
   type({KEY_F9});
   EXPECT_EQ(last_message()[0], '\0');
@@ -166,11 +167,11 @@ TEST_F(EditorTest, AltF4AsksWhenModifiedAndNoKeepsEverything) {
   type({KEY_RIGHT, KEY_RIGHT, KEY_SPACE});
   ASSERT_TRUE(document().modified);
   type({KEY_ALT_F4});
-  EXPECT_EQ(current_sheet(), sheet(10));
+  EXPECT_EQ(current_sheet(), sheet(SheetId::question));
   type({KEY_ALT_F4});
-  EXPECT_EQ(current_sheet(), sheet(10)) << "ignored while the question is up";
+  EXPECT_EQ(current_sheet(), sheet(SheetId::question)) << "ignored while the question is up";
   type({'N'});
-  EXPECT_EQ(current_sheet(), sheet(7));
+  EXPECT_EQ(current_sheet(), sheet(SheetId::left_pane));
   EXPECT_GT(handler_stack().handler_count, 0);
   type({KEY_ALT_F4});
   type({'y'});
@@ -179,42 +180,43 @@ TEST_F(EditorTest, AltF4AsksWhenModifiedAndNoKeepsEverything) {
 
 TEST_F(EditorTest, ShiftHeldRepeatsTheLastMoveOncePerTick) {
   start();
-  sheet_move_cursor(sheet(7), 0, 0);
+  sheet_move_cursor(sheet(SheetId::left_pane), 0, 0);
   keys.queue(KEY_RIGHT, SHIFT);
   for (int i = 0; i < 3; ++i) keys.queue(0, SHIFT);  // three more ticks
   settle(0);
-  EXPECT_EQ(sheet(7)->cur_col, 6) << "the last cell of the row";
+  EXPECT_EQ(sheet(SheetId::left_pane)->cur_col, 6) << "the last cell of the row";
   keys.queue(0, 0);
   settle();
-  EXPECT_EQ(sheet(7)->cur_col, 6);
+  EXPECT_EQ(sheet(SheetId::left_pane)->cur_col, 6);
 }
 
 TEST_F(EditorTest, ShiftCarriedByEachKeyIsOneMovePerKey) {
   start();
   keys.held_shift = false;
-  sheet_move_cursor(sheet(7), 1, 0);
+  sheet_move_cursor(sheet(SheetId::left_pane), 1, 0);
   for (int i = 0; i < 3; ++i) keys.queue(KEY_DOWN, SHIFT);  // each read on a new tick
   settle();
-  EXPECT_EQ(sheet(7)->cur_row, 3);
+  EXPECT_EQ(sheet(SheetId::left_pane)->cur_row, 3);
 }
 
 TEST(ScreenOrderTest, LookupsOverTheDefaultOrder) {
   sheets_define_startup();
   screen_order_reset();
   EXPECT_EQ(table_count(), 2);
-  EXPECT_EQ(nth_table(0), sheet_at(7));
-  EXPECT_EQ(nth_table(1), sheet_at(9));
-  EXPECT_EQ(nth_table(5), sheet_at(9)) << "past the end: the last table";
-  EXPECT_EQ(table_index(sheet_at(8), screen_order()), 0) << "through its left link";
-  EXPECT_EQ(table_index(sheet_at(9), default_screen_order), 1);
-  EXPECT_EQ(table_index(sheet_at(2), screen_order()), -1);
-  EXPECT_EQ(screen_of(sheet_at(8)), 0);
-  EXPECT_EQ(screen_of(sheet_at(9)), 1);
-  EXPECT_EQ(screen_of(sheet_at(1)), -1);
-  EXPECT_EQ(screen_first_sheet(0), sheet_at(7)) << "sheet 15 is never defined";
-  EXPECT_EQ(screen_first_sheet(1), sheet_at(9));
-  EXPECT_EQ(screen_first_sheet(4), sheet_at(9));
-  EXPECT_EQ(table_after(sheet_at(7)), sheet_at(7)) << "the screen ends after it";
-  EXPECT_EQ(table_after(sheet_at(15)), sheet_at(7));
-  EXPECT_EQ(table_after(sheet_at(3)), sheet_at(7)) << "not listed";
+  EXPECT_EQ(nth_table(0), sheet_at(SheetId::left_pane));
+  EXPECT_EQ(nth_table(1), sheet_at(SheetId::mode_table));
+  EXPECT_EQ(nth_table(5), sheet_at(SheetId::mode_table)) << "past the end: the last table";
+  EXPECT_EQ(table_index(sheet_at(SheetId::right_pane), screen_order()), 0) << "through its left link";
+  EXPECT_EQ(table_index(sheet_at(SheetId::mode_table), default_screen_order), 1);
+  EXPECT_EQ(table_index(sheet_at(SheetId::screen_menu), screen_order()), -1);
+  EXPECT_EQ(screen_of(sheet_at(SheetId::right_pane)), 0);
+  EXPECT_EQ(screen_of(sheet_at(SheetId::mode_table)), 1);
+  EXPECT_EQ(screen_of(sheet_at(SheetId::file_menu)), -1);
+  EXPECT_EQ(screen_first_sheet(0), sheet_at(SheetId::left_pane)) << "the placeholder is never defined";
+  EXPECT_EQ(screen_first_sheet(1), sheet_at(SheetId::mode_table));
+  EXPECT_EQ(screen_first_sheet(4), sheet_at(SheetId::mode_table));
+  EXPECT_EQ(table_after(sheet_at(SheetId::left_pane)), sheet_at(SheetId::left_pane))
+      << "the screen ends after it";
+  EXPECT_EQ(table_after(sheet_at(SheetId::placeholder_15)), sheet_at(SheetId::left_pane));
+  EXPECT_EQ(table_after(sheet_at(SheetId::clone_menu)), sheet_at(SheetId::left_pane)) << "not listed";
 }

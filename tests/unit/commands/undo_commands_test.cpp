@@ -23,19 +23,19 @@ class UndoTest : public EditorTest {
 
   // The cursor on a channel's cell (column 0 frequency .. 3 skip).
   void at(int channel, int col) {
-    Sheet* pane = sheet(channel <= 10 ? 7 : 8);
+    Sheet* pane = sheet(channel <= 10 ? SheetId::left_pane : SheetId::right_pane);
     type({KEY_F2});  // a message shown goes
     if (current_sheet() != pane) {
-      sheet_post(pane, POST_HOME, 2);
+      sheet_post(pane, PostMode::home, SheetState::shown);
       passes(2);
     }
     ASSERT_EQ(current_sheet(), pane);
     sheet_move_cursor(pane, static_cast<int16_t>(2 * col), static_cast<int16_t>((channel - 1) % 10));
   }
   void mode_row(int row) {
-    if (current_sheet() != sheet(9)) type({KEY_PGDN}, SHIFT);
-    ASSERT_EQ(current_sheet(), sheet(9));
-    sheet_move_cursor(sheet(9), 1, static_cast<int16_t>(row));
+    if (current_sheet() != sheet(SheetId::mode_table)) type({KEY_PGDN}, SHIFT);
+    ASSERT_EQ(current_sheet(), sheet(SheetId::mode_table));
+    sheet_move_cursor(sheet(SheetId::mode_table), 1, static_cast<int16_t>(row));
   }
   void other_screen() { type({KEY_PGDN}, SHIFT); }
   static std::string radio_memory() {
@@ -48,7 +48,8 @@ struct Change {
   const char* what;
   std::function<void()> make;
   const char* label;
-  int sheet, row, col;   // where the cursor goes back to
+  SheetId sheet;   // where the cursor goes back to
+  int row, col;
 };
 
 }  // namespace
@@ -57,24 +58,27 @@ TEST_F(UndoTest, EveryKindOfChangeIsOneStepNamedWithTheCursorOnItsCell) {
   testsupport::edit_settings([](Settings& s) { s.edges_settable = 1; });
   const Change changes[] = {
       {"frequency on a blank channel", [this] { at(2, 0); edit_text("121.5"); },
-       " Undo: channel 2", 7, 1, 0},
+       " Undo: channel 2", SheetId::left_pane, 1, 0},
       {"frequency typed", [this] { at(2, 0); edit_text("130"); },
-       " Undo: channel 2 frequency", 7, 1, 0},
-      {"name", [this] { at(1, 1); edit_text("twr"); }, " Undo: channel 1 name", 7, 0, 1},
+       " Undo: channel 2 frequency", SheetId::left_pane, 1, 0},
+      {"name", [this] { at(1, 1); edit_text("twr"); }, " Undo: channel 1 name", SheetId::left_pane, 0, 1},
       {"flag switched", [this] { at(1, 2); type({KEY_SPACE}); },
-       " Undo: channel 1 inhibit flag", 7, 0, 2},
+       " Undo: channel 1 inhibit flag", SheetId::left_pane, 0, 2},
       {"flag chosen from the list", [this] { at(1, 3); type({KEY_ENTER, KEY_DOWN, KEY_ENTER}); },
-       " Undo: channel 1 skip flag", 7, 0, 3},
+       " Undo: channel 1 skip flag", SheetId::left_pane, 0, 3},
       {"paste", [this] { at(1, 0); type({KEY_F8}); at(13, 0); type({KEY_F9}); },
-       " Undo: channel 13", 8, 2, 0},
+       " Undo: channel 13", SheetId::right_pane, 2, 0},
       {"channel made blank, asked first", [this] { at(13, 0); type({KEY_SPACE, 'y'}); },
-       " Undo: channel 13", 8, 2, 0},
-      {"insert", [this] { at(2, 3); type({KEY_INS}); }, " Undo: channels 2 to 14", 7, 1, 0},
+       " Undo: channel 13", SheetId::right_pane, 2, 0},
+      {"insert", [this] { at(2, 3); type({KEY_INS}); }, " Undo: channels 2 to 14", SheetId::left_pane, 1, 0},
       {"delete, asked first", [this] { at(3, 1); type({KEY_DEL, 'y'}); },
-       " Undo: channels 3 to 14", 7, 2, 0},
-      {"comment", [this] { mode_row(0); edit_text("HELLO", 0); }, " Undo: Comment", 9, 0, 0},
-      {"setting", [this] { mode_row(3); type({KEY_SPACE}); }, " Undo: Setting A1h", 9, 3, 0},
-      {"band edge", [this] { mode_row(7); edit_text("37", '1'); }, " Undo: Band 1 upper", 9, 7, 0},
+       " Undo: channels 3 to 14", SheetId::left_pane, 2, 0},
+      {"comment", [this] { mode_row(0); edit_text("HELLO", 0); }, " Undo: Comment",
+       SheetId::mode_table, 0, 0},
+      {"setting", [this] { mode_row(3); type({KEY_SPACE}); }, " Undo: Setting A1h",
+       SheetId::mode_table, 3, 0},
+      {"band edge", [this] { mode_row(7); edit_text("37", '1'); }, " Undo: Band 1 upper",
+       SheetId::mode_table, 7, 0},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
@@ -89,8 +93,11 @@ TEST_F(UndoTest, EveryKindOfChangeIsOneStepNamedWithTheCursorOnItsCell) {
     EXPECT_EQ(current_sheet(), sheet(c.sheet));
     EXPECT_TRUE(same_screen(root_sheet(), current_sheet())) << "the cell's screen is the screen shown";
     EXPECT_EQ(current_sheet()->cur_row, c.row);
-    EXPECT_EQ(column_code(current_sheet(), current_sheet()->cur_col), c.sheet == 9 ? 6 : c.col + 1);
-    EXPECT_EQ(current_sheet()->state, SHEET_ACTIVE);
+    const ColumnKind channel_columns[] = {ColumnKind::channel_freq, ColumnKind::channel_name,
+                                          ColumnKind::channel_tinh, ColumnKind::channel_tskip};
+    EXPECT_EQ(column_kind_at(current_sheet(), current_sheet()->cur_col),
+              c.sheet == SheetId::mode_table ? ColumnKind::mode_comment : channel_columns[c.col]);
+    EXPECT_EQ(current_sheet()->state, SheetState::active);
     type({KEY_CTRL_Y});
     EXPECT_EQ(radio_memory(), after) << "and redone";
     EXPECT_EQ(message(), std::string(" Redo:") + (c.label + 6));
@@ -186,11 +193,11 @@ TEST_F(UndoTest, OnlyTheScreensUndoAndAltBackspaceComesBackFromTheMenuBar) {
   type({KEY_SPACE});
   const std::string changed = radio_memory();
   type({KEY_ESC});
-  ASSERT_EQ(current_sheet(), sheet(0));
+  ASSERT_EQ(current_sheet(), sheet(SheetId::menu_bar));
   type({KEY_CTRL_Z});
   EXPECT_EQ(radio_memory(), changed) << "not on the menu bar";
   type({KEY_ESC});
-  ASSERT_EQ(current_sheet(), sheet(7));
+  ASSERT_EQ(current_sheet(), sheet(SheetId::left_pane));
   at(1, 0);
   keys.queue('1');
   keys.queue(KEY_CTRL_Z);  // inside the entry field: no undo
@@ -203,7 +210,7 @@ TEST_F(UndoTest, OnlyTheScreensUndoAndAltBackspaceComesBackFromTheMenuBar) {
   keys.queue(KEY_ALT_BACKSPACE, ALT);
   keys.queue(0, 0);
   settle();
-  EXPECT_EQ(current_sheet(), sheet(7));
+  EXPECT_EQ(current_sheet(), sheet(SheetId::left_pane));
   EXPECT_NE(radio_memory(), changed);
   EXPECT_EQ(message(), " Undo: channel 1 inhibit flag");
 }
@@ -215,12 +222,12 @@ TEST_F(UndoTest, TheCursorGoesToThePaneOfTheChangeOnTheSameScreen) {
   type({KEY_F9});
   at(4, 2);
   type({KEY_CTRL_Z});
-  EXPECT_EQ(current_sheet(), sheet(8));
-  EXPECT_EQ(sheet(8)->cur_row, 3);
-  EXPECT_EQ(sheet(8)->state, SHEET_ACTIVE);
-  EXPECT_EQ(sheet(7)->state, SHEET_SHOWN);
+  EXPECT_EQ(current_sheet(), sheet(SheetId::right_pane));
+  EXPECT_EQ(sheet(SheetId::right_pane)->cur_row, 3);
+  EXPECT_EQ(sheet(SheetId::right_pane)->state, SheetState::active);
+  EXPECT_EQ(sheet(SheetId::left_pane)->state, SheetState::shown);
   at(4, 2);
   type({KEY_CTRL_Y});
-  EXPECT_EQ(current_sheet(), sheet(8)) << "from the other pane back again";
-  EXPECT_EQ(sheet(8)->cur_row, 3);
+  EXPECT_EQ(current_sheet(), sheet(SheetId::right_pane)) << "from the other pane back again";
+  EXPECT_EQ(sheet(SheetId::right_pane)->cur_row, 3);
 }

@@ -193,6 +193,7 @@ TEST(DosResolve, EachDriveKeepsItsOwnDirectory) {
   config.drives = mapping.c_str();
   const std::string start = disk.host("stick/DATA");
   config.start = start.c_str();
+  config.state = "";   // no state folder: no drive B: for the backups in it
   auto fs = platform::make_posix_dos_fs(config);
   char text[80];
 

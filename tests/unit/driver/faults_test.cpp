@@ -136,6 +136,19 @@ INSTANTIATE_TEST_SUITE_P(
                                  true, "*83\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(WriteFaults, StoreChangesOnlyTheNamedBytesAndStillConfirms) {
+  install_initial_image(fixture_image());
+  Image image = fixture_image();
+  set_exchange(clone_file("20780000", comment_of(image), image));
+  // Two entries for two bytes; read jobs ignore them.
+  ASSERT_EQ(run(write_args(), {"KP5730CL_FAIL=JW:store=10:37;store=ef:41"}).status, 0);
+  EXPECT_EQ(exchange(), "*83\r\n");
+  ASSERT_EQ(run(read_args(), {"KP5730CL_FAIL=store=10:00"}).status, 0);
+  image.bytes[0x10] = 0x37;
+  image.bytes[0xEF] = 0x41;
+  EXPECT_EQ(exchange(), "20780001\r\n#41" + comment_of(image) + "\r\n" + data_lines(image));
+}
+
 class BadGrammar : public DriverTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(BadGrammar, StopsWithoutAnAnswer) {
@@ -152,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, BadGrammar,
                                            "silent=1", "report", "report=", "report=8a",
                                            "exit=256", "exit=-1", "missing=1G",
                                            "missing=20-10", "missing=100", "model=20789",
-                                           "revision=00a1", "tag=SEVENTEEN_CHARS__", "probe=a\x01" "b"));
+                                           "revision=00a1", "tag=SEVENTEEN_CHARS__", "probe=a\x01" "b",
+                                           "store=10", "store=100:00", "store=10:1FF", "store"));
 
 }  // namespace
 }  // namespace driver_test

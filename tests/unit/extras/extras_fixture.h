@@ -20,6 +20,7 @@
 #include "sheets/file_selector.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_table.h"
+#include "support/sheet_names.h"
 #include "support/temp_dos.h"
 #include "text/text_resources.h"
 
@@ -59,7 +60,7 @@ class ExtrasTest : public ::testing::Test {
     sheet_request_clear();
   }
 
-  static Sheet* sheet(int index) { return sheet_at(static_cast<int16_t>(index)); }
+  static Sheet* sheet(SheetId id) { return sheet_at(id); }
 
   platform::FakePlatform fake;
   testsupport::TempDos disk;

@@ -35,11 +35,12 @@ class PrintTest : public ExtrasTest {
 
   PrintJob job;
 
-  // Defines the never-used sheet 13 as a table of `rows` rows of one
+  // Defines the never-used spare sheet 13 as a table of `rows` rows of one
   // column of a kind that shows "?35", 9 wide, at (x, y).
-  Sheet* table(int16_t rows, int16_t heading_lines, uint8_t layout, int16_t x, int16_t y) {
-    table_template = {KIND_TABLE, 0, rows, heading_lines, layout, {35, 0}};
-    return sheet_define(13, table_template, x, y, &settings().palette_0, 0);
+  Sheet* table(int16_t rows, int16_t heading_lines, Layout layout, int16_t x, int16_t y) {
+    table_template = {SheetKind::table, 0, rows, heading_lines, layout, {col(ColumnKind::unused_35), COLUMNS_END}};
+    return sheet_define(SheetId::spare_13, table_template, x, y, &settings().palette_0,
+                        KeyHelpPanel::mode_table);
   }
 
   SheetTemplate table_template{};  // the sheet keeps its column list
@@ -94,19 +95,19 @@ TEST_F(PrintTest, TranslationFollowsTheCharacterMap) {
 }
 
 TEST_F(PrintTest, BoxedTableOfTenRowsPrintsFrameRowsAndBottomFrame) {
-  Sheet* s = table(10, 0, 0, 5, 3);
+  Sheet* s = table(10, 0, Layout::boxed_list, 5, 3);
   ASSERT_TRUE(print_sheets(job, s));
   std::vector<std::string> expected = {"+---------+"};
   for (int r = 0; r < 10; ++r) expected.push_back("|?35      |");
   expected.push_back("+---------+");
   EXPECT_EQ(lines_of(printout()), expected);
-  EXPECT_EQ(s->state, SHEET_CLOSED) << "tables close again after printing";
+  EXPECT_EQ(s->state, SheetState::closed) << "tables close again after printing";
 }
 
 TEST_F(PrintTest, EveryRowOfATallTablePrintsAndTheViewIsPutBack) {
-  Sheet* s = table(40, 0, 0, 5, 2);
+  Sheet* s = table(40, 0, Layout::boxed_list, 5, 2);
   s->cur_row = 7;
-  sheet_set_state(s, SHEET_SHOWN);
+  sheet_set_state(s, SheetState::shown);
   ASSERT_LT(s->window->height, 40) << "the window shows only part of the rows";
   platform::DosStream* stream = platform::dos().open("C:\\PRINT.TXT", "a");
   ASSERT_NE(stream, nullptr);
@@ -157,10 +158,10 @@ std::vector<std::string> channel_block() {
 
 TEST_F(PrintTest, ChannelPanesPrintAsOneBlockWithHeadingsAndRowNumbers) {
   name_channels();
-  ASSERT_TRUE(print_sheets(job, sheet(7)));
+  ASSERT_TRUE(print_sheets(job, sheet(SheetId::left_pane)));
   EXPECT_EQ(lines_of(printout()), channel_block());
-  EXPECT_EQ(sheet(7)->state, SHEET_CLOSED);
-  EXPECT_EQ(sheet(8)->state, SHEET_CLOSED);
+  EXPECT_EQ(sheet(SheetId::left_pane)->state, SheetState::closed);
+  EXPECT_EQ(sheet(SheetId::right_pane)->state, SheetState::closed);
 }
 
 // A display too short for the panes: their rows are scrolled into view.
@@ -171,15 +172,15 @@ class PrintShortDisplay : public PrintTest {
 
 TEST_F(PrintShortDisplay, ChannelPanesScrollThroughEveryRow) {
   name_channels();
-  sheet_set_state(sheet(7), SHEET_SHOWN);
-  ASSERT_LT(sheet(7)->window->height, 10);
-  sheet_set_state(sheet(7), SHEET_CLOSED);
-  ASSERT_TRUE(print_sheets(job, sheet(7)));
+  sheet_set_state(sheet(SheetId::left_pane), SheetState::shown);
+  ASSERT_LT(sheet(SheetId::left_pane)->window->height, 10);
+  sheet_set_state(sheet(SheetId::left_pane), SheetState::closed);
+  ASSERT_TRUE(print_sheets(job, sheet(SheetId::left_pane)));
   EXPECT_EQ(lines_of(printout()), channel_block());
 }
 
 TEST_F(PrintTest, ModeTablePrintsItsRulesLabelsAndTheFooterLine) {
-  ASSERT_TRUE(print_sheets(job, sheet(9)));
+  ASSERT_TRUE(print_sheets(job, sheet(SheetId::mode_table)));
   const std::vector<std::string> lines = lines_of(printout());
   // The rule above the heading line, the heading, the rule below it, the
   // sixteen rows and the footer rule.
@@ -197,7 +198,7 @@ TEST_F(PrintFailure, UnopenableOutputGivesOne) {
   open_text_resources();
   EXPECT_FALSE(print_heading(job));
   EXPECT_FALSE(print_sheets(job, nullptr));
-  EXPECT_FALSE(print_sheets(job, table(10, 0, 0, 5, 3)));
+  EXPECT_FALSE(print_sheets(job, table(10, 0, Layout::boxed_list, 5, 3)));
   EXPECT_EQ(job.stream, nullptr);
 }
 
@@ -205,7 +206,7 @@ TEST_F(PrintFailure, FailedWriteGivesOne) {
   platform::dos_inject_fault(platform::DOS_FAULT_WRITE, 0, 1000);
   EXPECT_FALSE(print_heading(job));
   EXPECT_FALSE(print_sheets(job, nullptr));
-  EXPECT_FALSE(print_sheets(job, table(10, 0, 0, 5, 3)));
+  EXPECT_FALSE(print_sheets(job, table(10, 0, Layout::boxed_list, 5, 3)));
   platform::dos_clear_faults();
   EXPECT_EQ(job.stream, nullptr);
 }

@@ -1,3 +1,4 @@
+#include "support/keys.h"
 #include "support/settings_edit.h"
 #include "commands/dispatcher.h"
 #include "commands/setup.h"
@@ -11,10 +12,10 @@ namespace {
 class SetupTest : public ExtrasTest {};
 
 TEST_F(SetupTest, ColourSchemeRecoloursOpenSheetsAndClearsTheMessageLine) {
-  Sheet* menu = sheet(1);
-  sheet_set_state(menu, SHEET_SHOWN);
-  Sheet* table = sheet(9);
-  sheet_set_state(table, SHEET_ACTIVE);
+  Sheet* menu = sheet(SheetId::file_menu);
+  sheet_set_state(menu, SheetState::shown);
+  Sheet* table = sheet(SheetId::mode_table);
+  sheet_set_state(table, SheetState::active);
   show_message("Something happened.");
   screen_refresh();
   ASSERT_EQ(menu->window->attr, 0x1F);
@@ -27,9 +28,9 @@ TEST_F(SetupTest, ColourSchemeRecoloursOpenSheetsAndClearsTheMessageLine) {
   EXPECT_EQ(settings().palette_0.entry[1], 31);
   // Rebuilt in their states with the new palettes.
   ASSERT_NE(menu->window, nullptr);
-  EXPECT_EQ(menu->state, SHEET_SHOWN);
+  EXPECT_EQ(menu->state, SheetState::shown);
   EXPECT_EQ(menu->window->attr, 0xF1);
-  EXPECT_EQ(table->state, SHEET_ACTIVE);
+  EXPECT_EQ(table->state, SheetState::active);
   EXPECT_EQ(table->window->attr, 0xF1);
   EXPECT_STREQ(last_message(), "");
   screen_refresh();
@@ -62,13 +63,13 @@ TEST_F(SetupTest, PortChoiceSetsCom1OrCom2Only) {
 class SetupListTest : public SetupTest {
  protected:
   Sheet* open_list(void (*action)(const ChoiceRequest&, int16_t)) {
-    Sheet* menu = sheet(6);
-    sheet_set_state(menu, SHEET_ACTIVE);
+    Sheet* menu = sheet(SheetId::setup_menu);
+    sheet_set_state(menu, SheetState::active);
     sheets_set_current(menu);
     popup_choice(text_line(action == colour_apply ? keys::scheme_names : keys::port_names), 0, -1,
                  -1, {.apply = action});
     // As the screen handler carries the request out.
-    sheets_set_current(sheet(SHEET_POPUP));
+    sheets_set_current(sheet(SheetId::popup));
     sheet_request_clear();
     return current_sheet();
   }
@@ -76,9 +77,9 @@ class SetupListTest : public SetupTest {
 
 TEST_F(SetupListTest, ColourRowsShowTheSchemeNamesOtherListsKeepTheirFill) {
   Sheet* list = open_list(colour_apply);
-  EXPECT_STREQ(cell_text(list, COLUMN_KIND_POPUP, 2, 0).text, " Light");
+  EXPECT_STREQ(cell_text(list, ColumnKind::choice_row, 2, 0).text, " Light");
   list = open_list(port_apply);
-  EXPECT_STREQ(cell_text(list, COLUMN_KIND_POPUP, 1, 0).text, "");
+  EXPECT_STREQ(cell_text(list, ColumnKind::choice_row, 1, 0).text, "");
 }
 
 TEST_F(SetupListTest, PortDigitChoosesAtOnce) {
@@ -87,21 +88,20 @@ TEST_F(SetupListTest, PortDigitChoosesAtOnce) {
     int16_t row;
     uint16_t port;
   };
-  constexpr uint16_t ALT_1 = 0x7800, ALT_2 = 0x7900;
-  for (const Case& c : {Case{'2', 1, 1}, Case{'1', 0, 0}, Case{ALT_2, 1, 1}, Case{ALT_1, 0, 0},
+  for (const Case& c : {Case{'2', 1, 1}, Case{'1', 0, 0}, Case{KEY_ALT_2, 1, 1}, Case{KEY_ALT_1, 0, 0},
                         Case{KEY_ENTER, 0, 0}}) {
     testsupport::edit_settings([&](Settings& s) { s.port_choice = c.port == 0 ? 1 : 0; });
     Sheet* list = open_list(port_apply);
-    cell_text(list, COLUMN_KIND_POPUP, list->cur_row, c.key);
+    cell_text(list, ColumnKind::choice_row, list->cur_row, c.key);
     EXPECT_EQ(settings().port_choice, c.port) << std::hex << c.key;
     EXPECT_EQ(list->cur_row, c.row) << std::hex << c.key;
-    EXPECT_EQ(sheet_request().mode, POST_BACK) << std::hex << c.key;
+    EXPECT_EQ(sheet_request().mode, PostMode::back) << std::hex << c.key;
   }
   Sheet* list = open_list(port_apply);
   testsupport::edit_settings([&](Settings& s) { s.port_choice = 0; });
-  cell_text(list, COLUMN_KIND_POPUP, 0, '3');
+  cell_text(list, ColumnKind::choice_row, 0, '3');
   EXPECT_EQ(settings().port_choice, 0);
-  EXPECT_EQ(sheet_request().mode, 0) << "another key chooses nothing";
+  EXPECT_EQ(sheet_request().mode, PostMode::none) << "another key chooses nothing";
 }
 
 }  // namespace

@@ -68,39 +68,39 @@ class ChannelOpsTest : public ::testing::Test {
 };
 
 TEST_F(ChannelOpsTest, PasteNeedsACopyOfAChannel) {
-  EXPECT_EQ(clip_paste(image(), 7, 3), 1);
+  EXPECT_EQ(clip_paste(image(), ChannelPane::low, 3), 1);
   EXPECT_EQ(all_channels(), before);
 
-  EXPECT_EQ(clip_copy(image(), 9, 0), 0);   // not a channel pane: nothing copied
-  EXPECT_EQ(clip_paste(image(), 7, 3), 1);
-  EXPECT_EQ(clip_copy(image(), 8, 9), 0);   // the right pane's last row holds no channel
-  EXPECT_EQ(clip_paste(image(), 7, 3), 1);
+  EXPECT_EQ(clip_copy(image(), ChannelPane::none, 0), 0);   // not a channel pane: nothing copied
+  EXPECT_EQ(clip_paste(image(), ChannelPane::low, 3), 1);
+  EXPECT_EQ(clip_copy(image(), ChannelPane::high, 9), 0);   // the right pane's last row holds no channel
+  EXPECT_EQ(clip_paste(image(), ChannelPane::low, 3), 1);
   EXPECT_EQ(all_channels(), before);
 }
 
 TEST_F(ChannelOpsTest, PasteGivesTheValuesOfTheTimeOfTheCopy) {
-  clip_copy(image(), 7, 4);                  // channel 5
+  clip_copy(image(), ChannelPane::low, 4);                  // channel 5
   mem()[8 * 4 + 3] = 'X';           // then channel 5 changes
   mem()[ADDR_FLAGS + 4] ^= 0x60;
-  EXPECT_EQ(clip_paste(image(), 7, 5), 0);   // onto channel 6
+  EXPECT_EQ(clip_paste(image(), ChannelPane::low, 5), 0);   // onto channel 6
   EXPECT_EQ(stored(5), moved(before[4], before[5].flags));
-  EXPECT_EQ(clip_paste(image(), 8, 8), 0);   // the clipboard stays for later pastes
+  EXPECT_EQ(clip_paste(image(), ChannelPane::high, 8), 0);   // the clipboard stays for later pastes
   EXPECT_EQ(stored(18), moved(before[4], before[18].flags));
 }
 
 TEST_F(ChannelOpsTest, ABlankChannelIsNeverPastedOntoChannel1) {
   ASSERT_EQ(stored(2).flags & 0x80, 0x80);   // channel 3 is blank
-  clip_copy(image(), 7, 2);
-  EXPECT_EQ(clip_paste(image(), 7, 0), 1);
+  clip_copy(image(), ChannelPane::low, 2);
+  EXPECT_EQ(clip_paste(image(), ChannelPane::low, 0), 1);
   EXPECT_EQ(all_channels(), before);
-  EXPECT_EQ(clip_paste(image(), 7, 1), 0);
+  EXPECT_EQ(clip_paste(image(), ChannelPane::low, 1), 0);
   EXPECT_EQ(stored(1), moved(before[2], before[1].flags));
-  EXPECT_EQ(clip_paste(image(), 9, 1), 1);   // nor anywhere off the channel panes
-  EXPECT_EQ(clip_paste(image(), 8, 9), 1);
+  EXPECT_EQ(clip_paste(image(), ChannelPane::none, 1), 1);   // nor anywhere off the channel panes
+  EXPECT_EQ(clip_paste(image(), ChannelPane::high, 9), 1);
 }
 
 TEST_F(ChannelOpsTest, MakeBlankChangesOnlyTheBlankBit) {
-  channel_make_blank(image(), 8, 3);
+  channel_make_blank(image(), ChannelPane::high, 3);
   std::vector<Stored> expected = before;
   expected[13] = blanked(before[13]);
   EXPECT_EQ(all_channels(), expected);
@@ -108,8 +108,10 @@ TEST_F(ChannelOpsTest, MakeBlankChangesOnlyTheBlankBit) {
 
 TEST_F(ChannelOpsTest, InsertPushesTheFollowingChannelsDown) {
   const struct {
-    int16_t pane, row, index;
-  } cases[] = {{7, 9, 9}, {8, 2, 12}, {7, 0, 0}, {8, 8, 18}};
+    ChannelPane pane;
+    int16_t row, index;
+  } cases[] = {{ChannelPane::low, 9, 9}, {ChannelPane::high, 2, 12}, {ChannelPane::low, 0, 0},
+               {ChannelPane::high, 8, 18}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     SetUp();
@@ -123,8 +125,9 @@ TEST_F(ChannelOpsTest, InsertPushesTheFollowingChannelsDown) {
 
 TEST_F(ChannelOpsTest, DeletePullsTheFollowingChannelsUp) {
   const struct {
-    int16_t pane, row, index;
-  } cases[] = {{7, 1, 1}, {8, 2, 12}, {8, 8, 18}};
+    ChannelPane pane;
+    int16_t row, index;
+  } cases[] = {{ChannelPane::low, 1, 1}, {ChannelPane::high, 2, 12}, {ChannelPane::high, 8, 18}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
     SetUp();
@@ -142,14 +145,14 @@ TEST_F(ChannelOpsTest, DeletePullsTheFollowingChannelsUp) {
 
 TEST_F(ChannelOpsTest, PositionsWithoutAChannelChangeNothing) {
   const CloneImage image_before = *document().main;
-  for (int16_t pane : {int16_t(8), int16_t(9), int16_t(0)}) {
-    const int16_t row = pane == 8 ? 9 : 0;
+  for (ChannelPane pane : {ChannelPane::high, ChannelPane::none}) {
+    const int16_t row = pane == ChannelPane::high ? 9 : 0;
     channel_insert(image(), pane, row);
     channel_delete(image(), pane, row);
     channel_make_blank(image(), pane, row);
   }
-  channel_insert(image(), 7, -1);
-  channel_delete(image(), 7, 32767);
+  channel_insert(image(), ChannelPane::low, -1);
+  channel_delete(image(), ChannelPane::low, 32767);
   EXPECT_EQ(std::memcmp(document().main, &image_before, sizeof image_before), 0);
 }
 

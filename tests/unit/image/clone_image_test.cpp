@@ -139,16 +139,19 @@ TEST_F(ImageTest, ChannelFromReferenceCopiesIntoMainImage) {
 
 TEST_F(ImageTest, ChannelOfRowMapsTheTwoPanes) {
   const struct {
-    int16_t sheet, row, kind, index;
+    ChannelPane pane;
+    int16_t row, kind, index;
   } cases[] = {
-      {7, 0, 1, 0},   {7, 9, 1, 9},   {8, 0, 1, 10},  {8, 8, 1, 18},
-      {8, 9, 1, 19},  {9, 3, -1, 0},  {0, 0, -1, 0},  {16, 2, -1, 0},
+      {ChannelPane::low, 0, 1, 0},   {ChannelPane::low, 9, 1, 9},    {ChannelPane::high, 0, 1, 10},
+      {ChannelPane::high, 8, 1, 18}, {ChannelPane::high, 9, 1, 19},  {ChannelPane::none, 3, -1, 0},
+      {ChannelPane::none, 0, -1, 0}, {ChannelPane::none, 2, -1, 0},
   };
   for (const auto& c : cases) {
     int16_t kind = 99, index = 99;
-    EXPECT_EQ(channel_of_row(c.sheet, c.row, kind, index), c.kind);
-    EXPECT_EQ(kind, c.kind) << c.sheet << "/" << c.row;
-    EXPECT_EQ(index, c.index) << c.sheet << "/" << c.row;
+    const int pane = static_cast<int>(c.pane);
+    EXPECT_EQ(channel_of_row(c.pane, c.row, kind, index), c.kind);
+    EXPECT_EQ(kind, c.kind) << pane << "/" << c.row;
+    EXPECT_EQ(index, c.index) << pane << "/" << c.row;
   }
 }
 

@@ -109,6 +109,33 @@ TEST_F(Engine, AWriteAndAReadBackAreTwoCalls) {
   EXPECT_EQ(jobs(), (std::vector<std::string>{"JT", "JI", "JW", "JI", "JR"}));
 }
 
+TEST_F(Engine, AReadBackIsTheReadJobAloneAndKeepsEveryByteAsTheRadioHoldsIt) {
+  // Bits no cell shows, which a normalised read would clear, and a
+  // channel off the 25 kHz raster for a radio that takes only 25 kHz.
+  radio.memory[ADDR_SETTINGS] = 0x03;
+  radio.memory[CHANNEL_2] = 0x35;
+  radio.memory[CHANNEL_2 + 1] = 0x40;
+  radio.memory[CHANNEL_2 + 2] = 0x25;
+  radio.identity_11 = 0x30;
+  link_take_timing(1000);
+  CloneImage back{};
+  const CloneImage main_before = *document().main;
+  const ReadOutcome read = link_read_back(back, RECORDING);
+  EXPECT_EQ(read.result, TransferResult::ok);
+  EXPECT_EQ(jobs(), (std::vector<std::string>{"JR"}));
+  EXPECT_TRUE(std::equal(radio.memory.begin(), radio.memory.end(), back.radio_memory));
+  EXPECT_EQ(std::memcmp(document().main, &main_before, sizeof(CloneImage)), 0);
+  EXPECT_EQ(requests, (Requests{"begin read", "refresh", "clear", "end read ok"}));
+
+  // Its failures come back as a read's do, the image left as it was.
+  radio.report["JR"] = "82";
+  const CloneImage kept = back;
+  const ReadOutcome failed = link_read_back(back, RECORDING);
+  EXPECT_EQ(failed.result, TransferResult::failed);
+  EXPECT_EQ(failed.driver, DriverResult::refused);
+  EXPECT_EQ(std::memcmp(&back, &kept, sizeof(CloneImage)), 0);
+}
+
 TEST_F(Engine, TheProbeRunsOnceUntilTheTimingIsForgotten) {
   EXPECT_EQ(link_probe_if_needed(RECORDING), 1000);
   radio.probe_answer = "2000";

@@ -5,6 +5,7 @@
 
 #include "platform/fake/fake_platform.h"
 #include "screen/main_loop.h"
+#include "support/keys.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ class KeyboardTest : public ::testing::Test {
 };
 
 TEST_F(KeyboardTest, KeysTypedAheadAreDiscarded) {
-  fake.keyboard.press(0x1E61);
-  fake.keyboard.press(0x3062);
-  fake.keyboard.press(0x2E63);
+  fake.keyboard.press(KEY_LETTER_A);
+  fake.keyboard.press(KEY_LETTER_B);
+  fake.keyboard.press(KEY_LETTER_C);
   EXPECT_EQ(read_key(), 'a');
   EXPECT_TRUE(fake.keyboard.buffer.empty());
   EXPECT_EQ(keyboard_state().keys_taken, 1u) << "one key taken, the typed-ahead ones dropped";
@@ -28,7 +29,7 @@ TEST_F(KeyboardTest, KeysTypedAheadAreDiscarded) {
 
 TEST_F(KeyboardTest, PushedKeyComesFirstAndAlsoDiscardsTypedAhead) {
   keyboard_push_key(KEY_ENTER);
-  fake.keyboard.press(0x2D78);
+  fake.keyboard.press(KEY_LETTER_X);
   EXPECT_EQ(read_key(), KEY_ENTER);
   EXPECT_EQ(keyboard_state().pushed_key, 0);
   EXPECT_TRUE(fake.keyboard.buffer.empty());
@@ -49,18 +50,18 @@ TEST_F(KeyboardTest, KeyWordsBecomeKeyCodesAndSteps) {
     int16_t step;
   };
   const Case cases[] = {
-      {0x1E61, 0, 'a', 0},
-      {0x3B00, 0, KEY_F1, 0},
-      {0x1F13, platform::SHIFT_CTRL, KEY_LEFT, -1},
-      {0x2004, platform::SHIFT_CTRL, KEY_RIGHT, 1},
-      {0x1205, platform::SHIFT_CTRL, KEY_UP, 0},
-      {0x2D18, platform::SHIFT_CTRL, KEY_DOWN, 0},
-      {0x3920, 0, KEY_SPACE, 1},
-      {0x3920, platform::SHIFT_LEFT, KEY_SPACE, -1},
-      {0x3920, platform::SHIFT_RIGHT, KEY_SPACE, -1},
-      {0x4B00, 0, KEY_LEFT, -1},
-      {0x4D00, platform::SHIFT_LEFT, KEY_RIGHT, 1},
-      {0x6B00, platform::SHIFT_ALT, KEY_ALT_F4, 0},
+      {KEY_LETTER_A, 0, 'a', 0},
+      {KEY_F1, 0, KEY_F1, 0},
+      {KEY_CTRL_S_WORD, platform::SHIFT_CTRL, KEY_LEFT, -1},
+      {KEY_CTRL_D_WORD, platform::SHIFT_CTRL, KEY_RIGHT, 1},
+      {KEY_CTRL_E_WORD, platform::SHIFT_CTRL, KEY_UP, 0},
+      {KEY_CTRL_X_WORD, platform::SHIFT_CTRL, KEY_DOWN, 0},
+      {KEY_SPACE_WORD, 0, KEY_SPACE, 1},
+      {KEY_SPACE_WORD, platform::SHIFT_LEFT, KEY_SPACE, -1},
+      {KEY_SPACE_WORD, platform::SHIFT_RIGHT, KEY_SPACE, -1},
+      {KEY_LEFT, 0, KEY_LEFT, -1},
+      {KEY_RIGHT, platform::SHIFT_LEFT, KEY_RIGHT, 1},
+      {KEY_ALT_F4, platform::SHIFT_ALT, KEY_ALT_F4, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.word);
@@ -97,10 +98,10 @@ TEST_F(KeyboardTest, AltIsReportedOnceWhileHeld) {
 TEST_F(KeyboardTest, AltPressIsAReadOfItsOwnAndTheKeyFollows) {
   // Both at once: a wait saw Alt go down, or a console between two polls.
   fake.keyboard.flags = platform::SHIFT_ALT;
-  fake.keyboard.press(0x2100);
+  fake.keyboard.press(KEY_ALT_F);
   EXPECT_EQ(read_key(), 0);
   EXPECT_EQ(keyboard_state().alt_pressed, 1);
-  EXPECT_EQ(read_key(), 0x2100);
+  EXPECT_EQ(read_key(), KEY_ALT_F);
   EXPECT_EQ(keyboard_state().alt_pressed, 0);
   EXPECT_EQ(read_key(), 0);
 }
@@ -130,19 +131,22 @@ TEST_F(KeyboardTest, CtrlPageKeysStandForShiftPageKeys) {
 }
 
 TEST_F(KeyboardTest, KeyServices) {
-  EXPECT_EQ(key_service(1), 0);
+  EXPECT_EQ(key_waiting_word(), 0);
   fake.keyboard.press(0);
-  EXPECT_EQ(key_service(1), -1);
-  EXPECT_EQ(key_service(2), 0);
+  EXPECT_EQ(key_waiting_word(), -1);
+  EXPECT_EQ(key_take_word(), 0);
   fake.keyboard.press(KEY_F9);
-  EXPECT_EQ(key_service(1), static_cast<int16_t>(KEY_F9));
+  EXPECT_EQ(key_waiting_word(), static_cast<int16_t>(KEY_F9));
   EXPECT_EQ(fake.keyboard.buffer.size(), 1u);
-  EXPECT_EQ(key_service(2), static_cast<int16_t>(KEY_F9));
-  fake.keyboard.flags = 0x0B;
-  EXPECT_EQ(key_service(3), 0x0B);
+  EXPECT_EQ(key_take_word(), KEY_F9);
+  fake.keyboard.flags = platform::SHIFT_ALT | platform::SHIFT_LEFT | platform::SHIFT_RIGHT;
+  EXPECT_EQ(key_shift_flags(), 0x0B);
+  EXPECT_TRUE(alt_key_down());
+  EXPECT_TRUE(shift_key_down());
+  fake.keyboard.flags = platform::SHIFT_CTRL;
+  EXPECT_FALSE(alt_key_down());
+  EXPECT_FALSE(shift_key_down());
   fake.keyboard.press('z');
-  EXPECT_EQ(key_service(0), 0);
-  EXPECT_EQ(key_service(4), 0);
   EXPECT_EQ(fake.keyboard.buffer.size(), 1u);
   EXPECT_EQ(fake.keyboard.polls, 0);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/fake/fake_platform.h"
 #include "screen/main_loop.h"
+#include "support/keys.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ struct KeyAtTick : platform::FakeKeyboard {
 
 TEST(Timing, AKeyPressedDuringAToneSequenceEndsItAndStaysToBeRead) {
   platform::FakePlatform fake;
-  KeyAtTick keyboard(fake.clock, 12, 0x011B);
+  KeyAtTick keyboard(fake.clock, 12, KEY_ESC_WORD);
   platform::Services services;
   services.keyboard = &keyboard;
   const platform::ServicesGuard guard(services);
@@ -98,7 +99,7 @@ TEST(Timing, AKeyPressedDuringAToneSequenceEndsItAndStaysToBeRead) {
   EXPECT_EQ(fake.speaker.events.back().first, 0);
   uint16_t waiting = 0;
   ASSERT_TRUE(keyboard.peek_key(waiting));
-  EXPECT_EQ(waiting, 0x011B);
+  EXPECT_EQ(waiting, KEY_ESC_WORD);
 
   // A key typed before the sequence began does not cut it short.
   fake.speaker.events.clear();

@@ -31,11 +31,11 @@ class FileLine : public FilesTest {
 
   // The File menu's command, and its request carried out.
   Sheet* open_line(FileCommand command) {
-    open_current(SHEET_FILE_MENU);
+    open_current(SheetId::file_menu);
     open_file_selector(command);
-    EXPECT_EQ(sheet_request().target, sheet(SHEET_FILE_LINE));
-    EXPECT_EQ(sheet_request().mode, POST_CHILD);
-    line = open_current(SHEET_FILE_LINE);
+    EXPECT_EQ(sheet_request().target, sheet(SheetId::file_line));
+    EXPECT_EQ(sheet_request().mode, PostMode::child);
+    line = open_current(SheetId::file_line);
     sheet_request_clear();
     return line;
   }
@@ -57,9 +57,9 @@ class FileLine : public FilesTest {
   }
   // The list the name line opened, current as the screen handler makes it.
   Sheet* take_list() {
-    EXPECT_EQ(sheet_request().target, sheet(SHEET_FILE_LIST));
-    EXPECT_EQ(sheet_request().mode, POST_CHILD);
-    list = sheet(SHEET_FILE_LIST);
+    EXPECT_EQ(sheet_request().target, sheet(SheetId::file_list));
+    EXPECT_EQ(sheet_request().mode, PostMode::child);
+    list = sheet(SheetId::file_list);
     sheets_set_current(list);
     sheet_request_clear();
     return list;
@@ -118,7 +118,7 @@ TEST_F(FileLine, AMissingNameKeepsTheLineOpenWithTheTypedText) {
     message_forget();
     EXPECT_EQ(type("nosuch"), shown_line("nosuch"));
     EXPECT_EQ(last_message(), message("Rfnerr"));
-    EXPECT_EQ(sheet_request().mode, 0) << "the line stays current";
+    EXPECT_EQ(sheet_request().mode, PostMode::none) << "the line stays current";
     EXPECT_TRUE(disk.exists("DATA/MY.ICF"));
   }
   EXPECT_EQ(std::memcmp(document().main, &before, sizeof before), 0);
@@ -151,7 +151,7 @@ TEST_F(FileLine, DirectoriesAndPatternsOpenTheList) {
     EXPECT_EQ(text_of_dir(), c.dir);
     EXPECT_STREQ(file_entry(), c.entry);
     EXPECT_EQ(buffer_text(list->window, 0, 0, 12, 3), c.first);
-    sheet_set_state(list, SHEET_CLOSED);
+    sheet_set_state(list, SheetState::closed);
   }
 }
 
@@ -168,11 +168,11 @@ TEST_F(FileLine, SaveWithEnterUsesTheCurrentFileAndAsksBeforeWritingOverIt) {
   open_line(FileCommand::save);
   EXPECT_EQ(key(0), shown_line("C:\\DATA\\MY.ICF"));
   key(KEY_ENTER);
-  EXPECT_EQ(sheet_request().target, sheet(SHEET_QUESTION)) << "\"Asave\"";
+  EXPECT_EQ(sheet_request().target, sheet(SheetId::question)) << "\"Asave\"";
   EXPECT_EQ(question_action(true), &save_file);
   EXPECT_EQ(data("MY.ICF"), valid());
 
-  sheet_set_state(sheet(SHEET_QUESTION), SHEET_CLOSED);
+  sheet_set_state(sheet(SheetId::question), SheetState::closed);
   document_set_file("FRESH.ICF", nullptr);
   open_line(FileCommand::save);
   key(KEY_ENTER);
@@ -188,7 +188,7 @@ TEST_F(FileLine, AFolderThatCannotBeEnteredKeepsTheDataDirectory) {
     EXPECT_EQ(last_message(), message("Rdirerr"));
     EXPECT_EQ(text_of_dir(), "3:\\DATA");
     EXPECT_EQ(disk.current(), "C:\\DATA");
-    EXPECT_EQ(sheet_request().mode, 0);
+    EXPECT_EQ(sheet_request().mode, PostMode::none);
   }
   open_line(FileCommand::load);
   message_forget();
@@ -201,8 +201,8 @@ TEST_F(FileLine, AFolderThatCannotBeEnteredKeepsTheDataDirectory) {
 TEST_F(FileLine, EscGoesBackAndChangesNothing) {
   open_line(FileCommand::load);
   key('x', {{'y', 0}, {KEY_ESC, 0}});
-  EXPECT_EQ(sheet_request().target, sheet(SHEET_FILE_MENU));
-  EXPECT_EQ(sheet_request().mode, POST_BACK);
+  EXPECT_EQ(sheet_request().target, sheet(SheetId::file_menu));
+  EXPECT_EQ(sheet_request().mode, PostMode::back);
   EXPECT_STREQ(file_entry(), "*.ICF");
   EXPECT_EQ(text_of_dir(), "3:\\DATA");
 }
@@ -217,7 +217,7 @@ TEST_F(FileLine, DeleteStartsInTheListAndAsksFirst) {
   EXPECT_EQ(row(list->cur_row), "MY      .ICF");
   list_key(KEY_ENTER);
   EXPECT_STREQ(file_target(), "MY.ICF");
-  EXPECT_EQ(sheet_request().target, sheet(SHEET_QUESTION));
+  EXPECT_EQ(sheet_request().target, sheet(SheetId::question));
   EXPECT_EQ(question_action(true), &file_delete);
   EXPECT_TRUE(disk.exists("DATA/MY.ICF")) << "nothing deleted before the answer";
   question_action(true)();
@@ -259,7 +259,7 @@ TEST_F(FileListKeys, EnterOnADirectoryListsItAndDotDotComesBack) {
   EXPECT_EQ(list->cur_row, 0);
   EXPECT_EQ(list->rows, 3);
   EXPECT_EQ(row(2), "INNER   .ICF");
-  EXPECT_EQ(buffer_text(sheet(SHEET_FILE_LINE)->window, 0, 0, 20, 1), std::string(20, ' '))
+  EXPECT_EQ(buffer_text(sheet(SheetId::file_line)->window, 0, 0, 20, 1), std::string(20, ' '))
       << "the name line is cleared for its refresh";
 
   sheet_move_cursor(list, 0, 1);
@@ -280,13 +280,13 @@ TEST_F(FileListKeys, ANameCharacterGoesBackToTheLine) {
   list_key('q');
   EXPECT_EQ(keyboard_state().pushed_key, 'q');
   EXPECT_EQ(sheet_request().target, line);
-  EXPECT_EQ(sheet_request().mode, POST_BACK);
+  EXPECT_EQ(sheet_request().mode, PostMode::back);
   EXPECT_EQ(list->window->vbar, nullptr);
 
   keyboard_push_key(0);
   sheet_request_clear();
   list_key(KEY_DOWN);
-  EXPECT_EQ(sheet_request().mode, 0);
+  EXPECT_EQ(sheet_request().mode, PostMode::none);
   EXPECT_EQ(keyboard_state().pushed_key, 0);
 }
 
@@ -299,7 +299,7 @@ TEST_F(FileListKeys, APathTooLongForTheDirectoryRecordIsRefused) {
   list_key(KEY_ENTER);
   EXPECT_EQ(last_message(), message("Rdirerr"));
   EXPECT_EQ(std::memcmp(&data_dir(), &longest, sizeof longest), 0);
-  EXPECT_EQ(sheet_request().mode, 0);
+  EXPECT_EQ(sheet_request().mode, PostMode::none);
 }
 
 }  // namespace

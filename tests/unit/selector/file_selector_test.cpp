@@ -256,7 +256,7 @@ class Preview : public FilesTest {
     write_data("LOCKED.ICF", selector::clone_text(memory));
     write_data("OTHER.ICF", selector::clone_text(memory, "12340001"));
     write_data("REV.ICF", selector::clone_text(memory, "20780002"));
-    list = open_current(SHEET_FILE_LIST);
+    list = open_current(SheetId::file_list);
     list->rows = file_list_fill(list->window, data_dir(), "*.ICF");
     preview_start(list, &data_dir());
   }
@@ -318,7 +318,7 @@ TEST_F(Preview, EndsWhenTheListCloses) {
   for (int i = 0; i < handler_stack().handler_count; ++i)
     handlers += handler_stack().handlers[i] == preview_handler ? 1 : 0;
   EXPECT_EQ(handlers, 1);
-  sheet_set_state(list, SHEET_CLOSED);
+  sheet_set_state(list, SheetState::closed);
   preview_handler();
   EXPECT_EQ(preview_window(), nullptr);
   EXPECT_FALSE(on_stack(preview_handler));
@@ -327,7 +327,7 @@ TEST_F(Preview, EndsWhenTheListCloses) {
 TEST_F(FilesTest, DeleteListsAgainWithTheCursorOnARowThatExists) {
   write_data("A.ICF", "x");
   write_data("B.ICF", "x");
-  Sheet* list = open_current(SHEET_FILE_LIST);
+  Sheet* list = open_current(SheetId::file_list);
   list->rows = file_list_fill(list->window, data_dir(), FILE_PATTERN);
   ASSERT_EQ(list->rows, 3);
   sheet_move_cursor(list, 0, 2);

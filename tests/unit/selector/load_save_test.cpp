@@ -30,7 +30,7 @@ class LoadSave : public FilesTest {
     EXPECT_EQ(std::memcmp(document().saved, &saved_before, sizeof saved_before), 0) << "the saved image";
     EXPECT_TRUE(document().modified);
     EXPECT_STREQ(document().file_name, "KEEP.ICF");
-    EXPECT_EQ(sheet_request().mode, 0) << "the screen is left as it was";
+    EXPECT_EQ(sheet_request().mode, PostMode::none) << "the screen is left as it was";
   }
   void target(const char* name) { file_set_target(name); }
 
@@ -49,7 +49,7 @@ TEST_F(LoadSave, ASavedFileLoadsBackToTheSameMemory) {
   EXPECT_STREQ(document().file_name, "ROUND.ICF");
   EXPECT_EQ(std::memcmp(document().saved, document().main, sizeof(CloneImage)), 0);
   EXPECT_EQ(sheet_request().target, root_sheet());
-  EXPECT_EQ(sheet_request().mode, POST_ROOT);
+  EXPECT_EQ(sheet_request().mode, PostMode::root);
 
   // 20780001, the comment line and 16 data lines of 38 characters.
   const std::string bytes = data("ROUND.ICF");
@@ -75,7 +75,7 @@ TEST_F(LoadSave, ASavedFileLoadsBackToTheSameMemory) {
   EXPECT_EQ(std::memcmp(document().saved, document().main, sizeof(CloneImage)), 0);
   EXPECT_FALSE(document().modified);
   EXPECT_STREQ(document().file_name, "ROUND.ICF");
-  EXPECT_EQ(sheet_request().mode, POST_ROOT);
+  EXPECT_EQ(sheet_request().mode, PostMode::root);
 }
 
 TEST_F(LoadSave, EveryLoadErrorShowsItsMessageAndLosesNothing) {
@@ -145,7 +145,7 @@ TEST_F(LoadSave, LoadAsksFirstWhenThereAreUnsavedChanges) {
   target("A.ICF");
   unsaved_work();
   load_command();
-  EXPECT_EQ(sheet_request().target, sheet(SHEET_QUESTION));
+  EXPECT_EQ(sheet_request().target, sheet(SheetId::question));
   EXPECT_EQ(question_action(true), &load_file);
   question_action(false)();
   EXPECT_EQ(std::memcmp(document().main, &main_before, sizeof main_before), 0);
@@ -162,13 +162,13 @@ TEST_F(LoadSave, TheCellsShowTheLoadedImageAndTheScreensTakeTheirDefaultOrder) {
   std::memcpy(file_image.radio_memory, "\x37\x20\x00", 3);   // channel 1 at 124.000
   write_data("A.ICF", clone_text(file_image.radio_memory));
   target("A.ICF");
-  const std::string before = cell_text(sheet(SHEET_LEFT_PANE), 1, 0, 0).text;
+  const std::string before = cell_text(sheet(SheetId::left_pane), ColumnKind::channel_freq, 0, 0).text;
   ASSERT_EQ(before.find("124.000"), std::string::npos);
-  screen_order_set({9, SCREEN_ORDER_END});
+  screen_order_set({SheetId::mode_table, SCREEN_ORDER_END});
 
   load_file();
   EXPECT_EQ(last_message(), std::string(" Loading completed: A.ICF"));
-  const std::string after = cell_text(sheet(SHEET_LEFT_PANE), 1, 0, 0).text;
+  const std::string after = cell_text(sheet(SheetId::left_pane), ColumnKind::channel_freq, 0, 0).text;
   EXPECT_NE(after.find("124.000"), std::string::npos) << after;
   EXPECT_EQ(std::memcmp(screen_order(), default_screen_order, sizeof default_screen_order), 0);
 }
@@ -179,7 +179,7 @@ TEST_F(LoadSave, TheLoadShowsItsWaitMessageAndDropsKeysTypedMeanwhile) {
   fake.keyboard.press('x');
   fake.keyboard.press(KEY_ENTER);
   load_file();
-  EXPECT_EQ(key_service(1), 0);
+  EXPECT_EQ(key_waiting_word(), 0);
   EXPECT_NE(shown(0, 24, 80, 1).find(message("Rwait")), std::string::npos)
       << "the wait message was on the display while the file was read";
   EXPECT_EQ(last_message(), std::string(" Loading completed: A.ICF"));
@@ -190,7 +190,7 @@ TEST_F(LoadSave, SaveAsksBeforeWritingOverAFile) {
   target("OLD.ICF");
   unsaved_work();
   save_command();
-  EXPECT_EQ(sheet_request().target, sheet(SHEET_QUESTION));
+  EXPECT_EQ(sheet_request().target, sheet(SheetId::question));
   EXPECT_EQ(question_action(true), &save_file);
   EXPECT_EQ(data("OLD.ICF"), "old contents") << "nothing written before the answer";
 
@@ -215,7 +215,7 @@ TEST_F(LoadSave, AFailedSaveLeavesTheOldFileAndTheState) {
     EXPECT_EQ(data("OLD.ICF"), "old contents");
     EXPECT_TRUE(document().modified);
     EXPECT_STREQ(document().file_name, "KEEP.ICF");
-    EXPECT_EQ(sheet_request().mode, 0);
+    EXPECT_EQ(sheet_request().mode, PostMode::none);
   }
   disk.set_mode("DATA/OLD.ICF", 0444);
   target("OLD.ICF");

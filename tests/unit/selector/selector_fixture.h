@@ -70,8 +70,8 @@ class FilesTest : public SheetsTest {
     document_forget_file();
     message_forget();
     file_line_reset();
-    sheets_set_root(sheet(SHEET_LEFT_PANE));
-    sheets_set_current(sheet(SHEET_LEFT_PANE));
+    sheets_set_root(sheet(SheetId::left_pane));
+    sheets_set_current(sheet(SheetId::left_pane));
     sheet_request_clear();
   }
   ~FilesTest() override { platform::dos_clear_faults(); }

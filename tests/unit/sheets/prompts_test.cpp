@@ -184,14 +184,14 @@ void no_one() {}
 void yes_two() {}
 
 TEST_F(Prompts, QuestionBoxAsksAndANestedQuestionReplacesIt) {
-  Sheet* screen = open_current(7);
+  Sheet* screen = open_current(SheetId::left_pane);
   ask_question("Aquit", yes_one, no_one);
-  Sheet* box = sheet(SHEET_QUESTION);
-  EXPECT_EQ(box->state, SHEET_ACTIVE);
+  Sheet* box = sheet(SheetId::question);
+  EXPECT_EQ(box->state, SheetState::active);
   EXPECT_EQ(box->cur_col, 1);
   EXPECT_EQ(sheet_request().target, box);
-  EXPECT_EQ(sheet_request().mode, POST_CHILD);
-  EXPECT_EQ(sheet_request().leave_as, 3);
+  EXPECT_EQ(sheet_request().mode, PostMode::child);
+  EXPECT_EQ(sheet_request().leave_as, SheetState::active);
   EXPECT_EQ(box->parent, screen);
   EXPECT_EQ(question_action(true), yes_one);
   EXPECT_EQ(buffer_text(box->heading_window, 0, 0, 12, 4),
@@ -199,7 +199,7 @@ TEST_F(Prompts, QuestionBoxAsksAndANestedQuestionReplacesIt) {
 
   sheets_set_current(box);  // the screen handler made the box current
   ask_question("Adel", yes_two, no_one);
-  EXPECT_EQ(sheet_request().mode, POST_REPLACE);
+  EXPECT_EQ(sheet_request().mode, PostMode::replace);
   EXPECT_EQ(box->parent, screen);
   EXPECT_EQ(question_action(true), yes_two);
   EXPECT_EQ(buffer_text(box->heading_window, 0, 0, 12, 2), "Delete it?  \n            ");
@@ -296,15 +296,15 @@ TEST_F(Prompts, PopupIsSizedByItsChoicesAndPlacedBesideTheCell) {
       {"a@bb@ccc", -1, 2, 3, 2, "a  \nbb "},
       {"@@", 0, 0, 1, 3, " \n \n "},  // empty choices still make a window
   };
-  Sheet* pane = open_current(7);  // current cell: screen column 7, row 8, 9 wide
+  Sheet* pane = open_current(SheetId::left_pane);  // current cell: screen column 7, row 8, 9 wide
   uint8_t setting = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choices);
     popup_choice(c.choices, 1, c.min_width, c.count,
                  {.apply = apply_choice, .setting = &setting, .channel_kind = 2, .channel_index = 5});
-    Sheet* pop = sheet(SHEET_POPUP);
+    Sheet* pop = sheet(SheetId::popup);
     ASSERT_NE(pop->window, nullptr);
-    EXPECT_EQ(column_kind(COLUMN_KIND_POPUP).width, c.width);
+    EXPECT_EQ(column_geometry(ColumnKind::choice_row).width, c.width);
     EXPECT_EQ(pop->window->width, c.width);
     EXPECT_EQ(pop->rows, c.rows);
     EXPECT_EQ(pop->wrap, 1);
@@ -313,7 +313,7 @@ TEST_F(Prompts, PopupIsSizedByItsChoicesAndPlacedBesideTheCell) {
     EXPECT_EQ(pop->window->row, 8);
     EXPECT_EQ(pop->cur_row, 1);
     EXPECT_EQ(pop->parent, pane);
-    EXPECT_EQ(sheet_request().mode, POST_CHILD);
+    EXPECT_EQ(sheet_request().mode, PostMode::child);
     EXPECT_EQ(choice_request().channel_kind, 2);
     EXPECT_EQ(choice_request().channel_index, 5);
     EXPECT_EQ(choice_request().setting, &setting);
@@ -324,9 +324,9 @@ TEST_F(Prompts, PopupIsSizedByItsChoicesAndPlacedBesideTheCell) {
 TEST_F(Prompts, PopupWithMoreChoicesThanRowsScrollsOnTheScreen) {
   std::string choices = "c00";
   for (int i = 1; i < 40; ++i) choices += "@c" + std::to_string(i);
-  open_current(7);
+  open_current(SheetId::left_pane);
   popup_choice(choices.c_str(), 39, 0, 0, {.apply = apply_choice});
-  Sheet* pop = sheet(SHEET_POPUP);
+  Sheet* pop = sheet(SheetId::popup);
   ASSERT_NE(pop->window, nullptr);
   const Window* w = pop->window;
   EXPECT_EQ(pop->rows, 40);
@@ -339,16 +339,16 @@ TEST_F(Prompts, PopupWithMoreChoicesThanRowsScrollsOnTheScreen) {
 }
 
 TEST_F(Prompts, PopupWithoutRoomIsNotShown) {
-  open_current(7);
+  open_current(SheetId::left_pane);
   WindowDef def;
   window_define(def, 0, 0, 1, 1, 0, 0, 1, 1, 2);
   while (window_open(def, &settings().palette_0)) {
   }
   sheet_request_clear();
   popup_choice("a@b", 0, 0, 0, {.apply = apply_choice});
-  EXPECT_EQ(sheet(SHEET_POPUP)->window, nullptr);
-  EXPECT_EQ(sheet(SHEET_POPUP)->state, SHEET_CLOSED);
-  EXPECT_EQ(sheet_request().mode, 0);
+  EXPECT_EQ(sheet(SheetId::popup)->window, nullptr);
+  EXPECT_EQ(sheet(SheetId::popup)->state, SheetState::closed);
+  EXPECT_EQ(sheet_request().mode, PostMode::none);
 }
 
 }  // namespace

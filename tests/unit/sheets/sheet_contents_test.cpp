@@ -7,7 +7,7 @@ class SheetContents : public SheetsTest {};
 
 struct Move {
   const char* what;
-  int sheet;
+  SheetId sheet;
   int from_col, from_row, origin_row;  // before the move
   int to_col, to_row;                  // asked for
   int col, row;                        // where the cursor lands
@@ -16,28 +16,28 @@ struct Move {
 
 // clang-format off
 const Move kMoves[] = {
-    // Question box: -12, 36, -2, 37, -13, wrapping.
-    {"right onto the gap between the answers", 10, 1, 0, 0, 2, 0, 3, 0, -1},
-    {"right from the last answer wraps", 10, 3, 0, 0, 4, 0, 1, 0, -1},
-    {"left from the first answer wraps", 10, 1, 0, 0, 0, 0, 3, 0, -1},
-    // Channel pane: 1, -1, 2, -1, 3, -1, 4, -1, not wrapping.
-    {"right skips the gap", 7, 0, 0, 0, 1, 0, 2, 0, -1},
-    {"left skips the gap", 7, 2, 0, 0, 1, 0, 0, 0, -1},
-    {"right onto the final gap stays", 7, 6, 0, 0, 7, 0, 6, 0, -1},
-    {"far right clamps to the last cell", 7, 0, 0, 0, 99, 0, 6, 0, -1},
-    {"left of the first cell stays", 7, 0, 0, 0, -1, 0, 0, 0, -1},
-    {"down from the last row stops", 7, 0, 9, 0, 0, 10, 0, 9, -1},
-    {"up from the first row stops", 7, 0, 0, 0, 0, -1, 0, 0, -1},
-    // Mode table: -16, 6.
-    {"left onto the leading gap turns back", 9, 1, 4, 0, 0, 4, 1, 4, -1},
+    // Question box: gap, Yes, gap, No, gap; wrapping.
+    {"right onto the gap between the answers", SheetId::question, 1, 0, 0, 2, 0, 3, 0, -1},
+    {"right from the last answer wraps", SheetId::question, 3, 0, 0, 4, 0, 1, 0, -1},
+    {"left from the first answer wraps", SheetId::question, 1, 0, 0, 0, 0, 3, 0, -1},
+    // Channel pane: four cells, each with a gap after it; not wrapping.
+    {"right skips the gap", SheetId::left_pane, 0, 0, 0, 1, 0, 2, 0, -1},
+    {"left skips the gap", SheetId::left_pane, 2, 0, 0, 1, 0, 0, 0, -1},
+    {"right onto the final gap stays", SheetId::left_pane, 6, 0, 0, 7, 0, 6, 0, -1},
+    {"far right clamps to the last cell", SheetId::left_pane, 0, 0, 0, 99, 0, 6, 0, -1},
+    {"left of the first cell stays", SheetId::left_pane, 0, 0, 0, -1, 0, 0, 0, -1},
+    {"down from the last row stops", SheetId::left_pane, 0, 9, 0, 0, 10, 0, 9, -1},
+    {"up from the first row stops", SheetId::left_pane, 0, 0, 0, 0, -1, 0, 0, -1},
+    // Mode table: a gap, then its one column.
+    {"left onto the leading gap turns back", SheetId::mode_table, 1, 4, 0, 0, 4, 1, 4, -1},
     // File menu: 8 rows, wrapping.
-    {"down from the last row wraps", 1, 0, 7, 0, 0, 8, 0, 0, -1},
-    {"up from the first row wraps", 1, 0, 0, 0, 0, -1, 0, 7, -1},
+    {"down from the last row wraps", SheetId::file_menu, 0, 7, 0, 0, 8, 0, 0, -1},
+    {"up from the first row wraps", SheetId::file_menu, 0, 0, 0, 0, -1, 0, 7, -1},
     // File list: 100 rows, 14 visible.
-    {"down past the view keeps one more row", 12, 0, 13, 0, 0, 14, 0, 14, 2},
-    {"up past the view keeps one more row", 12, 0, 10, 10, 0, 9, 0, 9, 8},
-    {"jump to the end shows the last rows", 12, 0, 0, 0, 0, 99, 0, 99, 86},
-    {"move within the view does not scroll", 12, 0, 20, 15, 0, 21, 0, 21, 15},
+    {"down past the view keeps one more row", SheetId::file_list, 0, 13, 0, 0, 14, 0, 14, 2},
+    {"up past the view keeps one more row", SheetId::file_list, 0, 10, 10, 0, 9, 0, 9, 8},
+    {"jump to the end shows the last rows", SheetId::file_list, 0, 0, 0, 0, 99, 0, 99, 86},
+    {"move within the view does not scroll", SheetId::file_list, 0, 20, 15, 0, 21, 0, 21, 15},
 };
 // clang-format on
 
@@ -45,7 +45,7 @@ TEST_F(SheetContents, CursorMoves) {
   for (const Move& m : kMoves) {
     SCOPED_TRACE(m.what);
     Sheet* s = sheet(m.sheet);
-    sheet_set_state(s, SHEET_ACTIVE);
+    sheet_set_state(s, SheetState::active);
     s->cur_col = static_cast<int16_t>(m.from_col);
     s->cur_row = static_cast<int16_t>(m.from_row);
     window_scroll_to(s->window, 0, static_cast<int16_t>(m.origin_row));
@@ -55,7 +55,7 @@ TEST_F(SheetContents, CursorMoves) {
     if (m.new_origin_row >= 0) {
       EXPECT_EQ(s->window->origin_row, m.new_origin_row);
     }
-    sheet_set_state(s, SHEET_CLOSED);
+    sheet_set_state(s, SheetState::closed);
   }
 }
 
@@ -66,8 +66,8 @@ class NarrowScreen : public SheetsTest {
 
 TEST_F(NarrowScreen, SidewaysMovesKeepMarginsInView) {
   // The menu bar is 80 columns in a 40-column window: 7, 9, 8, 8, 8, 8, gap.
-  Sheet* bar = sheet(0);
-  sheet_set_state(bar, SHEET_ACTIVE);
+  Sheet* bar = sheet(SheetId::menu_bar);
+  sheet_set_state(bar, SheetState::active);
   ASSERT_EQ(bar->window->width, 40);
   bar->cur_col = 3;
   sheet_move_cursor(bar, 4, 0);  // x 32: keep 16 columns from its start visible
@@ -89,9 +89,9 @@ TEST_F(SheetContents, CursorBarMarksForeignColoursByBit7) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.background));
     testsupport::edit_settings([&](Settings& s) { s.palette_0 = make_palette(c.background, 14); });
-    cell_text_hook = [](Sheet*, int16_t, int16_t, uint16_t) { return std::string("`Kab`Zcd"); };
-    Sheet* s = sheet(3);
-    sheet_set_state(s, SHEET_SHOWN);
+    cell_text_hook = [](Sheet*, ColumnKind, int16_t, uint16_t) { return std::string("`Kab`Zcd"); };
+    Sheet* s = sheet(SheetId::clone_menu);
+    sheet_set_state(s, SheetState::shown);
     Window* w = s->window;
     const uint8_t foreign = static_cast<uint8_t>(0x40 | (c.plain & 0x0F));  // background K = 4
     const std::map<uint8_t, char> legend = {{c.plain, '.'},
@@ -99,17 +99,17 @@ TEST_F(SheetContents, CursorBarMarksForeignColoursByBit7) {
                                             {foreign, 'f'},
                                             {static_cast<uint8_t>(foreign | 0x80), 'F'}};
     EXPECT_EQ(buffer_attrs(w, 0, 0, 6, 1, legend), "ff....");
-    sheet_set_state(s, SHEET_ACTIVE);
+    sheet_set_state(s, SheetState::active);
     EXPECT_EQ(buffer_attrs(w, 0, 0, 6, 1, legend), "FF####");
-    sheet_set_state(s, SHEET_SHOWN);
+    sheet_set_state(s, SheetState::shown);
     EXPECT_EQ(buffer_attrs(w, 0, 0, 6, 1, legend), "ff....");
-    sheet_set_state(s, SHEET_CLOSED);
+    sheet_set_state(s, SheetState::closed);
   }
 }
 
 TEST_F(SheetContents, ModeTableRowsDrawRuleAndCellOverTheLabels) {
-  Sheet* s = sheet(9);
-  sheet_set_state(s, SHEET_SHOWN);
+  Sheet* s = sheet(SheetId::mode_table);
+  sheet_set_state(s, SheetState::shown);
   Window* w = s->window;
   EXPECT_EQ(buffer_text(w, 0, 0, 8, 1), "Comment ");
   sheet_render_rows(s, 0, 2);
@@ -121,11 +121,11 @@ TEST_F(SheetContents, ModeTableRowsDrawRuleAndCellOverTheLabels) {
 }
 
 TEST_F(SheetContents, RenderedRowsOfACleanWindowShowAtOnce) {
-  Sheet* s = sheet(3);  // Clone menu at (17, 2), 3 rows
-  sheet_set_state(s, SHEET_SHOWN);
+  Sheet* s = sheet(SheetId::clone_menu);  // Clone menu at (17, 2), 3 rows
+  sheet_set_state(s, SheetState::shown);
   screen_refresh();
   ASSERT_EQ(s->window->dirty, 0);
-  cell_text_hook = [](Sheet*, int16_t, int16_t row, uint16_t) {
+  cell_text_hook = [](Sheet*, ColumnKind, int16_t row, uint16_t) {
     return "new " + std::to_string(row);
   };
   sheet_render_rows(s, 0, 3);
@@ -134,8 +134,8 @@ TEST_F(SheetContents, RenderedRowsOfACleanWindowShowAtOnce) {
 }
 
 TEST_F(SheetContents, RulesAndJunctionsOfAListWithHeading) {
-  Sheet* s = sheet(9);
-  sheet_set_state(s, SHEET_SHOWN);
+  Sheet* s = sheet(SheetId::mode_table);
+  sheet_set_state(s, SheetState::shown);
   const Window* lower = s->heading_window->attached;
   const Window* upper = lower->attached;
   const Window* footer = s->footer_window;
@@ -157,8 +157,8 @@ TEST_F(SheetContents, RulesAndJunctionsOfAListWithHeading) {
 }
 
 TEST_F(SheetContents, ColumnHeadingsShiftLeftButNotPastTheStart) {
-  Sheet* s = sheet(7);
-  sheet_set_state(s, SHEET_SHOWN);
+  Sheet* s = sheet(SheetId::left_pane);
+  sheet_set_state(s, SheetState::shown);
   // T001 "<<Freq@ MHz" at 0, T002 "<Name@" at 10, T003 "<<Inh@bit" at 16,
   // no T004: no heading at 24.
   EXPECT_EQ(buffer_text(s->heading_window, 0, 0, 26, 2),
@@ -167,19 +167,21 @@ TEST_F(SheetContents, ColumnHeadingsShiftLeftButNotPastTheStart) {
 }
 
 TEST_F(SheetContents, LabelSectionMustFitTheBuffer) {
-  Sheet* s = sheet(9);
-  sheet_set_state(s, SHEET_SHOWN);
+  Sheet* s = sheet(SheetId::mode_table);
+  sheet_set_state(s, SheetState::shown);
   sheet_fill_from_section(s, "Sfull");  // exactly rows + 1 lines
   EXPECT_EQ(s->window->chars[16 * s->window->buf_cols], 'q');
   EXPECT_FATAL(sheet_fill_from_section(s, "Sover"), "Overflow w_gtex\\.");
 }
 
 TEST_F(SheetContents, QuestionBoxIsCentredAroundItsAnswers) {
-  cell_text_hook = [](Sheet*, int16_t kind, int16_t, uint16_t) -> std::string {
-    return kind == 36 ? " `eY`Zes" : kind == 37 ? " `eN`Zo" : "";
+  cell_text_hook = [](Sheet*, ColumnKind kind, int16_t, uint16_t) -> std::string {
+    return kind == ColumnKind::yes_button  ? " `eY`Zes"
+           : kind == ColumnKind::no_button ? " `eN`Zo"
+                                           : "";
   };
-  Sheet* s = sheet(10);
-  sheet_set_state(s, SHEET_SHOWN);
+  Sheet* s = sheet(SheetId::question);
+  sheet_set_state(s, SheetState::shown);
   window_put_at(s->heading_window, 0, 0, "Question?");
   screen_refresh();
   EXPECT_EQ(shown(21, 7, 38, 7),

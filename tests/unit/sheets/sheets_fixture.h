@@ -18,6 +18,7 @@
 #include "text/directories.h"
 #include "files/settings.h"
 #include "support/settings_edit.h"
+#include "support/sheet_names.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/formatted_text.h"
 #include "screen/main_loop.h"
@@ -37,10 +38,12 @@
 // stays in one buffer that the next call overwrites, as a dispatcher's
 // buffer would be.
 struct CellCall {
-  int16_t sheet, kind, row;
+  SheetId sheet;
+  ColumnKind kind;
+  int16_t row;
   uint16_t key;
 };
-using CellTextHook = std::function<std::string(Sheet*, int16_t kind, int16_t row, uint16_t key)>;
+using CellTextHook = std::function<std::string(Sheet*, ColumnKind kind, int16_t row, uint16_t key)>;
 inline CellTextHook cell_text_hook;
 inline std::vector<CellCall> cell_calls;
 inline CellText last_cell_text;
@@ -51,20 +54,20 @@ inline int keyhelp_calls = 0;
 inline void count_version_pass() { ++version_calls; }
 inline void count_keyhelp_pass() { ++keyhelp_calls; }
 
-inline CellText record_cell(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
+inline CellText record_cell(Sheet* sheet, ColumnKind kind, int16_t row, uint16_t key) {
   cell_calls.push_back({sheet_number(sheet), kind, row, key});
   if (cell_text_hook) {
     const std::string s = cell_text_hook(sheet, kind, row, key);
     std::snprintf(last_cell_text.text, sizeof last_cell_text.text, "%s", s.c_str());
   } else {
-    std::snprintf(last_cell_text.text, sizeof last_cell_text.text, "%d.%d", row, kind);
+    std::snprintf(last_cell_text.text, sizeof last_cell_text.text, "%d.%d", row, kind_number(kind));
   }
   return last_cell_text;
 }
 
 // The text of a cell through the registered renderer, left in the
 // renderer's own buffer (valid until the next cell is rendered).
-inline const char* rendered_cell(Sheet* sheet, int16_t kind, int16_t row, uint16_t key) {
+inline const char* rendered_cell(Sheet* sheet, ColumnKind kind, int16_t row, uint16_t key) {
   render_cell(sheet, kind, row, key);
   return last_cell_text.text;
 }
@@ -166,7 +169,7 @@ class ScriptKeyboard : public platform::Keyboard {
       // that a broken edit fails instead of hanging.
       if (++idle_polls_ > 1000) {
         ran_out = true;
-        steps_.push_back({0x1B, 0});
+        steps_.push_back({KEY_ESC, 0});
       }
       return;
     }
@@ -227,11 +230,11 @@ class SheetsTest : public ::testing::Test {
 
   ~SheetsTest() override { cell_text_hook = nullptr; }
 
-  static Sheet* sheet(int index) { return sheet_at(static_cast<int16_t>(index)); }
+  static Sheet* sheet(SheetId id) { return sheet_at(id); }
 
   // Opens a sheet as the current one, the way the screen handler does.
-  static Sheet* open_current(int index, int16_t state = SHEET_ACTIVE) {
-    Sheet* s = sheet(index);
+  static Sheet* open_current(SheetId id, SheetState state = SheetState::active) {
+    Sheet* s = sheet(id);
     sheet_set_state(s, state);
     sheets_set_current(s);
     return s;

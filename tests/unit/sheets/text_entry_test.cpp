@@ -90,7 +90,7 @@ const Session kSessions[] = {
 // clang-format on
 
 TEST_F(TextEntry, EditSessions) {
-  Sheet* s = open_current(3);  // field at screen column 17, row 2
+  Sheet* s = open_current(SheetId::clone_menu);  // field at screen column 17, row 2
   for (const Session& session : kSessions) {
     SCOPED_TRACE(session.what);
     text_entry_set_inserts(session.insert);
@@ -111,7 +111,7 @@ TEST_F(TextEntry, FieldShowsInTheBarColourWithControlsVisible) {
   for (const Case c : {Case{1, 0x70}, Case{7, 0x07}}) {
     SCOPED_TRACE(static_cast<int>(c.background));
     testsupport::edit_settings([&](Settings& s) { s.palette_0 = make_palette(c.background, 14); });
-    Sheet* s = open_current(3);
+    Sheet* s = open_current(SheetId::clone_menu);
     const std::map<uint8_t, char> legend = {{c.field, 'F'}};
     // A key that is not typed leaves the old text, shown as it is stored.
     edit(s, 0, 1, 6, 0, CHARS_ALNUM, "", "A`B", KEY_ENTER, {{KEY_ENTER, 0}});
@@ -120,12 +120,12 @@ TEST_F(TextEntry, FieldShowsInTheBarColourWithControlsVisible) {
     // A typed first key starts on an empty field.
     edit(s, 0, 1, 6, 0, CHARS_ALNUM, "", "A`B", 'Q', {{KEY_ENTER, 0}});
     EXPECT_EQ(buffer_text(s->window, 0, 1, 6, 1), "Q     ");
-    sheet_set_state(s, SHEET_CLOSED);
+    sheet_set_state(s, SheetState::closed);
   }
 }
 
 TEST_F(TextEntry, CursorShapeFollowsTheMode) {
-  Sheet* s = open_current(3);
+  Sheet* s = open_current(SheetId::clone_menu);
   text_entry_set_inserts(true);
   edit(s, 0, 0, 4, 0, CHARS_ALNUM, "", "", 0, {{KEY_INS, 0}, {KEY_INS, 0}, {KEY_ENTER, 0}});
   ASSERT_EQ(script.seen.size(), 3u);
@@ -146,7 +146,7 @@ class OddCursorShapes : public TextEntry {
 };
 
 TEST_F(OddCursorShapes, DigitsOutsideTheRangeGiveTheNearestShape) {
-  Sheet* s = open_current(3);
+  Sheet* s = open_current(SheetId::clone_menu);
   text_entry_set_inserts(true);
   edit(s, 0, 0, 4, 0, CHARS_ALNUM, "", "", 0, {{KEY_INS, 0}, {KEY_ENTER, 0}});
   ASSERT_EQ(script.seen.size(), 2u);
@@ -154,15 +154,15 @@ TEST_F(OddCursorShapes, DigitsOutsideTheRangeGiveTheNearestShape) {
   EXPECT_EQ(script.seen[1].shape, platform::CursorShape::underline);  // 0 -> 1
 }
 
-std::vector<int> rows_of(int sheet_index) {
+std::vector<int> rows_of(SheetId id) {
   std::vector<int> rows;
   for (const CellCall& c : cell_calls)
-    if (c.sheet == sheet_index) rows.push_back(c.row);
+    if (c.sheet == id) rows.push_back(c.row);
   return rows;
 }
 
 TEST_F(TextEntry, RowRefreshAndPanelsGoOnButSpareTheEditedRow) {
-  Sheet* s = open_current(9);  // a table: its rows are queued
+  Sheet* s = open_current(SheetId::mode_table);  // a table: its rows are queued
   s->cur_row = 3;
   version_calls = keyhelp_calls = 0;
   std::vector<Step> idle(5, Step{0, 0});
@@ -171,7 +171,7 @@ TEST_F(TextEntry, RowRefreshAndPanelsGoOnButSpareTheEditedRow) {
   std::vector<int> expected;
   for (int r = 0; r < 16; ++r)
     if (r != 3) expected.push_back(r);
-  EXPECT_EQ(rows_of(9), expected);
+  EXPECT_EQ(rows_of(SheetId::mode_table), expected);
   EXPECT_GE(version_calls, 16);
   EXPECT_EQ(keyhelp_calls, version_calls);
   EXPECT_LT(script.polls, 100);  // waited for keys instead of spinning
@@ -180,13 +180,13 @@ TEST_F(TextEntry, RowRefreshAndPanelsGoOnButSpareTheEditedRow) {
 TEST_F(TextEntry, EditCellTakesItsTextsBeforeRedrawingTheRow) {
   // The initial text lives in the renderer's buffer, which the redraw
   // of the row overwrites.
-  cell_text_hook = [](Sheet*, int16_t kind, int16_t, uint16_t) -> std::string {
-    return kind == 2 ? "ABCDE" : "k";
+  cell_text_hook = [](Sheet*, ColumnKind kind, int16_t, uint16_t) -> std::string {
+    return kind == ColumnKind::channel_name ? "ABCDE" : "k";
   };
-  Sheet* pane = open_current(7);
+  Sheet* pane = open_current(SheetId::left_pane);
   pane->cur_col = 2;
   pane->cur_row = 4;
-  const char* initial = rendered_cell(pane, 2, 4, 0);
+  const char* initial = rendered_cell(pane, ColumnKind::channel_name, 4, 0);
   script.script({{KEY_ENTER, 0}});
   const std::string result = edit_cell(pane, 5, 0, CHARS_ALNUM, "", initial, KEY_ENTER).text;
   EXPECT_EQ(result, "ABCDE");

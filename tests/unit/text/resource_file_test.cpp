@@ -221,7 +221,7 @@ TEST(ResourceFile, MenusFitTheirColumnsAndHaveOneShortcutPerRow) {
       {"m_t_cl", "sc_clone", {15}, 3},
       {"m_t_prn", "sc_print", {13}, 3},
       {"m_t_md", nullptr, {10}, 1},
-      {"m_t_su", "sc_setup", {26}, 3},
+      {"m_t_su", "sc_setup", {26}, 4},
   };
   for (const Menu& m : menus) {
     SCOPED_TRACE(m.texts);
