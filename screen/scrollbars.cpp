@@ -9,7 +9,6 @@ namespace {
 
 constexpr uint8_t VERTICAL_THUMB = 0xDB;
 constexpr uint8_t HORIZONTAL_THUMB = 0xDF;
-constexpr int16_t FRAME_NONE = 2;
 
 // Writes the bar's `cells` cells: `start` blanks, `length` thumb cells,
 // blanks to the end. The start is kept inside the bar so that the thumb
@@ -83,7 +82,7 @@ void window_add_scrollbar(Window* w, ScrollBarSide side) {
   // no request for automatic placement.
   WindowDef def;
   window_define(def, 0, 0, clamp16(width), clamp16(height), 0, 0, clamp16(width), clamp16(height),
-                FRAME_NONE);
+                Frame::none);
   Window* bar = window_open(def, w->palette);
   if (bar != nullptr) {
     bar->col = clamp16(col);

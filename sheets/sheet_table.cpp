@@ -99,16 +99,16 @@ struct SheetsState {
 };
 SheetsState sheets{};
 
-int16_t frame_of_layout(Layout layout) {
+Frame frame_of_layout(Layout layout) {
   switch (layout) {
     case Layout::boxed_list:
-      return 0;
+      return Frame::box;
     case Layout::ruled_list:
-      return 3;
+      return Frame::ruled_list;
     case Layout::menu_bar:
-      return 2;
+      return Frame::none;
     default:
-      return 4;  // tables and the question box
+      return Frame::table;  // tables and the question box
   }
 }
 

@@ -19,7 +19,7 @@ std::string bar_text(const Window* bar) {
 using ScrollbarTest = ScreenTest;
 
 TEST_F(ScrollbarTest, VerticalBarStandsRightOfTheFrameAndFollowsTheOrigin) {
-  Window* w = open(10, 5, 5, 5, 0, 5, 21);
+  Window* w = open(10, 5, 5, 5, Frame::box, 5, 21);
   window_add_scrollbar(w, ScrollBarSide::vertical);
   ASSERT_NE(w->vbar, nullptr);
   EXPECT_EQ(w->vbar->col, 16);
@@ -42,7 +42,7 @@ TEST_F(ScrollbarTest, VerticalBarStandsRightOfTheFrameAndFollowsTheOrigin) {
 }
 
 TEST_F(ScrollbarTest, HorizontalBarStandsBelowAndFollowsTheOrigin) {
-  Window* w = open(10, 5, 10, 1, 2, 41, 2);
+  Window* w = open(10, 5, 10, 1, Frame::none, 41, 2);
   window_add_scrollbar(w, ScrollBarSide::horizontal);
   ASSERT_NE(w->hbar, nullptr);
   EXPECT_EQ(w->hbar->col, 10);
@@ -58,7 +58,7 @@ TEST_F(ScrollbarTest, HorizontalBarStandsBelowAndFollowsTheOrigin) {
 }
 
 TEST_F(ScrollbarTest, ScrolledViewReachesTheDisplay) {
-  Window* w = open(0, 0, 3, 2, 2, 3, 10);
+  Window* w = open(0, 0, 3, 2, Frame::none, 3, 10);
   for (int row = 0; row < 10; ++row)
     for (int col = 0; col < 3; ++col) w->chars[row * 3 + col] = static_cast<uint8_t>('0' + row);
   window_add_scrollbar(w, ScrollBarSide::vertical);
@@ -68,7 +68,7 @@ TEST_F(ScrollbarTest, ScrolledViewReachesTheDisplay) {
 }
 
 TEST_F(ScrollbarTest, ScrollingToTheCurrentOriginTouchesNothing) {
-  Window* w = open(10, 5, 5, 5, 0, 5, 21);
+  Window* w = open(10, 5, 5, 5, Frame::box, 5, 21);
   window_add_scrollbar(w, ScrollBarSide::vertical);
   window_scroll_to(w, 0, 4);
   screen_refresh();
@@ -80,7 +80,7 @@ TEST_F(ScrollbarTest, ScrollingToTheCurrentOriginTouchesNothing) {
 }
 
 TEST_F(ScrollbarTest, ThumbOfAOneCellBarStaysInsideIt) {
-  Window* w = open(10, 5, 4, 1, 2, 4, 5);
+  Window* w = open(10, 5, 4, 1, Frame::none, 4, 5);
   window_add_scrollbar(w, ScrollBarSide::vertical);
   ASSERT_NE(w->vbar, nullptr);
   ASSERT_EQ(w->vbar->buf_rows, 1);
@@ -94,14 +94,14 @@ TEST_F(ScrollbarTest, ThumbOfAOneCellBarStaysInsideIt) {
 
 TEST_F(ScrollbarTest, ThreeRowBufferPlacesTheThumbWithoutDividingByZero) {
   // One visible row: the thumb is at the top or at the bottom.
-  Window* one = open(10, 5, 3, 1, 0, 3, 3);
+  Window* one = open(10, 5, 3, 1, Frame::box, 3, 3);
   window_add_scrollbar(one, ScrollBarSide::vertical);
   EXPECT_EQ(bar_text(one->vbar), "## ");
   window_scroll_to(one, 0, 1);
   EXPECT_EQ(bar_text(one->vbar), " ##");
 
   // No visible row: the one origin between the ends puts it in the middle.
-  Window* none = open(30, 5, 3, 0, 0, 3, 3);
+  Window* none = open(30, 5, 3, 0, Frame::box, 3, 3);
   window_add_scrollbar(none, ScrollBarSide::vertical);
   ASSERT_EQ(none->vbar->height, 2);
   EXPECT_EQ(bar_text(none->vbar), "# ");
@@ -112,7 +112,7 @@ TEST_F(ScrollbarTest, ThreeRowBufferPlacesTheThumbWithoutDividingByZero) {
 }
 
 TEST_F(ScrollbarTest, BarOfAWindowLeftOfTheScreenStaysBesideIt) {
-  Window* w = open(0, 10, 5, 2, 2, 5, 10);
+  Window* w = open(0, 10, 5, 2, Frame::none, 5, 10);
   w->col = -20;
   window_add_scrollbar(w, ScrollBarSide::vertical);
   ASSERT_NE(w->vbar, nullptr);
