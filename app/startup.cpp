@@ -238,7 +238,7 @@ void load_first_image() {
 
 // The cursor hidden, the display and the keyboard buffer emptied.
 void prepare_display() {
-  set_cursor_type(0);
+  set_cursor_shape(platform::CursorShape::hidden);
   clear_display();
   flush_keys();
 }
@@ -296,14 +296,15 @@ bool start_up(const StartOptions& options) {
   if (options.directories) find_directories();
   read_command_line(options.argc, options.argv);
   clear_handlers_and_sheets();
-  if (options.text) {
-    open_text_resources();
-    if (options.settings) load_settings();
+  const bool configured = options.text && options.settings;
+  if (options.text) open_text_resources();
+  if (configured) {
+    load_settings();
     take_clone_memory();
   }
   if (options.screen) {
     screen_init();
-    if (options.text) take_refresh_delay();
+    if (configured) take_refresh_delay();
   }
   if (options.sheets) define_sheets();
   if (options.start_image) load_first_image();
@@ -329,7 +330,7 @@ void shut_down(const StopOptions& stop) {
   if (app.started.text && app.started.settings) save_settings();
   if (app.started.directories) restore_directories();
   close_text_resources();
-  set_cursor_type(1);
+  set_cursor_shape(platform::CursorShape::underline);
   platform::terminal().restore();
   if (!stop.keep_state) reset_app_layer();
 }

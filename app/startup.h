@@ -19,12 +19,13 @@ struct StartOptions {
   // The start, data and program folders read through the DOS view and
   // the program's folder entered.
   bool directories = true;
-  // The text resources opened, and what they set: the clone memory and,
-  // with the screen, the refresh delay.
+  // The text resources opened.
   bool text = true;
-  // With the text resources: the settings file and the options file read
-  // (or their defaults) and the colour remaps taken from them. Without,
-  // the settings stay empty and the remaps as the window engine has them.
+  // With the text resources, what they and the files beside them set: the
+  // settings file and the options file read (or their defaults), the
+  // colour remaps, the clone memory and, with the screen, the refresh
+  // delay. Without, the settings stay empty, the remaps and the delay as
+  // the window engine has them.
   bool settings = true;
   // The window engine started on the display, the display cleared and drawn.
   bool screen = true;

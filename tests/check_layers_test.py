@@ -42,41 +42,25 @@ class CheckLayers(unittest.TestCase):
             ("an upward include, spaced and after a non-folder one",
              {"screen/k.cpp": '#include "k.h"\n#include <vector>\n  #  include  "sheets/t.h"\n'},
              1, [upward("screen/k.cpp", 3, "sheets/t.h", "screen", "sheets")]),
-            ("listed upward include",
-             {"text/r.cpp": '#include "app/x.h"\n',
-              "tests/layer_exceptions.txt": "# why\n\ntext/r.cpp: app/x.h\n"},
-             0, []),
-            ("listed include that is gone",
-             {"text/r.cpp": '#include "screen/x.h"\n',
-              "tests/layer_exceptions.txt": "# why\ntext/r.cpp: app/x.h\n"},
-             1, ["tests/layer_exceptions.txt:2: text/r.cpp: app/x.h is no longer an upward include; "
-                 "delete the line"]),
             ("comments, angle brackets and strings",
              {"image/c.cpp": '// #include "app/a.h"\n/* #include "app/b.h" */\n/*\n#include "app/c.h"\n*/\n'
                              '#include <app/d.h>\nconst char* p = "/*"; // don\'t\n'
                              'const char q = \'"\'; /* it\'s */\n#include "commands/e.h"\n'},
              1, [upward("image/c.cpp", 9, "commands/e.h", "image", "commands")]),
-            ("tests of a folder follow its rule, other test folders do not",
-             {"tests/unit/files/f_test.cpp": '#include "support/s.h"\n#include "app/s.h"\n',
-              "tests/support/s.h": '#include "app/startup.h"\n',
-              "tests/unit/dosfs/d_test.cpp": '#include "app/startup.h"\n'},
-             1, [upward("tests/unit/files/f_test.cpp", 2, "app/s.h", "files", "app")]),
+            ("tests of a folder follow its rule but may start up, other test folders do not",
+             {"tests/unit/files/f_test.cpp":
+                  '#include "support/s.h"\n#include "app/startup.h"\n#include "app/s.h"\n',
+              "tests/support/s.h": '#include "app/s.h"\n',
+              "tests/unit/dosfs/d_test.cpp": '#include "app/s.h"\n',
+              "files/f.cpp": '#include "app/startup.h"\n'},
+             1, [upward("files/f.cpp", 1, "app/startup.h", "files", "app"),
+                 upward("tests/unit/files/f_test.cpp", 3, "app/s.h", "files", "app")]),
         ]
         for what, files, status, output in cases:
             with self.subTest(what):
                 root = os.path.join(self.root, str(cases.index((what, files, status, output))))
                 make_tree(root, files)
                 self.assertEqual(run(root), (status, output))
-
-    def test_written_exceptions_pass_and_group_by_folder_pair(self):
-        make_tree(self.root, {"link/l.cpp": '#include "sheets/s.h"\n#include "app/a.h"\n',
-                              "app/a.cpp": '#include "commands/c.h"\n'})
-        self.assertEqual(run(self.root, "--write-exceptions"), (0, []))
-        with open(os.path.join(self.root, "tests", "layer_exceptions.txt"), encoding="utf-8") as f:
-            groups = f.read().split("\n\n")[1:]
-        self.assertEqual(groups, ["# link -> sheets\nlink/l.cpp: sheets/s.h",
-                                  "# link -> app\nlink/l.cpp: app/a.h\n"])
-        self.assertEqual(run(self.root), (0, []))
 
     def test_graph_counts_and_marks_upward_includes(self):
         make_tree(self.root, {"link/l.cpp": '#include "sheets/s.h"\n#include "files/f.h"\n#include "files/g.h"\n'})

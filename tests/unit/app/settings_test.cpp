@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/shared_buffers.h"
+#include "support/test_start.h"
 #include "text/directories.h"
 #include "files/settings.h"
 #include "support/settings_edit.h"
@@ -63,13 +63,12 @@ class SettingsFile : public ::testing::Test {
   testsupport::TempDos disk{"PROG"};
 
   void SetUp() override {
-    allocate_shared_buffers();
-    handler_stack_reset();
-    program_dir_reread();
+    fake.process.path = "C:\\PROG\\KP5730.EXE";
     ASSERT_TRUE(disk.write("PROG/KP5730.OVL", COLOURS));
-    open_text_resources();
-    settings_reset();
+    start_up(testsupport::start_without(
+        {&StartOptions::settings, &StartOptions::screen, &StartOptions::sheets, &StartOptions::start_image}));
   }
+  void TearDown() override { shut_down(); }
 };
 
 TEST_F(SettingsFile, ColourSectionFillsRemapsAndPalettesOnly) {

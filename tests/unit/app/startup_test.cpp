@@ -26,6 +26,7 @@
 #include "support/temp_dos.h"
 #include "text/text_resources.h"
 #include "image/document.h"
+#include "sheets/sheet_table.h"
 
 namespace {
 
@@ -120,7 +121,11 @@ class Startup : public ::testing::Test {
   platform::ServicesGuard keyboard_guard;   // the fake keyboard comes back after the test
   testsupport::TempDos disk{"DATA"};
 
-  void TearDown() override { EXPECT_FALSE(keyboard.gave_up) << "Alt+F4 did not end the editor"; }
+  void TearDown() override {
+    EXPECT_FALSE(keyboard.gave_up) << "Alt+F4 did not end the editor";
+    // The runs keep their state for the checks; it goes while the folder is here.
+    reset_app_layer();
+  }
 
   void SetUp() override {
     window_engine_reset();   // each run starts before the screen exists
@@ -292,6 +297,38 @@ TEST_F(Startup, AProgramFolderOnNoDriveStopsAndNamesTheDriveSetting) {
       "^\\*Error: No drive holds the program folder '/opt/kp\\?\\[2J5730': map one to it in "
       "KP5730_DRIVES\\.\n\n$");
   EXPECT_FALSE(disk.exists("DATA/KP5730.ENV"));
+}
+
+// Shut-down resets every layer: a later start-up in the same process
+// starts as the first did, whatever the run before left.
+TEST_F(Startup, AShutDownLeavesEveryLayerAsAtProgramStartForTheNextStart) {
+  std::vector<std::string> args{"kp5730", "/CP2"};
+  std::vector<char*> argv{args[0].data(), args[1].data()};
+  const StartOptions options{.argc = 2, .argv = argv.data(), .ignore_interrupt = false};
+  ASSERT_TRUE(start_up(options));
+  const int16_t handlers_at_start = handler_stack().handler_count;   // the root handler, the indexer
+  ASSERT_TRUE(screen_auto_read_pending());
+  for (int i = 0; i < 50; ++i) main_loop_step();   // the root handler hands over
+  ASSERT_NE(current_sheet(), nullptr);
+  shut_down();
+  EXPECT_EQ(handler_stack().handler_count, 0) << "screen";
+  EXPECT_FALSE(screen_ready()) << "screen";
+  EXPECT_FALSE(text_resources_open()) << "text";
+  EXPECT_EQ(program_dir().drive, 0) << "text";
+  EXPECT_EQ(document().main, nullptr) << "image";
+  EXPECT_EQ(settings().palette_0.entry[1], 0) << "files";
+  EXPECT_EQ(link_state().clone_memory_kb, 0) << "link";
+  EXPECT_EQ(current_sheet(), nullptr) << "sheets";
+  EXPECT_FALSE(screen_auto_read_pending()) << "commands";
+  EXPECT_EQ(last_command_line().port, -1) << "app";
+
+  ASSERT_TRUE(start_up({.ignore_interrupt = false}));
+  EXPECT_EQ(handler_stack().handler_count, handlers_at_start);
+  EXPECT_TRUE(screen_ready());
+  EXPECT_EQ(text_of(program_dir()), "3:\\PROG");
+  EXPECT_FALSE(screen_auto_read_pending());
+  EXPECT_EQ(last_command_line().port, -1);
+  shut_down();
 }
 
 class DisplayMinimum : public Startup {};

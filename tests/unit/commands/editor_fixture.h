@@ -10,11 +10,10 @@
 #include <iterator>
 #include <string>
 
-#include "app/shared_buffers.h"
 #include "text/directories.h"
 #include "commands/panels.h"
 #include "files/settings.h"
-#include "app/startup.h"
+#include "support/test_start.h"
 #include "commands/dispatcher.h"
 #include "commands/screen_handler.h"
 #include "commands/file_line.h"
@@ -123,39 +122,13 @@ class EditorTest : public ::testing::Test {
     platform::install(services);
     disk.write("KP5730/KP5730.OVL", resources);
     disk.write("KP5730/KP5730IN.ICF", shipped("KP5730IN.ICF"));
-    platform::set_device_error_handler(critical_error_handler);
-    document_reset();
-    allocate_shared_buffers();
-    start_dir_reread();
-    data_dir_reread();
-    program_dir_reread();
-    program_drive_dir_set(program_dir());
-    handler_stack_reset();
-    sheets_reset_state();
-    prompts_reset();
-    file_selector_reset();
-    open_text_resources();
-    settings_reset();
-    settings_defaults(0);
-    screen_set_remap(settings().fg_remap, settings().bg_remap);
-    screen_init();
-    screen_set_refresh_delay(2);
-    sheets_define_startup();
-    sheets_set_cell_renderer(cell_text);
-    load_start_image();
-    document_set_modified(false);
-    sheets_reset();
-    repaint_screen();
-    root_handler_reset();
-    screen_handler_start(false, nullptr);
-    panels_reset();
-    file_line_reset();
-    help_menu_reset();
-    rescue_reset();
-    handler_push(root_handler);
+    start_up(testsupport::editor_start());
   }
 
-  ~EditorTest() override { EXPECT_FALSE(keys.ran_out) << "an edit waited for keys the test never gave"; }
+  ~EditorTest() override {
+    EXPECT_FALSE(keys.ran_out) << "an edit waited for keys the test never gave";
+    shut_down();
+  }
 
   void passes(int n) {
     for (int i = 0; i < n && handler_stack().handler_count > 0; ++i) main_loop_step();

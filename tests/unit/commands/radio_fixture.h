@@ -30,20 +30,11 @@ inline std::string visible(const char* text) {
 
 class RadioTest : public LinkTest {
  protected:
-  RadioTest() {
-    sheets_reset_state();
-    prompts_reset();
-    screen_init();
-    sheets_define_startup();
-    sheets_set_cell_renderer(cell_text);
-    sheets_reset();
+  RadioTest() : LinkTest(Screen::with_sheets) {
     sheets_set_current(sheet_at(SheetId::left_pane));
     sheets_set_root(sheet_at(SheetId::left_pane));
     sheet_set_state(current_sheet(), SheetState::active);
-    radio_commands_reset();
-    options_reset();
     sheet_request_clear();
-    message_forget();
   }
 
   // Runs `work` as a handler of the main loop, as commands run, so that

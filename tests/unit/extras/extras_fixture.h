@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/shared_buffers.h"
+#include "support/test_start.h"
 #include "commands/dispatcher.h"
 #include "text/directories.h"
 #include "files/settings.h"
@@ -37,28 +37,12 @@ inline std::string resources_with_printer(const std::string& printer) {
 class ExtrasTest : public ::testing::Test {
  protected:
   explicit ExtrasTest(const std::string& printer = "C:\\PRINT.TXT", int rows = 25)
-      : disk("KP5730") {
+      : disk("DATA") {
     fake.display.set_size(80, rows);
-    disk.make_dir("DATA");
     disk.write("KP5730/KP5730.OVL", resources_with_printer(printer));
-    program_dir_set(DirRecord{3, "\\KP5730"});
-    data_dir_set(DirRecord{3, "\\DATA"});
-    allocate_shared_buffers();
-    handler_stack_reset();
-    sheets_reset_state();
-    prompts_reset();
-    file_selector_reset();
-    open_text_resources();
-    settings_reset();
-    settings_defaults(0);
-    screen_init();
-    sheets_define_startup();
-    sheets_set_cell_renderer(cell_text);
-    sheets_reset();
-    sheets_set_current(nullptr);
-    sheets_set_root(nullptr);
-    sheet_request_clear();
+    start_up(testsupport::start_without({&StartOptions::start_image}));
   }
+  ~ExtrasTest() override { shut_down(); }
 
   static Sheet* sheet(SheetId id) { return sheet_at(id); }
 

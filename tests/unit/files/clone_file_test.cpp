@@ -492,7 +492,6 @@ TEST_F(FileTest, ReadingTheInitialImageReplacesReferenceAndMap) {
 }
 
 TEST(StartUp, AMissingInitialImageFileEndsTheProgram) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         clone_fixture::Folder& folder = clone_fixture::setup(false);

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/shared_buffers.h"
+#include "support/test_start.h"
 #include "text/directories.h"
 #include "files/settings.h"
 #include "files/clone_file.h"
@@ -83,20 +83,11 @@ inline Folder& setup(bool load = true) {
   Folder* folder = &the_folder;
   folder->write("KP5730.OVL", RESOURCES);
   folder->write("KP5730IN.ICF", shipped_initial_image());
-  platform::set_device_error_handler(critical_error_handler);
-  document_reset();
-  clone_files_reset();
-  allocate_shared_buffers();
-  handler_stack_reset();
-  start_dir_reread();
-  program_dir_reread();
-  settings_reset();
-  open_text_resources();
-  if (load) {
-    load_start_image();
-    document_remember_saved();
-  }
-  document_set_modified(false);
+  StartOptions options =
+      testsupport::start_without({&StartOptions::settings, &StartOptions::screen, &StartOptions::sheets});
+  options.start_image = load;
+  start_up(options);
+  if (load) document_remember_saved();
   return *folder;
 }
 

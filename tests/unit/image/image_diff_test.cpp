@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/test_start.h"
 #include "image/clone_image.h"
 #include "image/image_diff.h"
 #include "platform/fake/fake_platform.h"
@@ -33,13 +34,14 @@ class ImageDiffTest : public ::testing::Test {
  protected:
   ImageDiffTest() : disk("KP5730") {
     disk.write("KP5730/KP5730.OVL", shipped_resources());
-    text_resources_allocate();
-    open_text_resources();
+    start_up(testsupport::start_without(
+        {&StartOptions::settings, &StartOptions::screen, &StartOptions::sheets, &StartOptions::start_image}));
     std::memset(&a, 0, sizeof a);
     for (int i = 0; i < CHANNEL_COUNT; ++i) a.radio_memory[ADDR_FLAGS + i] = 0x80;
     use(a, 0, F121_5);
     b = a;
   }
+  ~ImageDiffTest() override { shut_down(); }
 
   static void use(CloneImage& image, int index, Bytes freq, const char* name = "\0\0\0\0\0") {
     std::memcpy(image.radio_memory + 8 * index, freq.data(), 3);

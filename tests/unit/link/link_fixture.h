@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shared_buffers.h"
+#include "support/test_start.h"
 #include "text/directories.h"
 #include "files/settings.h"
 #include "files/clone_file.h"
@@ -112,25 +112,17 @@ inline Memory memory_of(const std::string& text) {
 
 class LinkTest : public ::testing::Test {
  protected:
-  LinkTest() : disk("DATA") {
-    disk.make_dir("KP5730");
+  // Without the screen (the link has no UI), or with the screen and its
+  // sheets for the radio commands.
+  enum class Screen { none, with_sheets };
+  explicit LinkTest(Screen screen = Screen::none) : disk("DATA") {
     disk.write("KP5730/KP5730.OVL",
                read_host_file(std::string(KP_SOURCE_DIR) + "/resources/KP5730.OVL"));
     disk.write("KP5730/KP5730IN.ICF",
                read_host_file(std::string(KP_SOURCE_DIR) + "/resources/KP5730IN.ICF"));
-    platform::set_device_error_handler(critical_error_handler);
-    start_dir_reread();
-    data_dir_set(start_dir());
-    program_dir_set(DirRecord{3, "\\KP5730"});
-    enter_dir(program_dir());
-    allocate_shared_buffers();
-    handler_stack_reset();
-    open_text_resources();
-    settings_reset();
-    settings_defaults(0);
-    link_reset();
-    link_set_clone_memory(std::atoi(text_line("clmem")));
-    load_start_image();
+    start_up(screen == Screen::with_sheets
+                 ? testsupport::start_without({})
+                 : testsupport::start_without({&StartOptions::screen, &StartOptions::sheets}));
     document_mark_saved();
     enter_dir(data_dir());
 
@@ -140,6 +132,7 @@ class LinkTest : public ::testing::Test {
       return play_driver(argv, search, error);
     };
   }
+  ~LinkTest() override { shut_down(); }
 
   // The exchange file as the editor left it for the driver, or as the driver left it.
   std::string exchange() const { return disk.read("KP5730/KP5730.ICT"); }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/test_start.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/formatted_text.h"
 #include "screen/main_loop.h"
@@ -26,22 +27,20 @@ class ScreenTest : public ::testing::Test {
  protected:
   explicit ScreenTest(int columns = 80, int rows = 25) {
     fake.display.set_size(columns, rows);
-    window_engine_reset();
-    mem_release_all();
-    keyboard_reset();
-    screen_init();
-    repaint_screen();   // as start-up does: the display shows the desktop
-    handler_stack_reset();
+    // The window engine alone: no file system, no texts, no sheets.
+    start_up(testsupport::start_without(
+        {&StartOptions::directories, &StartOptions::text, &StartOptions::sheets, &StartOptions::start_image}));
   }
+  ~ScreenTest() override { shut_down(); }
 
-  Window* open(int col, int row, int width, int height, int frame = 2, int buf_cols = -1,
+  Window* open(int col, int row, int width, int height, Frame frame = Frame::none, int buf_cols = -1,
                int buf_rows = -1) {
     WindowDef def;
     window_define(def, static_cast<int16_t>(col), static_cast<int16_t>(row),
                   static_cast<int16_t>(width), static_cast<int16_t>(height), 0, 0,
                   static_cast<int16_t>(buf_cols < 0 ? width : buf_cols),
                   static_cast<int16_t>(buf_rows < 0 ? height : buf_rows),
-                  static_cast<int16_t>(frame));
+                  frame);
     return window_open(def, &palette);
   }
 

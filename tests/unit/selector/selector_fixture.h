@@ -55,21 +55,13 @@ inline std::string clone_text(const uint8_t* memory, const std::string& first = 
 
 class FilesTest : public SheetsTest {
  protected:
-  FilesTest() : SheetsTest(80, 25, shipped_resources()) {
+  FilesTest() : SheetsTest(80, 25, shipped_resources(), clone_fixture::shipped_initial_image(), "DATA") {
     platform::dos_clear_faults();
-    platform::set_device_error_handler(critical_error_handler);
-    disk.write("KP5730/KP5730IN.ICF", clone_fixture::shipped_initial_image());
-    disk.make_dir("DATA");
     sheets_set_cell_renderer(cell_text);
     nested_pass_set({version_handler, keyhelp_handler});   // the editor's status panels
-    load_start_image();
     document_mark_saved();
-    start_dir_set(DirRecord{3, "\\DATA"});
-    data_dir_set(start_dir());
     EXPECT_EQ(enter_dir(data_dir()), 0);
     document_forget_file();
-    message_forget();
-    file_line_reset();
     sheets_set_root(sheet(SheetId::left_pane));
     sheets_set_current(sheet(SheetId::left_pane));
     sheet_request_clear();

@@ -12,9 +12,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "app/shared_buffers.h"
+#include "support/test_start.h"
 #include "text/directories.h"
 #include "files/settings.h"
 #include "support/settings_edit.h"
@@ -198,37 +199,32 @@ class ScriptKeyboard : public platform::Keyboard {
 
 class SheetsTest : public ::testing::Test {
  protected:
-  explicit SheetsTest(int columns = 80, int rows = 25, const char* resources = kResources)
-      : disk("KP5730") {
-    // A fresh process for every death test: a forked one would share the
-    // resource file's descriptor with this one.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // With an initial image file the start image is loaded; the editor is
+  // started in `start_folder` (its program folder is C:\KP5730).
+  explicit SheetsTest(int columns = 80, int rows = 25, const char* resources = kResources,
+                      std::string_view initial_image = {}, const char* start_folder = "KP5730")
+      : disk(start_folder) {
     fake.display.set_size(columns, rows);
     disk.write("KP5730/KP5730.OVL", resources);
-    program_dir_set(DirRecord{3, "\\KP5730"});
-    allocate_shared_buffers();
-    handler_stack_reset();
-    keyboard_reset();
+    if (!initial_image.empty()) disk.write("KP5730/KP5730IN.ICF", initial_image);
+    StartOptions options = testsupport::start_without({&StartOptions::settings});
+    options.start_image = !initial_image.empty();
+    start_up(options);
     nested_pass_set({count_version_pass, count_keyhelp_pass});
-    sheets_reset_state();
-    prompts_reset();
-    file_selector_reset();
-    text_entry_reset();
-    open_text_resources();
     testsupport::edit_settings([&](Settings& s) {
       s.palette_0 = make_palette(1, 14);
       s.palette_1 = make_palette(3, 15);
       s.palette_2 = make_palette(7, 0);
     });
-    screen_init();
-    sheets_define_startup();
-    sheets_reset();
     cell_text_hook = nullptr;
     cell_calls.clear();
     sheets_set_cell_renderer(record_cell);
   }
 
-  ~SheetsTest() override { cell_text_hook = nullptr; }
+  ~SheetsTest() override {
+    cell_text_hook = nullptr;
+    shut_down();
+  }
 
   static Sheet* sheet(SheetId id) { return sheet_at(id); }
 

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "support/test_start.h"
 #include "text/directories.h"
 #include "platform/fake/fake_platform.h"
 #include "screen/main_loop.h"
@@ -23,17 +24,12 @@ class TextFixture : public ::testing::Test {
   testsupport::TempDos disk{"PROG"};
 
   void SetUp() override {
-    platform::set_device_error_handler(critical_error_handler);
-    window_engine_reset();   // no screen until a test makes one
-    keyboard_reset();
-    text_resources_reset();
-    directories_reset();
-    text_scratch_allocate();
-    text_resources_allocate();
-    handler_stack_reset();
-    start_dir_reread();
-    program_dir_reread();
+    fake.process.path = "C:\\PROG\\KP5730.EXE";
+    // No screen until a test makes one; the tests open the resources.
+    start_up(testsupport::start_without(
+        {&StartOptions::text, &StartOptions::screen, &StartOptions::sheets, &StartOptions::start_image}));
   }
+  void TearDown() override { shut_down(); }
 
   // Writes KP5730.OVL (lines joined with CR LF, plus `tail`) and opens it.
   void open(const std::string& bytes) {
