@@ -14,6 +14,7 @@
 #include "files/settings.h"
 #include "image/clone_image.h"
 #include "image/document.h"
+#include "image/image_diff.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_platform.h"
 #include "screen/main_loop.h"
@@ -29,12 +30,12 @@
 
 namespace {
 
-enum class Command { none, export_csv, import_csv, check, print, help, version };
+enum class Command { none, export_csv, import_csv, check, print, diff, help, version };
 
 struct BatchArgs {
   Command command = Command::none;
   const char* file = nullptr;     // the clone data file, or for an import the CSV
-  const char* out = nullptr;      // where an export goes; standard output when none
+  const char* out = nullptr;      // where an export goes (standard output when none); the other file of a diff
   const char* into = nullptr;     // the clone data file an import starts from
   const char* output = nullptr;   // where an import goes
 };
@@ -52,6 +53,7 @@ struct OptionName {
 constexpr OptionName OPTIONS[] = {
     {"--export-csv", Command::export_csv}, {"--import-csv", Command::import_csv},
     {"--check", Command::check},           {"--print", Command::print},
+    {"--diff", Command::diff},
     {"--help", Command::help},             {"--version", Command::version},
     {"--into", Command::none},             {"--output", Command::none},
 };
@@ -71,7 +73,7 @@ bool parse_arguments(int argc, char** argv, BatchArgs& a, UsageError& e) {
         e = {keys::cmd_editor_option, arg};
         return false;
       }
-      if (a.command != Command::export_csv || a.out != nullptr) {
+      if ((a.command != Command::export_csv && a.command != Command::diff) || a.out != nullptr) {
         e = {keys::cmd_extra, arg};
         return false;
       }
@@ -122,6 +124,10 @@ bool parse_arguments(int argc, char** argv, BatchArgs& a, UsageError& e) {
   }
   if (a.command == Command::import_csv && a.output == nullptr) {
     e = {keys::cmd_no_output, nullptr};
+    return false;
+  }
+  if (a.command == Command::diff && a.out == nullptr) {
+    e = {keys::cmd_need_second, "--diff"};
     return false;
   }
   return true;
@@ -365,6 +371,33 @@ int import_csv(const BatchArgs& a) {
   return BATCH_DONE;
 }
 
+// Every channel field and setting in which the second file differs from
+// the first, one line each, as the File menu's comparison lists them.
+// Equal files print nothing and end with 0; different ones end with 1, as
+// scripts expect of a comparison.
+int diff_files(const BatchArgs& a) {
+  if (!load_clone_file(a.file)) return BATCH_REFUSED;
+  char dos[DOS_PATH_SIZE];
+  if (!dos_path_for(a.out, Use::read, dos, sizeof dos)) return BATCH_REFUSED;
+  static CloneImage other;
+  const int16_t result = icf_read(dos, other, ICF_MODE_CLONE, nullptr);
+  if (result != 0) {
+    say_key(a.out, load_problem(dos, result));
+    return BATCH_REFUSED;
+  }
+  static ImageDiff differences;
+  if (image_diff(*document().main, other, {0, false}, differences) == 0) return BATCH_DONE;
+  char line[TEXT_RESULT_SIZE];
+  diff_heading(line, sizeof line);
+  std::printf("%s\n", line);
+  for (int16_t i = 0; i < differences.count; ++i) {
+    diff_line(differences.items[i], line, sizeof line);
+    std::printf("%s\n", line);
+  }
+  std::fflush(stdout);
+  return BATCH_REFUSED;
+}
+
 // Every screen, as the Print menu's "all views" prints them.
 int print_all(const BatchArgs& a) {
   if (!load_clone_file(a.file)) return BATCH_REFUSED;
@@ -439,6 +472,7 @@ int batch_mode_run(int argc, char** argv) {
     case Command::import_csv: return import_csv(a);
     case Command::check: return load_clone_file(a.file) ? BATCH_DONE : BATCH_REFUSED;
     case Command::print: return print_all(a);
+    case Command::diff: return diff_files(a);
     case Command::none: break;
   }
   return BATCH_USAGE;

@@ -26,10 +26,12 @@ TransferResult clone_transfer(TransferType type, int16_t& confirmed, CloneInfo& 
 // The message line text and the alert of a driver result; drops the link's
 // timing value when the result says so.
 void driver_error_message(DriverResult result);
-// Reads the radio into the main image; false when it failed (the failure has
-// been shown).
+// Reads the radio into the main image and keeps a backup of it (files/
+// radio_backup.h); false when the read failed (the failure has been shown).
 bool read_radio();
 void read_radio_command();
+// Writes the main image to the radio; unless the read-back check is off,
+// then reads the radio back and lists in a text box what it holds otherwise.
 void write_radio();
 void write_radio_command();
 // The Clone menu's radio information: the radio's identity and comment in a box.

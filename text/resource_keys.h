@@ -177,6 +177,7 @@ inline constexpr char cmd_prefix[] = "cmd_prefix";
 inline constexpr char cmd_try[] = "cmd_try";
 inline constexpr char cmd_unknown[] = "cmd_unknown";
 inline constexpr char cmd_need_file[] = "cmd_needfile";
+inline constexpr char cmd_need_second[] = "cmd_needtwo";
 inline constexpr char cmd_twice[] = "cmd_twice";
 inline constexpr char cmd_extra[] = "cmd_extra";
 inline constexpr char cmd_editor_option[] = "cmd_editor";
@@ -341,6 +342,7 @@ inline constexpr ResourceKey resource_keys[] = {
     {keys::cmd_try, KeyForm::console},
     {keys::cmd_unknown, KeyForm::console},
     {keys::cmd_need_file, KeyForm::console},
+    {keys::cmd_need_second, KeyForm::console},
     {keys::cmd_twice, KeyForm::console},
     {keys::cmd_extra, KeyForm::console},
     {keys::cmd_editor_option, KeyForm::console},
