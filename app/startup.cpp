@@ -237,7 +237,7 @@ void load_first_image() {
 
 // The cursor hidden, the display and the keyboard buffer emptied.
 void prepare_display() {
-  set_cursor_type(0);
+  set_cursor_shape(platform::CursorShape::hidden);
   clear_display();
   flush_keys();
 }
@@ -329,7 +329,7 @@ void shut_down(const StopOptions& stop) {
   if (app.started.text && app.started.settings) save_settings();
   if (app.started.directories) restore_directories();
   close_text_resources();
-  set_cursor_type(1);
+  set_cursor_shape(platform::CursorShape::underline);
   platform::terminal().restore();
   if (!stop.keep_state) reset_app_layer();
 }

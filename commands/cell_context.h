@@ -19,7 +19,7 @@ struct CellContext {
   size_t size;
   uint8_t bit;        // the column kind's flag byte: bit number of on/off settings
   uint16_t address;   // the column kind's value: radio memory address
-  int16_t ch_kind;    // the row's channel, CHANNEL_KIND_NONE for none
+  ChannelKind ch_kind;  // the row's channel, ChannelKind::none for none
   int16_t ch_index;
   ChannelView view;   // that channel, unpacked
   bool changed;       // set: the dispatcher writes the view back

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "image/clone_image.h"
+
 struct ChoiceRequest;
 
 struct Sheet;
@@ -14,7 +16,7 @@ void onoff_cell(const char* section, int16_t bit, uint8_t& byte, char* text, siz
                 uint16_t key);
 // A channel flag with `count` values: Space steps forward, Backspace back
 // (cyclic, `changed` set), Enter opens the choice list. Returns the value.
-uint8_t flag_cell(char* text, size_t size, const char* section, int16_t kind, int16_t index,
+uint8_t flag_cell(char* text, size_t size, const char* section, ChannelKind kind, int16_t index,
                   int16_t mode, uint8_t value, int16_t count, bool& changed, uint16_t key);
 // On while the print job renders the tables: the printout keeps
 // frequencies.

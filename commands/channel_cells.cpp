@@ -88,7 +88,7 @@ void frequency_cell(CellContext& c) {
       key = 0;
     }
   }
-  if (key != KEY_ENTER && char_allowed(key, CHARS_DECIMAL, " ") == 0) return;
+  if (key != KEY_ENTER && char_allowed(key, CharClass::decimal, " ") == 0) return;
 
   const bool was_blank = c.view.blank != 0;
   int16_t start = 0;
@@ -107,7 +107,7 @@ void frequency_cell(CellContext& c) {
   }
   char typed[EDIT_MAX_LEN + 1];
   copy_limited(typed, sizeof typed,
-               edit_cell(c.sheet, FREQ_FIELD_WIDTH, start, CHARS_DECIMAL, " ", c.text, key).text,
+               edit_cell(c.sheet, FREQ_FIELD_WIDTH, start, CharClass::decimal, " ", c.text, key).text,
                EDIT_MAX_LEN);
   channel_get(*document().main, c.ch_index, c.view);
   copy_limited(c.text, c.size, typed, EDIT_MAX_LEN);
@@ -149,7 +149,7 @@ void flag_kind_cell(CellContext& c) {
                                    c.view.tskip, 2, c.changed, c.key);
 }
 
-uint8_t flag_cell(char* text, size_t size, const char* section, int16_t kind, int16_t index,
+uint8_t flag_cell(char* text, size_t size, const char* section, ChannelKind kind, int16_t index,
                   int16_t mode, uint8_t value, int16_t count, bool& changed, uint16_t key) {
   text_field(text_line(section), value, text, size, FIELD_SEPARATOR);
   if (count <= 0) return value;

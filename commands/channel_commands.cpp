@@ -60,7 +60,8 @@ SheetId sheet_of_pane(ChannelPane pane) {
 }
 
 void insert_command(ChannelPane pane, int16_t row) {
-  int16_t kind, index;
+  ChannelKind kind;
+  int16_t index;
   channel_of_row(pane, row, kind, index);
   state = ChannelCommandsState{pane, row};
   if (channel_in_use(*document().main, CHANNEL_COUNT - 1) != 0)
@@ -70,7 +71,8 @@ void insert_command(ChannelPane pane, int16_t row) {
 }
 
 void delete_command(ChannelPane pane, int16_t row) {
-  int16_t kind, index;
+  ChannelKind kind;
+  int16_t index;
   channel_of_row(pane, row, kind, index);
   state = ChannelCommandsState{pane, row};
   if (channel_in_use(*document().main, index) != 0)

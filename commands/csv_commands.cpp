@@ -21,8 +21,6 @@
 
 namespace {
 
-void nothing() {}
-
 void show_key(const char* key) { show_message(text_line(key)); }
 
 // "<text> <file name>", the name's backquotes doubled.
@@ -78,26 +76,10 @@ char csv_text[CSV_TEXT_MAX + 1];
 
 }  // namespace
 
-void csv_export_command() {
-  if (file_missing(file_target()) == 0) {
-    char path[DOS_PATH_SIZE + FILE_NAME_SIZE];
-    full_path(data_dir(), file_target(), path, sizeof path);
-    ask_question_about(keys::ask_save_file, path, csv_export_file, nothing);
-  } else {
-    csv_export_file();
-  }
-}
+void csv_export_command() { write_asking_first(csv_export_file); }
 
 void csv_export_file() {
-  if (file_missing(file_target()) != 0) {
-    // Not a file, but something that opens: a device such as the printer.
-    if (platform::DosStream* device = platform::dos().open(file_target(), "rb")) {
-      platform::dos().close(device);
-      show_key(keys::file_is_device);
-      flush_keys();
-      return;
-    }
-  }
+  if (target_is_a_device()) return;
   char text[CSV_EXPORT_SIZE];
   const size_t size = csv_export(*document().main, text, sizeof text);
   platform::DosStream* stream = platform::dos().open_replacing(file_target(), false);

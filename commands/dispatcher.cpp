@@ -20,9 +20,9 @@ namespace {
 static_assert(CELL_TEXT_SIZE >= 2 * 78 + 1);
 
 // The channel last rendered, unpacked, so that rendering a row reads the
-// image only when the row changes; kind -1 means stale (read it again).
+// image only when the row changes; kind none means stale (read it again).
 struct DispatcherState {
-  int16_t cached_kind = -1;
+  ChannelKind cached_kind = ChannelKind::none;
   int16_t cached_index = 0;
   ChannelView cached_view = {};
 };
@@ -204,15 +204,15 @@ CellText cell_text(Sheet* sheet, ColumnKind kind, int16_t row, uint16_t key) {
   c.size = sizeof text.text;
   c.bit = column.flags;
   c.address = column.value;
-  c.ch_kind = CHANNEL_KIND_NONE;
+  c.ch_kind = ChannelKind::none;
 
   channel_of_row(pane, row, c.ch_kind, c.ch_index);
-  if (c.ch_kind != CHANNEL_KIND_NONE) {
+  if (c.ch_kind != ChannelKind::none) {
     if (key == 0 && c.ch_kind == state.cached_kind && c.ch_index == state.cached_index) {
       c.view = state.cached_view;
     } else {
       channel_get(*document().main, c.ch_index, c.view);
-      state.cached_kind = key == 0 ? c.ch_kind : static_cast<int16_t>(-1);
+      state.cached_kind = key == 0 ? c.ch_kind : ChannelKind::none;
       state.cached_index = c.ch_index;
       if (key == 0) state.cached_view = c.view;
     }
@@ -227,5 +227,5 @@ CellText cell_text(Sheet* sheet, ColumnKind kind, int16_t row, uint16_t key) {
   return text;
 }
 
-void dispatcher_forget_channel() { state.cached_kind = -1; }
+void dispatcher_forget_channel() { state.cached_kind = ChannelKind::none; }
 void dispatcher_reset() { state = DispatcherState{}; }

@@ -26,7 +26,7 @@ void dos_shell() {
   state.last_error = 0;
   enter_dir(data_dir());
   put_text("Type 'EXIT' to return to the program.\n");
-  set_cursor_type(1);
+  set_cursor_shape(platform::CursorShape::underline);
 
   platform::Process& process = platform::process();
   const char* comspec = process.environment("COMSPEC");
@@ -49,5 +49,5 @@ void dos_shell() {
   else if (state.last_error != 0)
     show_message(text_line(keys::shell_failed));
   repaint_screen();
-  set_cursor_type(0);
+  set_cursor_shape(platform::CursorShape::hidden);
 }

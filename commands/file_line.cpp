@@ -34,11 +34,8 @@ constexpr size_t DIR_PART_MAX = 120;   // of it taken as a directory
 constexpr int16_t LIST_ROWS = 100;
 constexpr int16_t NAME_FIELD = 12;
 
-// What the name line did with the typed text.
-constexpr int RESULT_FILE = 0;
-constexpr int RESULT_DIRECTORY = 1;
-constexpr int RESULT_NOT_FOUND = 2;
-constexpr int RESULT_DIR_ERROR = 3;
+// What the name line found for the typed text.
+enum class TypedResult : int16_t { file, directory, not_found, folder_error };
 
 void nothing() {}
 
@@ -175,14 +172,14 @@ bool enter_typed_directory(const char* typed) {
 // a directory, a pattern or a file, and `cell` becomes what the line shows.
 void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char* cell,
                 size_t cell_size) {
-  int result = RESULT_NOT_FOUND;
+  TypedResult result = TypedResult::not_found;
   disk_error_set(false);
   state.kept_typed[0] = '\0';
   char typed[TYPED_SIZE];
   copy_text_fitting(typed, sizeof typed, cell);
   if (key != KEY_ENTER) {
     const int16_t start = valid ? 0 : static_cast<int16_t>(std::strlen(typed));
-    const auto edited = edit_cell(sheet, NAME_LINE_WIDTH, start, CHARS_ALNUM, extra, typed, key);
+    const auto edited = edit_cell(sheet, NAME_LINE_WIDTH, start, CharClass::alnum, extra, typed, key);
     copy_limited(typed, sizeof typed, edited.text, EDIT_MAX_LEN);
   }
   if (typed[0] == EDIT_CANCELLED) {
@@ -202,35 +199,35 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
   bool folder_shut = false;
   if (!saving && enter_typed_directory(typed)) {
     copy_text_fitting(state.file_entry, sizeof state.file_entry, command_pattern());
-    result = RESULT_DIRECTORY;
+    result = TypedResult::directory;
   }
 
   enter_dir(here);
   // A folder that exists but cannot be entered is no file name.
-  if (!saving && result != RESULT_DIRECTORY) folder_shut = names_folder(typed);
+  if (!saving && result != TypedResult::directory) folder_shut = names_folder(typed);
   DirRecord dir{};
   if (!split_path(typed, dir, state.target, sizeof state.target) || enter_dir(dir) != 0) {
-    if (result != RESULT_DIRECTORY) result = RESULT_DIR_ERROR;
+    if (result != TypedResult::directory) result = TypedResult::folder_error;
   } else {
     if (state.target[0] == '\0')
       copy_text_fitting(state.target, sizeof state.target, command_pattern());
     if (std::strchr(state.target, '.') == nullptr)
       append(state.target, sizeof state.target, command_extension());
     if (has_wildcard(state.target) || file_missing(state.target) == 0 || saving) {
-      result = RESULT_FILE;
+      result = TypedResult::file;
       data_dir_reread();
     }
   }
-  if (folder_shut && result == RESULT_NOT_FOUND) result = RESULT_DIR_ERROR;
-  if (disk_error()) result = RESULT_DIR_ERROR;
+  if (folder_shut && result == TypedResult::not_found) result = TypedResult::folder_error;
+  if (disk_error()) result = TypedResult::folder_error;
 
-  if (result == RESULT_FILE && !has_wildcard(state.target)) {
+  if (result == TypedResult::file && !has_wildcard(state.target)) {
     copy_limited(state.file_entry, sizeof state.file_entry, state.target, FILE_NAME_SIZE - 1);
     run_file_command();
     return;
   }
-  if (result == RESULT_NOT_FOUND || result == RESULT_DIR_ERROR) {
-    show_message(text_line(result == RESULT_NOT_FOUND ? keys::file_not_found : keys::folder_error));
+  if (result == TypedResult::not_found || result == TypedResult::folder_error) {
+    show_message(text_line(result == TypedResult::not_found ? keys::file_not_found : keys::folder_error));
     // The typed text is kept, so it must go on meaning what it meant: the
     // data folder stays where it was for either message.
     data_dir_set(kept);
@@ -239,7 +236,7 @@ void take_typed(Sheet* sheet, uint16_t key, bool valid, const char* extra, char*
     copy_text_fitting(state.kept_typed, sizeof state.kept_typed, typed);
     sheet_render_rows(sheet, 0, sheet->rows);
   } else {
-    if (result == RESULT_FILE)
+    if (result == TypedResult::file)
       copy_limited(state.file_entry, sizeof state.file_entry, state.target, FILE_NAME_SIZE - 1);
     open_file_list();
   }
@@ -260,7 +257,7 @@ void file_name_cell(Sheet* sheet, int16_t, uint16_t key, char* text, size_t size
 
   char extra[128];
   file_chars(extra, sizeof extra);
-  const bool valid = char_allowed(key, CHARS_ALNUM, extra) != 0;
+  const bool valid = char_allowed(key, CharClass::alnum, extra) != 0;
   if (valid || key == KEY_ENTER || key == KEY_RIGHT || key == KEY_LEFT || key == KEY_BACKSPACE)
     take_typed(sheet, key, valid, extra, cell, sizeof cell);
 
@@ -277,7 +274,7 @@ void file_list_cell(Sheet* sheet, int16_t row, uint16_t key, char* text, size_t 
 
   char extra[128];
   file_chars(extra, sizeof extra);
-  if (char_allowed(key, CHARS_ALNUM, extra) != 0) {
+  if (char_allowed(key, CharClass::alnum, extra) != 0) {
     keyboard_push_key(key);
     sheet_post(nullptr, PostMode::back, SheetState::closed);
     return;

@@ -80,26 +80,31 @@ void load_file() {
   flush_keys();
 }
 
-void save_command() {
+void write_asking_first(void (*write)()) {
   if (file_missing(file_target()) == 0) {
     char path[DOS_PATH_SIZE + FILE_NAME_SIZE];
     full_path(data_dir(), file_target(), path, sizeof path);
-    ask_question_about(keys::ask_save_file, path, save_file, nothing);
+    ask_question_about(keys::ask_save_file, path, write, nothing);
   } else {
-    save_file();
+    write();
   }
 }
 
+bool target_is_a_device() {
+  if (file_missing(file_target()) == 0) return false;
+  // Not a file, but something that opens: a device such as the printer.
+  platform::DosStream* device = platform::dos().open(file_target(), "rb");
+  if (device == nullptr) return false;
+  platform::dos().close(device);
+  show_key(keys::file_is_device);
+  flush_keys();
+  return true;
+}
+
+void save_command() { write_asking_first(save_file); }
+
 void save_file() {
-  if (file_missing(file_target()) != 0) {
-    // Not a file, but something that opens: a device such as the printer.
-    if (platform::DosStream* device = platform::dos().open(file_target(), "rb")) {
-      platform::dos().close(device);
-      show_key(keys::file_is_device);
-      flush_keys();
-      return;
-    }
-  }
+  if (target_is_a_device()) return;
   const int16_t written = icf_write(file_target(), *document().main, ICF_MODE_CLONE, 1, 0);
   after_image_replaced();
   if (written != 0) {

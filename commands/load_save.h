@@ -9,6 +9,12 @@ void load_command();
 // Loads the file line's target from data_dir into the main image. A load that fails
 // leaves the image, the saved image, `modified` and the file name as they were.
 void load_file();
+// Runs `write` for the file line's target, asking "Asave" first when the
+// file exists.
+void write_asking_first(void (*write)());
+// True, with "the name is a device" shown, when the target is no file but
+// opens (the printer and the like): nothing is to be written to it.
+bool target_is_a_device();
 // Asks "Asave" first when the file exists.
 void save_command();
 // Writes the main image to the file line's target in the current directory. The old

@@ -15,7 +15,7 @@ namespace {
 // Row 0 prints the screen shown, row 1 every screen; failures are told
 // once, after the whole job.
 void print_job(int16_t row) {
-  Window* notice = text_box_open(keys::printing, 0);
+  Window* notice = text_box_open(keys::printing, Frame::box);
   repaint_screen();
   window_close(notice);  // its picture stays until the next refresh
 

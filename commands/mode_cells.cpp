@@ -58,11 +58,11 @@ void comment_cell(CellContext& c) {
   char text[COMMENT_SIZE + 1];
   copy_limited(text, sizeof text, reinterpret_cast<const char*>(stored), COMMENT_SIZE);
   for (char* p = text; *p != '\0'; ++p)
-    if (char_allowed(static_cast<uint8_t>(*p), CHARS_PRINTABLE, nullptr) == 0) *p = ' ';
+    if (char_allowed(static_cast<uint8_t>(*p), CharClass::printable, nullptr) == 0) *p = ' ';
 
   const uint16_t key = c.key;
-  if (key == KEY_ENTER || (key != 0 && char_allowed(key, CHARS_PRINTABLE, nullptr) != 0)) {
-    const auto edited = edit_cell(c.sheet, COMMENT_SIZE, 0, CHARS_PRINTABLE, nullptr, text, key);
+  if (key == KEY_ENTER || (key != 0 && char_allowed(key, CharClass::printable, nullptr) != 0)) {
+    const auto edited = edit_cell(c.sheet, COMMENT_SIZE, 0, CharClass::printable, nullptr, text, key);
     copy_limited(text, sizeof text, edited.text, COMMENT_SIZE);
     if (text[0] != EDIT_CANCELLED) {
       uint8_t* field = memory_at(ADDR_COMMENT);
@@ -121,7 +121,7 @@ void band_edge_cell(CellContext& c) {
     std::snprintf(c.text, c.size, "`f%s`Z", shown);
     if (key != KEY_F1) key = 0;
   }
-  if (key != KEY_ENTER && char_allowed(key, CHARS_DECIMAL, " ") == 0) return;
+  if (key != KEY_ENTER && char_allowed(key, CharClass::decimal, " ") == 0) return;
 
   int16_t start = 0;
   if (key == '.') {
@@ -133,7 +133,7 @@ void band_edge_cell(CellContext& c) {
   }
   char typed[EDIT_MAX_LEN + 1];
   copy_limited(typed, sizeof typed,
-               edit_cell(c.sheet, EDGE_FIELD_WIDTH, start, CHARS_DECIMAL, " ", shown, key).text,
+               edit_cell(c.sheet, EDGE_FIELD_WIDTH, start, CharClass::decimal, " ", shown, key).text,
                EDIT_MAX_LEN);
   if (typed[0] == EDIT_CANCELLED) return;
   if (strip_blanks(typed)[0] == '\0') return;

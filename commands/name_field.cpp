@@ -18,7 +18,7 @@ char* name_field(Sheet* sheet, char* text, size_t size, uint8_t* name, bool& has
 
   char extra[TEXT_RESULT_SIZE];
   copy_limited(extra, sizeof extra, text_line(keys::name_chars), TEXT_RESULT_SIZE - 1);
-  if (key != KEY_ENTER && char_allowed(key, CHARS_ALNUM, extra) == 0) return text;
+  if (key != KEY_ENTER && char_allowed(key, CharClass::alnum, extra) == 0) return text;
 
   // The editor gets the raw bytes when there is a name (it shows them
   // itself), else the blank cell.
@@ -28,6 +28,6 @@ char* name_field(Sheet* sheet, char* text, size_t size, uint8_t* name, bool& has
   } else {
     copy_limited(initial, sizeof initial, text, NAME_DISPLAY_SIZE - 1);
   }
-  const EditResult result = edit_cell(sheet, NAME_BYTES, 0, CHARS_ALNUM, extra, initial, key);
+  const EditResult result = edit_cell(sheet, NAME_BYTES, 0, CharClass::alnum, extra, initial, key);
   return name_store_edit(text, size, result.text, name, has_name, changed);
 }

@@ -74,7 +74,7 @@ Window* lowest_window() { return desktop()->above != desktop() ? desktop()->abov
 
 // A panel window under the menu bar, beneath every other window; nullptr
 // when there is no room for it.
-Window* open_panel(int16_t col_offset, int16_t width, int16_t frame) {
+Window* open_panel(int16_t col_offset, int16_t width, Frame frame) {
   const Window* bar = sheet_at(SheetId::menu_bar)->window;
   WindowDef def;
   window_define(def, static_cast<int16_t>(bar->col + col_offset), static_cast<int16_t>(bar->row + 1),
@@ -98,7 +98,7 @@ void opening_open() {
   const char* line = text_line(keys::opening_params);
   for (int i = 0; i < 4 && line[i] != '\0'; ++i) params[i] = line[i];
   state.opening_duration = digit_clamped(params[1], 1, 9);
-  const int16_t frame = digit_clamped(params[2], 0, 9);
+  const Frame frame = static_cast<Frame>(digit_clamped(params[2], 0, 9));
   state.opening_last_second = -1;
   state.opening_changes = 0;
   Sheet* sheet = current_sheet();
@@ -236,7 +236,7 @@ void version_run() {
     case PanelPhase::open:
       message_line_fit();
       window_close(p.version_window);
-      p.version_window = open_panel(0, 37, 2);
+      p.version_window = open_panel(0, 37, Frame::none);
       // The size and scheme this build follows; a change from here on is
       // seen at the next check (two resizes in a row).
       p.version_shown = p.version_watched;
@@ -282,7 +282,7 @@ void keyhelp_run() {
       break;
     case PanelPhase::open:
       window_close(p.keyhelp_window);
-      p.keyhelp_window = open_panel(38, 42, 13);
+      p.keyhelp_window = open_panel(38, 42, Frame::keyhelp_panel);
       p.keyhelp_phase = PanelPhase::draw;
       break;
     case PanelPhase::draw:

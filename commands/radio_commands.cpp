@@ -69,8 +69,8 @@ void tones(const char* key) {
 
 void wait_begin(TransferType type) {
   show(keys::link_wait);
-  if (type == TransferType::read) state.wait_box = text_box_open(keys::window_reading, 0);
-  if (type == TransferType::write) state.wait_box = text_box_open(keys::window_writing, 0);
+  if (type == TransferType::read) state.wait_box = text_box_open(keys::window_reading, Frame::box);
+  if (type == TransferType::write) state.wait_box = text_box_open(keys::window_writing, Frame::box);
 }
 
 void wait_end(TransferType type, TransferResult result) {

@@ -67,11 +67,12 @@ void start_screen() {
 }
 
 bool on_channel(const Sheet* sheet, int16_t row) {
-  int16_t kind, index;
+  ChannelKind kind;
+  int16_t index;
   const SheetId number = sheet_number(sheet);
   channel_of_row(channel_pane_of(number), row, kind, index);
   if (number == SheetId::right_pane && row == sheet->rows - 1) return false;
-  return kind == CHANNEL_KIND_MEMORY;
+  return kind == ChannelKind::memory;
 }
 
 uint16_t upcase_key(uint16_t key) {

@@ -259,7 +259,7 @@ bool take_name(const Field& f, const CsvRules& rules, uint8_t* name, CsvRefusal&
       }
       c = static_cast<char>(0x10 + (letter - 'A'));
       ++i;
-    } else if (char_allowed(static_cast<uint8_t>(c), CHARS_ALNUM, rules.name_chars) == 0) {
+    } else if (char_allowed(static_cast<uint8_t>(c), CharClass::alnum, rules.name_chars) == 0) {
       reason = CsvRefusal::name_character;
       return false;
     }
@@ -439,7 +439,7 @@ void csv_apply_import(const CsvImportPlan& plan, CloneImage& image, bool blank_u
     view.blank = 0;
     view.tinh = c.tinh;
     view.tskip = c.tskip;
-    channel_put(image, CHANNEL_KIND_MEMORY, c.index, view);
+    channel_put(image, ChannelKind::memory, c.index, view);
     named[c.index] = true;
   }
   // Channel 1 is never made blank.
@@ -448,7 +448,7 @@ void csv_apply_import(const CsvImportPlan& plan, CloneImage& image, bool blank_u
     ChannelView view;
     channel_get(image, i, view);
     view.blank = 1;
-    channel_put(image, CHANNEL_KIND_MEMORY, i, view);
+    channel_put(image, ChannelKind::memory, i, view);
   }
   image_normalise(image, *document().reference, band_rules_from(settings()));
 }

@@ -40,6 +40,20 @@ constexpr bool ranges_inside_memory(const AddressRange* r) {
 static_assert(ranges_inside_memory(clone_file_ranges));
 static_assert(ranges_inside_memory(exchange_file_ranges));
 
+// The first line of a file: the model code and revision (four characters
+// each), CR LF and '#'; an exchange file then has the radio's identity
+// bytes (band plan and spacing, whether the edges may be set); then the
+// comment.
+constexpr size_t MODEL_AT = 0;
+constexpr size_t REVISION_AT = 4;
+constexpr size_t HEADER_CR = 8;
+constexpr size_t HEADER_LF = 9;
+constexpr size_t HEADER_HASH = 10;
+constexpr size_t IDENTITY_BAND = 11;
+constexpr size_t IDENTITY_EDGES = 12;
+constexpr size_t COMMENT_AT_CLONE = 11;
+constexpr size_t COMMENT_AT_EXCHANGE = 13;
+
 constexpr int BYTES_PER_LINE = 16;
 constexpr int FIRST_LINE_SIZE = 255;                 // at most 254 characters
 constexpr int DATA_LINE_SIZE = 2 * 255 + 7 + 1 + 1;  // the longest valid line, a spare, NUL
@@ -303,9 +317,9 @@ int16_t icf_header(const char* name, CloneInfo& info, int16_t mode) {
   info.report_code = 0;
   if (stream == nullptr) return HEADER_CANNOT_OPEN;
   info.revision_number = 1;
-  const size_t comment_at = mode == ICF_MODE_EXCHANGE ? 13 : 11;
+  const size_t comment_at = mode == ICF_MODE_EXCHANGE ? COMMENT_AT_EXCHANGE : COMMENT_AT_CLONE;
   const size_t total = comment_at + COMMENT_SIZE;
-  char bytes[13 + COMMENT_SIZE + 1] = {};
+  char bytes[COMMENT_AT_EXCHANGE + COMMENT_SIZE + 1] = {};
   const size_t got = stream->read(bytes, total);
   platform::dos().close(stream);
 
@@ -314,14 +328,15 @@ int16_t icf_header(const char* name, CloneInfo& info, int16_t mode) {
     return HEADER_ERROR_REPORT;
   }
   if (mode != ICF_MODE_EXCHANGE && got < total) return HEADER_BAD_FORMAT;
-  if (bytes[8] != '\r' || bytes[9] != '\n' || bytes[10] != '#') return HEADER_BAD_FORMAT;
-  for (int i = 0; i < 8; ++i) {
+  if (bytes[HEADER_CR] != '\r' || bytes[HEADER_LF] != '\n' || bytes[HEADER_HASH] != '#')
+    return HEADER_BAD_FORMAT;
+  for (size_t i = MODEL_AT; i < HEADER_CR; ++i) {
     if (!is_hex(bytes[i])) return HEADER_BAD_FORMAT;
   }
-  copy_limited(info.model, sizeof info.model, bytes, 4);
-  copy_limited(info.revision, sizeof info.revision, bytes + 4, 4);
+  copy_limited(info.model, sizeof info.model, bytes + MODEL_AT, REVISION_AT - MODEL_AT);
+  copy_limited(info.revision, sizeof info.revision, bytes + REVISION_AT, HEADER_CR - REVISION_AT);
   uint16_t revision = 0;
-  for (int i = 4; i < 8 && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
+  for (size_t i = REVISION_AT; i < HEADER_CR && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
     revision = static_cast<uint16_t>(revision * 10 + (bytes[i] - '0'));
   }
   info.revision_number = revision;
@@ -333,10 +348,10 @@ int16_t icf_header(const char* name, CloneInfo& info, int16_t mode) {
   }
   info.comment[COMMENT_SIZE] = '\0';
   if (mode == ICF_MODE_EXCHANGE) {
-    const uint8_t b11 = static_cast<uint8_t>(bytes[11]);
-    info.band_plan = b11 & 3;
-    info.spacing_833 = (b11 >> 2) & 1;
-    info.edges_settable = static_cast<uint8_t>(bytes[12]) & 1;
+    const uint8_t band = static_cast<uint8_t>(bytes[IDENTITY_BAND]);
+    info.band_plan = band & 3;
+    info.spacing_833 = (band >> 2) & 1;
+    info.edges_settable = static_cast<uint8_t>(bytes[IDENTITY_EDGES]) & 1;
   }
   return 0;
 }

@@ -6,15 +6,16 @@ namespace {
 
 // The channel at a position, or false when the position holds none (no
 // pane given, and rows past the last channel such as the high pane's last row).
-bool channel_at(ChannelPane pane, int16_t row, int16_t& kind, int16_t& index) {
+bool channel_at(ChannelPane pane, int16_t row, ChannelKind& kind, int16_t& index) {
   channel_of_row(pane, row, kind, index);
-  return kind == CHANNEL_KIND_MEMORY && index >= 0 && index < CHANNEL_COUNT;
+  return kind == ChannelKind::memory && index >= 0 && index < CHANNEL_COUNT;
 }
 
 }  // namespace
 
 int16_t clip_copy(CloneImage& image, ChannelPane pane, int16_t row) {
-  int16_t kind, index;
+  ChannelKind kind;
+  int16_t index;
   if (!channel_at(pane, row, kind, index)) return 0;
   ChannelClip clip{};
   channel_get(image, index, clip.view);
@@ -24,10 +25,11 @@ int16_t clip_copy(CloneImage& image, ChannelPane pane, int16_t row) {
 }
 
 int16_t clip_paste(CloneImage& image, ChannelPane pane, int16_t row) {
-  int16_t kind, index;
+  ChannelKind kind;
+  int16_t index;
   const bool is_channel = channel_at(pane, row, kind, index);
   const ChannelClip& clip = document().clip;
-  if (clip.kind != kind || kind == CHANNEL_KIND_NONE || !is_channel) return 1;
+  if (clip.kind != kind || kind == ChannelKind::none || !is_channel) return 1;
   if (clip.view.blank != 0 && index == 0) return 1;
   ChannelView view = clip.view;
   channel_put(image, kind, index, view);
@@ -35,7 +37,8 @@ int16_t clip_paste(CloneImage& image, ChannelPane pane, int16_t row) {
 }
 
 int16_t channel_make_blank(CloneImage& image, ChannelPane pane, int16_t row) {
-  int16_t kind, index;
+  ChannelKind kind;
+  int16_t index;
   if (!channel_at(pane, row, kind, index)) return 0;
   ChannelView view;
   channel_get(image, index, view);
@@ -45,7 +48,8 @@ int16_t channel_make_blank(CloneImage& image, ChannelPane pane, int16_t row) {
 }
 
 int16_t channel_insert(CloneImage& image, ChannelPane pane, int16_t row) {
-  int16_t kind, index;
+  ChannelKind kind;
+  int16_t index;
   if (!channel_at(pane, row, kind, index)) return 0;
   ChannelView view;
   for (int16_t d = CHANNEL_COUNT - 1; d > index; --d) {
@@ -57,7 +61,8 @@ int16_t channel_insert(CloneImage& image, ChannelPane pane, int16_t row) {
 }
 
 int16_t channel_delete(CloneImage& image, ChannelPane pane, int16_t row) {
-  int16_t kind, index;
+  ChannelKind kind;
+  int16_t index;
   if (!channel_at(pane, row, kind, index)) return 0;
   ChannelView view;
   for (int16_t i = index; i < CHANNEL_COUNT - 1; ++i) {

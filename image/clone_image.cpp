@@ -34,7 +34,7 @@ void normalise_name(uint8_t* name, const char* extra) {
   for (int i = 0; i < NAME_BYTES; ++i) {
     const uint8_t b = name[i];
     const bool glyph = b >= 0x10 && b <= 0x1F;
-    if (!glyph && char_allowed(b, CHARS_ALNUM, extra) == 0) name[i] = ' ';
+    if (!glyph && char_allowed(b, CharClass::alnum, extra) == 0) name[i] = ' ';
   }
   char text[NAME_BYTES + 1];
   std::memcpy(text, name, NAME_BYTES);
@@ -70,8 +70,8 @@ void channel_get(CloneImage& image, int16_t index, ChannelView& view) {
   read_values(image, index, view);
 }
 
-void channel_put(CloneImage& image, int16_t kind, int16_t index, ChannelView& view) {
-  if (kind == CHANNEL_KIND_NONE || !is_channel(index)) return;
+void channel_put(CloneImage& image, ChannelKind kind, int16_t index, ChannelView& view) {
+  if (kind == ChannelKind::none || !is_channel(index)) return;
   uint8_t* mem = image.radio_memory;
   uint8_t* freq = &mem[CHANNEL_STRIDE * index];
   uint8_t* flags = &mem[ADDR_FLAGS + index];
@@ -97,7 +97,7 @@ void channel_put(CloneImage& image, int16_t kind, int16_t index, ChannelView& vi
   }
 }
 
-void channel_from_reference(CloneImage& image, const CloneImage& reference, int16_t kind,
+void channel_from_reference(CloneImage& image, const CloneImage& reference, ChannelKind kind,
                             int16_t index, ChannelView& view) {
   channel_get(image, index, view);
   if (is_channel(index)) read_values(reference, index, view);
@@ -116,19 +116,19 @@ void channel_set_flag(CloneImage& image, int16_t index, ChannelFlag flag, uint8_
   if (flag == ChannelFlag::tinh) put_flag(flags, FLAG_BIT_TINH, value);
 }
 
-int16_t is_first_channel(int16_t kind, int16_t index) {
-  return kind == CHANNEL_KIND_MEMORY && index == 0 ? 1 : 0;
+int16_t is_first_channel(ChannelKind kind, int16_t index) {
+  return kind == ChannelKind::memory && index == 0 ? 1 : 0;
 }
 
-int16_t channel_of_row(ChannelPane pane, int16_t row, int16_t& kind, int16_t& index) {
+ChannelKind channel_of_row(ChannelPane pane, int16_t row, ChannelKind& kind, int16_t& index) {
   if (pane == ChannelPane::low) {
-    kind = CHANNEL_KIND_MEMORY;
+    kind = ChannelKind::memory;
     index = row;
   } else if (pane == ChannelPane::high) {
-    kind = CHANNEL_KIND_MEMORY;
+    kind = ChannelKind::memory;
     index = static_cast<int16_t>(row + LOW_PANE_CHANNELS);
   } else {
-    kind = CHANNEL_KIND_NONE;
+    kind = ChannelKind::none;
     index = 0;
   }
   return kind;

@@ -43,8 +43,12 @@ constexpr int FLAG_BIT_BLANK = 7;
 constexpr int FLAG_BIT_TINH = 6;
 constexpr int FLAG_BIT_TSKIP = 5;
 
-constexpr int16_t CHANNEL_KIND_NONE = -1;
-constexpr int16_t CHANNEL_KIND_MEMORY = 1;
+// What a position of the channel list holds.
+enum class ChannelKind : int16_t {
+  none = -1,   // no channel
+  empty = 0,   // the clipboard before a copy
+  memory = 1,  // a memory channel
+};
 // The two panes of the channel list: the low one shows channels 0..9, the
 // high one 10..18 (its last row shows none). Anything else shows no channel.
 enum class ChannelPane : int16_t { none = 0, low = 1, high = 2 };
@@ -68,7 +72,7 @@ struct ChannelView {
 
 struct ChannelClip {
   ChannelView view;
-  int16_t kind;
+  ChannelKind kind;
 };
 
 // What the normalisation takes from the radio's identity: the band plan
@@ -87,18 +91,18 @@ enum class ChannelFlag : int16_t { tskip = 0, tinh = 1 };
 // view zero with null references, channel_put and the others do nothing.
 // The view's references point into the image it was taken from.
 void channel_get(CloneImage& image, int16_t index, ChannelView& view);
-void channel_put(CloneImage& image, int16_t kind, int16_t index, ChannelView& view);
+void channel_put(CloneImage& image, ChannelKind kind, int16_t index, ChannelView& view);
 // The reference image's channel into the main image; the view then refers
 // to the main image.
-void channel_from_reference(CloneImage& image, const CloneImage& reference, int16_t kind,
+void channel_from_reference(CloneImage& image, const CloneImage& reference, ChannelKind kind,
                             int16_t index, ChannelView& view);
 int16_t channel_in_use(const CloneImage& image, int16_t index);
 // Sets one flag of a channel to the lowest bit of the value.
 void channel_set_flag(CloneImage& image, int16_t index, ChannelFlag flag, uint8_t value);
-int16_t is_first_channel(int16_t kind, int16_t index);
+int16_t is_first_channel(ChannelKind kind, int16_t index);
 // Channel of a row of a channel pane. Rows are not limited: row 9 of the
 // high pane gives index 19, which is no channel.
-int16_t channel_of_row(ChannelPane pane, int16_t row, int16_t& kind, int16_t& index);
+ChannelKind channel_of_row(ChannelPane pane, int16_t row, ChannelKind& kind, int16_t& index);
 
 // Field 0..4 of the band plan's "tedge" line into `where` (3 bytes).
 void band_edge_default(int16_t band_plan, int16_t flag_833, int16_t field, uint8_t* where);

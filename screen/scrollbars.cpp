@@ -9,7 +9,6 @@ namespace {
 
 constexpr uint8_t VERTICAL_THUMB = 0xDB;
 constexpr uint8_t HORIZONTAL_THUMB = 0xDF;
-constexpr int16_t FRAME_NONE = 2;
 
 // Writes the bar's `cells` cells: `start` blanks, `length` thumb cells,
 // blanks to the end. The start is kept inside the bar so that the thumb
@@ -60,14 +59,15 @@ void horizontal_thumb(Window* w, int c) {
 
 }  // namespace
 
-void window_add_scrollbar(Window* w, int16_t kind) {
-  if (!window_is_open(w) || (kind != 0 && kind != 1)) return;
-  Window*& slot = kind == 0 ? w->vbar : w->hbar;
+void window_add_scrollbar(Window* w, ScrollBarSide side) {
+  const bool vertical = side == ScrollBarSide::vertical;
+  if (!window_is_open(w) || (!vertical && side != ScrollBarSide::horizontal)) return;
+  Window*& slot = vertical ? w->vbar : w->hbar;
   if (slot != nullptr) return;
 
   const FrameSpec& f = *w->frame;
   int col, row, width, height;
-  if (kind == 0) {
+  if (vertical) {
     col = w->col + w->width + f.right;
     row = w->row - f.top;
     width = 1;
@@ -82,7 +82,7 @@ void window_add_scrollbar(Window* w, int16_t kind) {
   // no request for automatic placement.
   WindowDef def;
   window_define(def, 0, 0, clamp16(width), clamp16(height), 0, 0, clamp16(width), clamp16(height),
-                FRAME_NONE);
+                Frame::none);
   Window* bar = window_open(def, w->palette);
   if (bar != nullptr) {
     bar->col = clamp16(col);

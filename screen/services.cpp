@@ -71,12 +71,13 @@ void fatal_error(const char* message, int code) {
 
 void clear_display() { platform::display().console_clear(); }
 
+void set_cursor_shape(platform::CursorShape shape) { platform::display().set_cursor_shape(shape); }
+
 void set_cursor_type(int16_t type) {
-  platform::Display& display = platform::display();
   switch (type) {
-    case 0: display.set_cursor_shape(platform::CursorShape::hidden); break;
-    case 1: display.set_cursor_shape(platform::CursorShape::underline); break;
-    case 2: display.set_cursor_shape(platform::CursorShape::block); break;
+    case 0: set_cursor_shape(platform::CursorShape::hidden); break;
+    case 1: set_cursor_shape(platform::CursorShape::underline); break;
+    case 2: set_cursor_shape(platform::CursorShape::block); break;
     default: break;
   }
 }

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/display.h"
+
 // Zero-filled memory that lives until the process ends; exhaustion is
 // fatal ("cannot allocate memory.").
 void* mem_alloc(size_t size);
@@ -22,6 +24,9 @@ void mem_release_all();
 [[noreturn]] void fatal_error(const char* message, int code);
 
 void clear_display();
+void set_cursor_shape(platform::CursorShape shape);
+// A cursor type digit of the text resources: 0 hidden, 1 underline,
+// 2 block; any other changes nothing.
 void set_cursor_type(int16_t type);
 void set_cursor_pos(int16_t col, int16_t row);
 void put_text(const char* text);

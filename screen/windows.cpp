@@ -30,7 +30,6 @@ namespace {
 
 constexpr uint8_t DESKTOP_CHAR = 0xDB;
 constexpr uint8_t DESKTOP_ATTR = 0x08;
-constexpr int FRAME_NONE = 2;
 
 WindowEngine state;
 
@@ -102,11 +101,11 @@ void move_chain(Window* w, int16_t col, int16_t row, int depth) {
                depth + 1);
   if (w->vbar != nullptr) {
     window_close(w->vbar);
-    window_add_scrollbar(w, 0);
+    window_add_scrollbar(w, ScrollBarSide::vertical);
   }
   if (w->hbar != nullptr) {
     window_close(w->hbar);
-    window_add_scrollbar(w, 1);
+    window_add_scrollbar(w, ScrollBarSide::horizontal);
   }
 }
 
@@ -214,7 +213,7 @@ void screen_init() {
     Window& w = state.window_pool[i];
     w = Window{};
     w.attr_override = 0xFF;
-    w.frame = &frame_specs[FRAME_NONE];
+    w.frame = &frame_spec(Frame::none);
     w.above = state.desktop;
     w.below = state.desktop;
   }
@@ -234,7 +233,7 @@ void screen_init() {
 
 WindowDef& window_define(WindowDef& def, int16_t col, int16_t row, int16_t width, int16_t height,
                          int16_t origin_col, int16_t origin_row, int16_t buf_cols,
-                         int16_t buf_rows, int16_t frame_index) {
+                         int16_t buf_rows, Frame frame) {
   def.col = col;
   def.row = row;
   def.width = width;
@@ -243,8 +242,8 @@ WindowDef& window_define(WindowDef& def, int16_t col, int16_t row, int16_t width
   def.origin_row = origin_row;
   def.buf_cols = buf_cols;
   def.buf_rows = buf_rows;
-  def.frame = frame_index >= 0 && frame_index < FRAME_COUNT ? &frame_specs[frame_index]
-                                                            : &frame_specs[FRAME_NONE];
+  const int16_t index = static_cast<int16_t>(frame);
+  def.frame = index >= 0 && index < FRAME_COUNT ? &frame_specs[index] : &frame_spec(Frame::none);
   return def;
 }
 
@@ -287,7 +286,7 @@ Window* window_open(const WindowDef& def, const Palette* palette) {
   w->buf_rows = static_cast<uint16_t>(def.buf_rows);
   w->width = static_cast<uint16_t>(def.width);
   w->height = static_cast<uint16_t>(def.height);
-  w->frame = def.frame != nullptr ? def.frame : &frame_specs[FRAME_NONE];
+  w->frame = def.frame != nullptr ? def.frame : &frame_spec(Frame::none);
   w->chars = buffers;
   w->attrs = buffers + bytes / 2;
   w->palette = palette;

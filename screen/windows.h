@@ -16,9 +16,29 @@ struct BoxStyle {
   uint8_t glyph[8];
 };
 
+// The frames of frame_specs, by their use. A text resource may name one by
+// its number.
+enum class Frame : int16_t {
+  box = 0,  // text boxes and boxed lists
+  unused_1 = 1,
+  none = 2,
+  ruled_list = 3,
+  table = 4,  // tables and the question box: the windows around them draw the rules
+  footer = 5,
+  gutter = 6,
+  heading = 7,
+  heading_lower_rule = 8,
+  upper_rule = 9,
+  footer_beside_gutter = 10,
+  corner = 11,
+  table_heading = 12,  // and the file preview
+  keyhelp_panel = 13,
+  unused_14 = 14,
+};
 constexpr int FRAME_COUNT = 15;
 constexpr int BOX_STYLE_COUNT = 7;
 extern const FrameSpec frame_specs[FRAME_COUNT];
+inline const FrameSpec& frame_spec(Frame frame) { return frame_specs[static_cast<int16_t>(frame)]; }
 extern const BoxStyle box_styles[BOX_STYLE_COUNT];
 
 constexpr int WINDOW_POOL_SIZE = 40;
@@ -124,14 +144,16 @@ void windows_mark_all_dirty();
 void screen_init();
 WindowDef& window_define(WindowDef& def, int16_t col, int16_t row, int16_t width, int16_t height,
                          int16_t origin_col, int16_t origin_row, int16_t buf_cols,
-                         int16_t buf_rows, int16_t frame_index);
+                         int16_t buf_rows, Frame frame);
 Window* window_open(const WindowDef& def, const Palette* palette);
 void window_close(Window*& w);
 void window_move(Window* w, int16_t col, int16_t row);
 void window_attach(Window* owner, Window* attached);
 void window_raise(Window* w, Window* over);
 void window_set_attr(Window* w, uint8_t attribute);
-void window_add_scrollbar(Window* w, int16_t kind);
+// A scroll bar beside the window's right frame side, or under its bottom.
+enum class ScrollBarSide : int16_t { vertical = 0, horizontal = 1 };
+void window_add_scrollbar(Window* w, ScrollBarSide side);
 void window_scroll_to(Window* w, int16_t origin_col, int16_t origin_row);
 void window_scroll_lines(Window* w, int16_t down);
 void window_goto(Window* w, int16_t col, int16_t row);

@@ -46,7 +46,7 @@ struct FileSelector {
 FileSelector selector;
 
 constexpr int16_t PREVIEW_WIDTH = 21;
-constexpr int16_t PREVIEW_FRAME = 12;
+constexpr Frame PREVIEW_FRAME = Frame::table_heading;
 constexpr int16_t NAME_FIELD = 12;
 constexpr int16_t INFO_COLUMN = 13;
 

@@ -45,7 +45,7 @@ int end_of_text(const LineEditor& e, int len) {
 
 }  // namespace
 
-LineEditor line_editor_open(const char* initial, int16_t max_len, int16_t start, int16_t char_class,
+LineEditor line_editor_open(const char* initial, int16_t max_len, int16_t start, CharClass char_class,
                             const char* extra, uint16_t first_key, bool insert) {
   LineEditor e{};
   e.max_len = std::clamp<int16_t>(max_len, 0, EDIT_MAX_LEN);

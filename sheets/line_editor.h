@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "text/char_allowed.h"
 #include "text/text_utils.h"  // EDIT_CANCELLED
 
 constexpr int16_t EDIT_MAX_LEN = 255;
@@ -26,7 +27,7 @@ struct LineEditor {
   bool insert;     // typed characters are inserted, else they write over
   // What may be typed, as char_allowed takes it; `extra` must last as long
   // as the editor.
-  int16_t char_class;
+  CharClass char_class;
   const char* extra;
   // The key that opened the edit when the editor still has to take it:
   // a character the field accepts, or any key on an empty field (0: none).
@@ -36,7 +37,7 @@ struct LineEditor {
 // Opens on `initial`, cut to max_len (0..EDIT_MAX_LEN). A first key that
 // the field accepts replaces an old value; other first keys on an old
 // value, and Enter, Left and Right on any, only open the edit.
-LineEditor line_editor_open(const char* initial, int16_t max_len, int16_t start, int16_t char_class,
+LineEditor line_editor_open(const char* initial, int16_t max_len, int16_t start, CharClass char_class,
                             const char* extra, uint16_t first_key, bool insert);
 // Takes one key; `shift` makes Left and Right go to the ends of the text.
 EditStep line_editor_apply(LineEditor& editor, uint16_t key, bool shift);

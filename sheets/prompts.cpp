@@ -41,7 +41,7 @@ struct Prompts {
 Prompts prompts{};
 
 Window* open_window(int16_t col, int16_t row, int16_t width, int16_t height, int16_t buf_cols,
-                    int16_t buf_rows, int16_t frame, const Palette* palette) {
+                    int16_t buf_rows, Frame frame, const Palette* palette) {
   if (width <= 0 || height <= 0 || buf_cols <= 0 || buf_rows <= 0) return nullptr;
   WindowDef def;
   window_define(def, col, row, width, height, 0, 0, buf_cols, buf_rows, frame);
@@ -107,7 +107,7 @@ bool draw_message_line() {
   window_close(line);
   const int16_t width = shown_cols();
   line = open_window(0, static_cast<int16_t>(shown_rows() - 1), width, 1,
-                     static_cast<int16_t>(width + 1), 2, 2, &settings().palette_2);
+                     static_cast<int16_t>(width + 1), 2, Frame::none, &settings().palette_2);
   if (!line) {
     prompts.last_message[0] = '\0';  // not shown, so nothing may wait for it
     return false;
@@ -219,7 +219,7 @@ Window* show_text_box(const char* key, const char* more) {
                TEXT_KEY_SIZE - 1);
   if (!find_section(prompts.text_box_key)) return nullptr;
   if (prompts.text_box) return prompts.text_box;
-  prompts.text_box = text_box_open(prompts.text_box_key, 0, more);
+  prompts.text_box = text_box_open(prompts.text_box_key, Frame::box, more);
   if (!prompts.text_box) return nullptr;
   flush_keys();
   // An Alt already down is not a press; the loop may not read keys again
@@ -233,7 +233,7 @@ Window* show_text_box(const char* key, const char* more) {
   return prompts.text_box;
 }
 
-Window* text_box_open(const char* key, int16_t frame_index, const char* more) {
+Window* text_box_open(const char* key, Frame frame, const char* more) {
   const uint8_t saved_attr = text_attr();
   int16_t widest = 0, lines = 0;
   measure_section(key, widest, lines);
@@ -256,7 +256,7 @@ Window* text_box_open(const char* key, int16_t frame_index, const char* more) {
           ? open_window(static_cast<int16_t>((sw - width) / 2),
                         static_cast<int16_t>((sh - height) / 2), static_cast<int16_t>(width),
                         static_cast<int16_t>(height), static_cast<int16_t>(widest + 1),
-                        static_cast<int16_t>(lines + 1), frame_index, &settings().palette_1)
+                        static_cast<int16_t>(lines + 1), frame, &settings().palette_1)
           : nullptr;
   if (!box) {
     set_text_attr(saved_attr);
@@ -267,7 +267,7 @@ Window* text_box_open(const char* key, int16_t frame_index, const char* more) {
     const uint8_t attr = box->attr;
     box->attr =
         static_cast<uint8_t>(settings().palette_1.entry[1] * 16 + settings().palette_0.entry[3]);
-    window_add_scrollbar(box, 0);
+    window_add_scrollbar(box, ScrollBarSide::vertical);
     box->attr = attr;
   }
   platform::DosStream* stream = require_section(key);

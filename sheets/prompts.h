@@ -4,8 +4,7 @@
 #include <cstdint>
 
 #include "image/clone_image.h"
-
-struct Window;
+#include "screen/windows.h"
 
 using Action = void (*)();
 
@@ -54,7 +53,7 @@ Action question_action(bool yes);
 Window* show_text_box(const char* key, const char* more = nullptr);
 // A centred window with the section's text; nullptr when the section is
 // empty or there is no room for the window.
-Window* text_box_open(const char* key, int16_t frame_index, const char* more = nullptr);
+Window* text_box_open(const char* key, Frame frame, const char* more = nullptr);
 void text_box_handler();
 // The box shown by show_text_box, nullptr when none.
 Window* text_box_window();
@@ -66,7 +65,7 @@ struct ChoiceRequest {
   uint8_t* setting = nullptr;   // the setting byte a choice changes
   int16_t bit = 0;              // and its bit
   // The channel a flag choice is for, and the flag.
-  int16_t channel_kind = CHANNEL_KIND_NONE;
+  ChannelKind channel_kind = ChannelKind::none;
   int16_t channel_index = 0;
   ChannelFlag flag = ChannelFlag::tskip;
 };

@@ -94,7 +94,7 @@ void attach_at_end(Window* main, Window* w) {
 }
 
 Window* open_window(int16_t col, int16_t row, int16_t width, int16_t height, int16_t origin_col,
-                    int16_t origin_row, int16_t buf_cols, int16_t buf_rows, int16_t frame,
+                    int16_t origin_row, int16_t buf_cols, int16_t buf_rows, Frame frame,
                     const Palette* palette) {
   if (width <= 0 || height <= 0 || buf_cols <= 0 || buf_rows <= 0) return nullptr;
   WindowDef def;
@@ -363,11 +363,13 @@ void build_heading(Sheet* sheet) {
   set_text_attr(main->attr);
   const Palette* p = sheet->palette;
   Window* lower =
-      open_window(x, static_cast<int16_t>(h + n), v, 1, o, 0, static_cast<int16_t>(b + 2), 1, 8, p);
+      open_window(x, static_cast<int16_t>(h + n), v, 1, o, 0, static_cast<int16_t>(b + 2), 1,
+                  Frame::heading_lower_rule, p);
   Window* upper =
-      open_window(x, static_cast<int16_t>(h - 1), v, 1, o, 0, static_cast<int16_t>(b + 2), 1, 9, p);
+      open_window(x, static_cast<int16_t>(h - 1), v, 1, o, 0, static_cast<int16_t>(b + 2), 1,
+                  Frame::upper_rule, p);
   Window* heading = open_window(x, h, v, std::max<int16_t>(n, 1), o, 0, static_cast<int16_t>(b + 2),
-                                std::max<int16_t>(static_cast<int16_t>(n + 1), 2), 7, p);
+                                std::max<int16_t>(static_cast<int16_t>(n + 1), 2), Frame::heading, p);
   if (heading) {
     attach_at_end(main, heading);
     sheet->heading_window = heading;
@@ -434,7 +436,8 @@ void build_footer(Sheet* sheet) {
   Window* footer =
       open_window(main->col, static_cast<int16_t>(main->row + main->height),
                   static_cast<int16_t>(main->width), 1, main->origin_col, 0,
-                  static_cast<int16_t>(b + 2), 1, sheet->gutter_window ? 10 : 5, sheet->palette);
+                  static_cast<int16_t>(b + 2), 1,
+                  sheet->gutter_window ? Frame::footer_beside_gutter : Frame::footer, sheet->palette);
   if (!footer) return;
   attach_at_end(main, footer);
   sheet->footer_window = footer;
@@ -456,12 +459,13 @@ void build_table(Sheet* sheet) {
   const Palette* p = sheet->palette;
   const int16_t heading_row = static_cast<int16_t>(y - 1 - n);
   Window* heading = open_window(x, heading_row, static_cast<int16_t>(v - 1), n, main->origin_col, 0,
-                                static_cast<int16_t>(b + 2), static_cast<int16_t>(n + 1), 12, p);
+                                static_cast<int16_t>(b + 2), static_cast<int16_t>(n + 1),
+                                Frame::table_heading, p);
   Window* corner = open_window(static_cast<int16_t>(x - 4), heading_row, 3, n, 0, 0, 4,
-                               static_cast<int16_t>(n + 1), 11, p);
+                               static_cast<int16_t>(n + 1), Frame::corner, p);
   Window* gutter =
       open_window(static_cast<int16_t>(x - 4), y, 4, static_cast<int16_t>(main->height), 0,
-                  main->origin_row, 5, static_cast<int16_t>(main->buf_rows), 6, p);
+                  main->origin_row, 5, static_cast<int16_t>(main->buf_rows), Frame::gutter, p);
   sheet->footer_window = nullptr;
   sheet->heading_window = heading;
   sheet->gutter_window = gutter;
@@ -520,7 +524,7 @@ void build_centred_box(Sheet* sheet) {
   sheet->gutter_window = nullptr;
   Window* heading = open_window(main->col, static_cast<int16_t>(main->row - 1 - n), v,
                                 static_cast<int16_t>(n + 2), 0, 0, b, static_cast<int16_t>(n + 3),
-                                0, sheet->palette);
+                                Frame::box, sheet->palette);
   sheet->heading_window = heading;
   if (heading) attach_at_end(main, heading);
   const int sw = shown_cols(), sh = shown_rows();

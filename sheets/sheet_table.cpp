@@ -99,16 +99,16 @@ struct SheetsState {
 };
 SheetsState sheets{};
 
-int16_t frame_of_layout(Layout layout) {
+Frame frame_of_layout(Layout layout) {
   switch (layout) {
     case Layout::boxed_list:
-      return 0;
+      return Frame::box;
     case Layout::ruled_list:
-      return 3;
+      return Frame::ruled_list;
     case Layout::menu_bar:
-      return 2;
+      return Frame::none;
     default:
-      return 4;  // tables and the question box
+      return Frame::table;  // tables and the question box
   }
 }
 
@@ -294,7 +294,7 @@ bool sheet_build(Sheet* sheet) {
   window_scroll_to(w, std::clamp<int16_t>(sheet->origin_x, 0, max_x),
                    std::clamp<int16_t>(sheet->origin_y, 0, max_y));
   window_group_raise(w, desktop());
-  if (sheet->layout == Layout::table || w->height < w->buf_rows - 1) window_add_scrollbar(w, 0);
+  if (sheet->layout == Layout::table || w->height < w->buf_rows - 1) window_add_scrollbar(w, ScrollBarSide::vertical);
   if (w->vbar && sheet->layout == Layout::table) {
     const SheetBounds bounds = sheet_bounds(sheet);
     window_move(w->vbar, bounds.left, sheet->screen_y);

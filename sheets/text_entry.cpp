@@ -103,7 +103,7 @@ void text_entry_set_inserts(bool insert) { entry.insert_mode = insert; }
 void text_entry_reset() { entry = TextEntry{}; }
 
 EditResult edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16_t start,
-                      int16_t char_class, const char* extra, const char* initial,
+                      CharClass char_class, const char* extra, const char* initial,
                       uint16_t first_key) {
   if (!sheet || !sheet->window) sheet_without_window();
   Window* w = sheet->window;
@@ -154,14 +154,14 @@ EditResult edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16
     // No key and no rows left to draw: asleep until a key or a panel's due time.
     if (key == 0 && !(queue_running && sheet_refresh_installed())) wait_for_input(pass_wait_ms());
   }
-  set_cursor_type(0);
+  set_cursor_shape(platform::CursorShape::hidden);
   EditResult result{};
   std::memcpy(result.text, editor.text, sizeof result.text);
   result.cancelled = step == EditStep::cancelled;
   return result;
 }
 
-EditResult edit_cell(Sheet* sheet, int16_t max_len, int16_t start, int16_t char_class,
+EditResult edit_cell(Sheet* sheet, int16_t max_len, int16_t start, CharClass char_class,
                      const char* extra, const char* initial, uint16_t first_key) {
   // Copied first: rendering the row below reuses the buffers they may live in.
   char cell_extra[EXTRA_COPY + 1];

@@ -23,8 +23,8 @@ void text_entry_reset();
 
 // Edits at buffer column x, row y of the sheet's main window.
 EditResult edit_field(Sheet* sheet, int16_t x, int16_t y, int16_t max_len, int16_t start,
-                      int16_t char_class, const char* extra, const char* initial,
+                      CharClass char_class, const char* extra, const char* initial,
                       uint16_t first_key);
 // The same at the sheet's current cell.
-EditResult edit_cell(Sheet* sheet, int16_t max_len, int16_t start, int16_t char_class,
+EditResult edit_cell(Sheet* sheet, int16_t max_len, int16_t start, CharClass char_class,
                      const char* extra, const char* initial, uint16_t first_key);

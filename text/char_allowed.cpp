@@ -14,17 +14,17 @@ bool is_one_of(uint8_t c, const char* set) {
   return false;
 }
 
-int16_t class_test(uint16_t key, int16_t char_class) {
+int16_t class_test(uint16_t key, CharClass char_class) {
   const uint8_t c = char_of(key);
   switch (char_class) {
-    case CHARS_ALNUM: return is_digit(c) || is_letter(c);
-    case CHARS_DIGITS: return is_digit(c);
-    case CHARS_PATH: return is_digit(c) || is_letter(c) || is_one_of(c, ":.\\_");
-    case CHARS_NONE: return 0;
-    case CHARS_DECIMAL: return is_digit(c) || c == '.';
-    case CHARS_IDENT: return is_digit(c) || is_letter(c) || c == '_';
-    case CHARS_PRINTABLE: return c >= 0x20 && c <= 0x7F;
-    case KEYS_CONTROL:
+    case CharClass::alnum: return is_digit(c) || is_letter(c);
+    case CharClass::digits: return is_digit(c);
+    case CharClass::path: return is_digit(c) || is_letter(c) || is_one_of(c, ":.\\_");
+    case CharClass::none: return 0;
+    case CharClass::decimal: return is_digit(c) || c == '.';
+    case CharClass::ident: return is_digit(c) || is_letter(c) || c == '_';
+    case CharClass::printable: return c >= 0x20 && c <= 0x7F;
+    case CharClass::control_keys:
       return static_cast<int16_t>((c == KEY_ENTER) + (c == KEY_ESC) + (key == KEY_RIGHT) +
                                   (key == KEY_LEFT) + (key == KEY_HOME));
     default: return 0;
@@ -33,7 +33,7 @@ int16_t class_test(uint16_t key, int16_t char_class) {
 
 }  // namespace
 
-int16_t char_allowed(uint16_t key, int16_t char_class, const char* extra) {
+int16_t char_allowed(uint16_t key, CharClass char_class, const char* extra) {
   const int16_t result = class_test(key, char_class);
   if (result != 0) return result;
   const uint8_t c = char_of(key);

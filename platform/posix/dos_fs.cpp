@@ -760,6 +760,22 @@ DosStream* PosixDosFs::open_device(DeviceId device, bool read_only, bool text) {
   return new PosixStream(s);
 }
 
+// A new file of this process in `folder`, its host path in `temp`; -1 with
+// errno set when none could be made.
+int PosixDosFs::create_new_file_in(const std::string& folder, mode_t mode, std::string& temp) {
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = join(folder, new_file_name(getpid(), ++temp_counter_));
+    if (const int e = take_injected_fault(DOS_FAULT_CREATE)) {
+      errno = e;
+      return -1;
+    }
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0 && errno != EEXIST) return -1;
+  }
+  return fd;
+}
+
 DosStream* PosixDosFs::open_replacing(const char* path, bool text_mode) {
   show_drawn_output();
   if (const int e = take_injected_fault(DOS_FAULT_OPEN)) {
@@ -797,16 +813,7 @@ DosStream* PosixDosFs::open_replacing(const char* path, bool text_mode) {
   // A rename would leave the other links on the old content.
   if (linked) return open_in_place(target, folder, text_mode);
   std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = join(folder, new_file_name(getpid(), ++temp_counter_));
-    if (const int e = take_injected_fault(DOS_FAULT_CREATE)) {
-      errno = e;
-      break;
-    }
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  const int fd = create_new_file_in(folder, 0666, temp);
   if (fd < 0) {
     // A writable file in a folder that takes no new file.
     if (!r.host_name.empty() && folder_takes_no_new_file(errno)) return open_in_place(target, folder, text_mode);
@@ -1223,16 +1230,7 @@ DosStream* PosixDosFs::open_backup(const char* name) {
   }
   remove_abandoned_in(folder);
   std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = join(folder, new_file_name(getpid(), ++temp_counter_));
-    if (const int e = take_injected_fault(DOS_FAULT_CREATE)) {
-      errno = e;
-      break;
-    }
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  const int fd = create_new_file_in(folder, 0600, temp);
   if (fd < 0) {
     fail(report_host_error(errno, true));
     return nullptr;

@@ -133,6 +133,8 @@ class PosixDosFs final : public DosFs {
   Search searches_[8];
   unsigned long search_clock_ = 0;
   unsigned long temp_counter_ = 0;
+
+  int create_new_file_in(const std::string& folder, mode_t mode, std::string& temp);
 };
 
 }  // namespace platform

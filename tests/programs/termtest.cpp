@@ -50,7 +50,7 @@ int16_t cursor_mode = 0;
 int16_t shown_cols = 0, shown_rows = 0;
 bool status_changed = true;
 
-Window* open_window(int16_t col, int16_t row, int16_t width, int16_t height, int16_t frame,
+Window* open_window(int16_t col, int16_t row, int16_t width, int16_t height, Frame frame,
                     const Palette& palette) {
   WindowDef def{};
   window_define(def, col, row, width, height, 0, 0, width, height, frame);
@@ -88,13 +88,13 @@ void append_limited(char* buffer, size_t size, const char* text) {
 }
 
 void open_windows() {
-  title = open_window(0, 0, plane_cols(), 2, 2, blue);
-  Window* box = open_window(3, 3, 28, 3, 0, yellow);
+  title = open_window(0, 0, plane_cols(), 2, Frame::none, blue);
+  Window* box = open_window(3, 3, 28, 3, Frame::box, yellow);
   print_at(box, 1, 0, "Box");
   const uint8_t blocks2[] = {0xDB, 0xB0};
   put_bytes(box, 1, 1, blocks2, 2, 0x1E);
 
-  Window* samples = open_window(0, 8, 60, 5, 2, grey);
+  Window* samples = open_window(0, 8, 60, 5, Frame::none, grey);
   print_at(samples, 1, 0, "Glyphs:");
   uint8_t glyphs[33];
   for (int b = 1; b < 32; ++b) glyphs[b - 1] = static_cast<uint8_t>(b);
@@ -112,8 +112,8 @@ void open_windows() {
     put_bytes(samples, static_cast<int16_t>(10 + i), 4, &y, 1, static_cast<uint8_t>(i << 4 | 0x07));
   }
 
-  status = open_window(0, 14, plane_cols(), 7, 2, grey);
-  Window* keys_help = open_window(0, static_cast<int16_t>(display_rows() - 1), 60, 1, 2, help);
+  status = open_window(0, 14, plane_cols(), 7, Frame::none, grey);
+  Window* keys_help = open_window(0, static_cast<int16_t>(display_rows() - 1), 60, 1, Frame::none, help);
   print_at(keys_help, 1, 0, "^Q quit  ^F fatal  ^P console  ^R child  ^T tone  F2 cursor");
 }
 
@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
   platform::install_posix_terminal_services(argc, argv);
   handler_stack_reset();
   screen_init();
-  set_cursor_type(0);
+  set_cursor_shape(platform::CursorShape::hidden);
   open_windows();
   print_at(title, 1, 0, "termtest");
   handler_push(keys_handler);
@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
   while (handler_count() > 0) main_loop_step();
   clear_display();
   put_text("termtest ended.\n");
-  set_cursor_type(1);
+  set_cursor_shape(platform::CursorShape::underline);
   platform::terminal().restore();
   return 0;
 }

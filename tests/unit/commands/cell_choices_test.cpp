@@ -31,7 +31,7 @@ TEST_F(CellChoices, FlagChoiceSetsTheChosenFlagOnly) {
   for (const auto& c : cases) {
     mem()[ADDR_FLAGS + 5] = 0x80;
     const ChoiceRequest request{.apply = flag_choice_apply,
-                                .channel_kind = CHANNEL_KIND_MEMORY,
+                                .channel_kind = ChannelKind::memory,
                                 .channel_index = 5,
                                 .flag = static_cast<ChannelFlag>(c.mode)};
     flag_choice_apply(request, c.value);
@@ -39,11 +39,11 @@ TEST_F(CellChoices, FlagChoiceSetsTheChosenFlagOnly) {
   }
   const CloneImage before = *document().main;
   ChoiceRequest request{.apply = flag_choice_apply,
-                        .channel_kind = CHANNEL_KIND_MEMORY,
+                        .channel_kind = ChannelKind::memory,
                         .channel_index = 19,
                         .flag = ChannelFlag::tinh};
   flag_choice_apply(request, 1);
-  request.channel_kind = CHANNEL_KIND_NONE;
+  request.channel_kind = ChannelKind::none;
   request.channel_index = 5;
   flag_choice_apply(request, 1);
   EXPECT_EQ(std::memcmp(document().main, &before, sizeof before), 0);

@@ -70,7 +70,7 @@ TEST_F(EditorTest, PanelsWithoutRoomAreBuiltAgainLater) {
   std::vector<Window*> taken;
   for (;;) {
     WindowDef def;
-    window_define(def, 70, 20, 1, 1, 0, 0, 1, 1, 2);
+    window_define(def, 70, 20, 1, 1, 0, 0, 1, 1, Frame::none);
     Window* w = window_open(def, nullptr);
     if (!w) break;
     taken.push_back(w);

@@ -110,7 +110,7 @@ TEST_F(DosShellTest, NewDisplaySizeIsTakenAndBoxesStayOnRowsThatExist) {
     const std::string row = fake.display.shown_text(c.message_row);
     EXPECT_NE(row.find("Cannot start the command shell."), std::string::npos) << c.rows << ": " << row;
     // A centred box lies within the rows shown.
-    Window* box = text_box_open("Anprn", 0);
+    Window* box = text_box_open("Anprn", Frame::box);
     ASSERT_NE(box, nullptr);
     EXPECT_LT(box->row + box->height, std::min(c.rows, 25)) << c.rows;
     window_close(box);

@@ -62,7 +62,7 @@ TEST_F(ImageTest, GetUnpacksAndPutWritesOneChannel) {
   v.blank = 1;
   v.tinh = 0;
   v.tskip = 1;
-  channel_put(image(), CHANNEL_KIND_MEMORY, 4, v);
+  channel_put(image(), ChannelKind::memory, 4, v);
 
   std::memcpy(before.radio_memory + 32, "\x36\x45\x00XY\0\0\0", 8);
   before.radio_memory[ADDR_FLAGS + 4] = 0x80 | 0x20 | 0x15;
@@ -76,7 +76,7 @@ TEST_F(ImageTest, PutStoresEachFlagInItsOwnBitOnly) {
   v.tskip = 2;      // a value with its lowest bit clear must not reach tinh
   v.tinh = 0xFF;
   v.blank = 0x80;
-  channel_put(image(), CHANNEL_KIND_MEMORY, 2, v);
+  channel_put(image(), ChannelKind::memory, 2, v);
   EXPECT_EQ(mem()[ADDR_FLAGS + 2], 0x40 | 0x0A);
 }
 
@@ -86,14 +86,14 @@ TEST_F(ImageTest, PutSkipsNullReferencesAndKindNone) {
   channel_get(image(), 1, v);
   v.freq[0] = 0x99;
   v.blank = 0;
-  channel_put(image(), CHANNEL_KIND_NONE, 1, v);
+  channel_put(image(), ChannelKind::none, 1, v);
   EXPECT_EQ(std::memcmp(document().main, &before, sizeof before), 0);
 
   v.freq_at = nullptr;
   v.name_at = nullptr;
   v.tinh_at = nullptr;
   v.tskip_at = nullptr;
-  channel_put(image(), CHANNEL_KIND_MEMORY, 1, v);   // only blank is stored
+  channel_put(image(), ChannelKind::memory, 1, v);   // only blank is stored
   EXPECT_EQ(channel_freq(1), F118);
   EXPECT_EQ(mem()[ADDR_FLAGS + 1], 0x00);
   EXPECT_EQ(v.blank_at, mem() + ADDR_FLAGS + 1);
@@ -114,8 +114,8 @@ TEST_F(ImageTest, IndexesOutsideTheChannelTableTouchNothing) {
     EXPECT_EQ(v.name[0], 0);
 
     channel_get(image(), 3, v);   // a full view with every reference set
-    channel_put(image(), CHANNEL_KIND_MEMORY, index, v);
-    channel_from_reference(image(), *document().reference, CHANNEL_KIND_MEMORY, index, v);
+    channel_put(image(), ChannelKind::memory, index, v);
+    channel_from_reference(image(), *document().reference, ChannelKind::memory, index, v);
     EXPECT_EQ(channel_in_use(image(), index), 0);
     EXPECT_EQ(std::memcmp(document().main, &main_before, sizeof main_before), 0);
   }
@@ -128,7 +128,7 @@ TEST_F(ImageTest, ChannelFromReferenceCopiesIntoMainImage) {
   const CloneImage reference_before = *document().reference;
 
   ChannelView v;
-  channel_from_reference(image(), *document().reference, CHANNEL_KIND_MEMORY, 6, v);
+  channel_from_reference(image(), *document().reference, ChannelKind::memory, 6, v);
   EXPECT_EQ(v.freq_at, mem() + 48);
   EXPECT_EQ(v.name_at, mem() + 51);
   EXPECT_EQ(v.blank_at, mem() + ADDR_FLAGS + 6);
@@ -140,14 +140,18 @@ TEST_F(ImageTest, ChannelFromReferenceCopiesIntoMainImage) {
 TEST_F(ImageTest, ChannelOfRowMapsTheTwoPanes) {
   const struct {
     ChannelPane pane;
-    int16_t row, kind, index;
+    int16_t row;
+    ChannelKind kind;
+    int16_t index;
   } cases[] = {
-      {ChannelPane::low, 0, 1, 0},   {ChannelPane::low, 9, 1, 9},    {ChannelPane::high, 0, 1, 10},
-      {ChannelPane::high, 8, 1, 18}, {ChannelPane::high, 9, 1, 19},  {ChannelPane::none, 3, -1, 0},
-      {ChannelPane::none, 0, -1, 0}, {ChannelPane::none, 2, -1, 0},
+      {ChannelPane::low, 0, ChannelKind::memory, 0},   {ChannelPane::low, 9, ChannelKind::memory, 9},
+      {ChannelPane::high, 0, ChannelKind::memory, 10}, {ChannelPane::high, 8, ChannelKind::memory, 18},
+      {ChannelPane::high, 9, ChannelKind::memory, 19}, {ChannelPane::none, 3, ChannelKind::none, 0},
+      {ChannelPane::none, 0, ChannelKind::none, 0},    {ChannelPane::none, 2, ChannelKind::none, 0},
   };
   for (const auto& c : cases) {
-    int16_t kind = 99, index = 99;
+    ChannelKind kind = static_cast<ChannelKind>(99);
+    int16_t index = 99;
     const int pane = static_cast<int>(c.pane);
     EXPECT_EQ(channel_of_row(c.pane, c.row, kind, index), c.kind);
     EXPECT_EQ(kind, c.kind) << pane << "/" << c.row;
@@ -159,9 +163,9 @@ TEST_F(ImageTest, InUseAndFirstChannel) {
   EXPECT_EQ(channel_in_use(image(), 0), 1);   // the start image has channel 1 only
   EXPECT_EQ(channel_in_use(image(), 1), 0);
   EXPECT_EQ(channel_in_use(image(), 18), 0);
-  EXPECT_EQ(is_first_channel(CHANNEL_KIND_MEMORY, 0), 1);
-  EXPECT_EQ(is_first_channel(CHANNEL_KIND_MEMORY, 1), 0);
-  EXPECT_EQ(is_first_channel(CHANNEL_KIND_NONE, 0), 0);
+  EXPECT_EQ(is_first_channel(ChannelKind::memory, 0), 1);
+  EXPECT_EQ(is_first_channel(ChannelKind::memory, 1), 0);
+  EXPECT_EQ(is_first_channel(ChannelKind::none, 0), 0);
 }
 
 TEST_F(ImageTest, OffRasterScanReportsOrFloors) {

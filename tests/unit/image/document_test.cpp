@@ -53,12 +53,12 @@ TEST_F(DocumentTest, SavedImageFollowsTheMainImageOnlyWhenTold) {
 TEST_F(DocumentTest, ResetForgetsTheImagesAndEverythingElse) {
   document_set_model("20781", "0001");
   ChannelClip clip{};
-  clip.kind = CHANNEL_KIND_MEMORY;
+  clip.kind = ChannelKind::memory;
   document_set_clip(clip);
   EXPECT_STREQ(document().model_code, "2078");
   document_reset();
   EXPECT_EQ(document().main, nullptr);
-  EXPECT_EQ(document().clip.kind, 0);
+  EXPECT_EQ(document().clip.kind, ChannelKind::empty);
   EXPECT_STREQ(document().model_code, "");
   images_allocate();
   EXPECT_NE(document().main, document().reference);

@@ -115,8 +115,8 @@ TEST_F(MainLoopTest, OutOfRangeRequestsChangeNothing) {
 }
 
 TEST_F(MainLoopTest, QuitRequestClosesEveryWindowAndEmptiesTheTable) {
-  Window* w = open(5, 5, 10, 3, 0, 10, 30);
-  window_add_scrollbar(w, 0);
+  Window* w = open(5, 5, 10, 3, Frame::box, 10, 30);
+  window_add_scrollbar(w, ScrollBarSide::vertical);
   open(30, 5, 10, 3);
   handler_push(handler_a);
   handler_push(handler_c);
@@ -239,7 +239,7 @@ TEST_F(MainLoopTest, TypedKeysArriveThroughThePasses) {
 }
 
 TEST_F(MainLoopTest, ResizedTerminalShowsThePlanesClippedAndWholeAgain) {
-  Window* w = open(70, 20, 8, 3, 0);
+  Window* w = open(70, 20, 8, 3, Frame::box);
   fill(w, "resized!");
   screen_refresh();
   handler_push(handler_c);

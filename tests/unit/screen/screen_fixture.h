@@ -33,14 +33,14 @@ class ScreenTest : public ::testing::Test {
   }
   ~ScreenTest() override { shut_down(); }
 
-  Window* open(int col, int row, int width, int height, int frame = 2, int buf_cols = -1,
+  Window* open(int col, int row, int width, int height, Frame frame = Frame::none, int buf_cols = -1,
                int buf_rows = -1) {
     WindowDef def;
     window_define(def, static_cast<int16_t>(col), static_cast<int16_t>(row),
                   static_cast<int16_t>(width), static_cast<int16_t>(height), 0, 0,
                   static_cast<int16_t>(buf_cols < 0 ? width : buf_cols),
                   static_cast<int16_t>(buf_rows < 0 ? height : buf_rows),
-                  static_cast<int16_t>(frame));
+                  frame);
     return window_open(def, &palette);
   }
 

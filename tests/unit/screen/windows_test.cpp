@@ -57,7 +57,7 @@ TEST_F(WindowTest, FramedWindowReachesTheDisplayThroughTheRemapTables) {
   fg[14] = 15;
   bg[1] = 4;
   screen_set_remap(fg, bg);
-  Window* w = open(2, 1, 4, 2, 0);
+  Window* w = open(2, 1, 4, 2, Frame::box);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->attr, 0x1E);
   fill(w, "abcdefgh");
@@ -70,16 +70,16 @@ TEST_F(WindowTest, FramedWindowReachesTheDisplayThroughTheRemapTables) {
 }
 
 TEST_F(WindowTest, CoveredWindowComposesLikeATopmostOne) {
-  Window* a = open(2, 1, 5, 3, 0);
+  Window* a = open(2, 1, 5, 3, Frame::box);
   fill(a, "abcde");
   screen_refresh();
   const std::string alone = grid::plane_text(0, 0, 10, 6);
   ASSERT_NE(alone.find("abcde"), std::string::npos);
 
   screen_init();
-  a = open(2, 1, 5, 3, 0);
+  a = open(2, 1, 5, 3, Frame::box);
   fill(a, "abcde");
-  Window* far = open(50, 10, 5, 3, 0);
+  Window* far = open(50, 10, 5, 3, Frame::box);
   ASSERT_NE(a->above, desktop());
   screen_refresh();
   EXPECT_EQ(grid::plane_text(0, 0, 10, 6), alone);
@@ -105,11 +105,11 @@ TEST_F(WindowTest, ClosingTheTopOfThreeBringsBackWhatItCovered) {
 }
 
 TEST_F(WindowTest, ClosingAWindowTakesItsAttachedWindowAndBars) {
-  Window* w = open(10, 5, 10, 4, 0, 30, 20);
+  Window* w = open(10, 5, 10, 4, Frame::box, 30, 20);
   Window* x = open(10, 11, 10, 1);
   window_attach(w, x);
-  window_add_scrollbar(w, 0);
-  window_add_scrollbar(w, 1);
+  window_add_scrollbar(w, ScrollBarSide::vertical);
+  window_add_scrollbar(w, ScrollBarSide::horizontal);
   EXPECT_EQ(open_records(), 4);
   screen_refresh();
   window_close(w);
@@ -139,7 +139,7 @@ TEST_F(WindowTest, CompactionMovesLaterBuffersDownIntact) {
 
 TEST_F(WindowTest, FullBufferPoolRefusesAndLeavesTheRecordFree) {
   // 1 (desktop) + 31,996 + 2 = 31,999 bytes in use; 2 more would pass 32,000.
-  Window* big = open(0, 0, 2, 2, 2, 2, 7999);
+  Window* big = open(0, 0, 2, 2, Frame::none, 2, 7999);
   Window* small = open(10, 0, 1, 1);
   ASSERT_NE(big, nullptr);
   ASSERT_NE(small, nullptr);
@@ -171,12 +171,12 @@ TEST_F(WindowTest, InvalidDefinitionsAreRefused) {
   EXPECT_EQ(open(0, 0, 0, 1), nullptr);        // width 0 marks a free record
   EXPECT_EQ(open(0, 0, 3, -1), nullptr);
   WindowDef def;
-  EXPECT_EQ(window_open(window_define(def, 0, 0, 3, 1, 0, 0, 0, 1, 2), &palette), nullptr);
-  EXPECT_EQ(window_open(window_define(def, 0, 0, 3, 1, 0, 0, 3, -2, 2), &palette), nullptr);
+  EXPECT_EQ(window_open(window_define(def, 0, 0, 3, 1, 0, 0, 0, 1, Frame::none), &palette), nullptr);
+  EXPECT_EQ(window_open(window_define(def, 0, 0, 3, 1, 0, 0, 3, -2, Frame::none), &palette), nullptr);
   EXPECT_EQ(open_records(), 0);
   EXPECT_EQ(window_engine().buffer_pool_used, 1);
-  window_define(def, 0, 0, 1, 1, 0, 0, 1, 1, 99);
-  EXPECT_EQ(def.frame, &frame_specs[2]);
+  window_define(def, 0, 0, 1, 1, 0, 0, 1, 1, static_cast<Frame>(99));
+  EXPECT_EQ(def.frame, &frame_spec(Frame::none));
 }
 
 TEST_F(WindowTest, CascadePlacementSteps) {
@@ -195,7 +195,7 @@ TEST(CascadeTinyPlanes, PlanesOfTwelveCellsDoNotDivideByZero) {
   screen_init();
   Palette p = test_palette();
   WindowDef def;
-  window_define(def, -1, 0, 2, 1, 0, 0, 2, 1, 2);
+  window_define(def, -1, 0, 2, 1, 0, 0, 2, 1, Frame::none);
   Window* first = window_open(def, &p);
   Window* second = window_open(def, &p);
   ASSERT_NE(second, nullptr);
@@ -239,10 +239,10 @@ TEST_F(WindowTest, RaiseReordersAndMarksOnlyWhatChanges) {
 }
 
 TEST_F(WindowTest, AttributeOverrideCoversContentFrameAndAttachedWindows) {
-  Window* w = open(2, 1, 3, 1, 0, 3, 10);
+  Window* w = open(2, 1, 3, 1, Frame::box, 3, 10);
   Window* x = open(2, 4, 3, 1);
   window_attach(w, x);
-  window_add_scrollbar(w, 0);
+  window_add_scrollbar(w, ScrollBarSide::vertical);
   fill(w, "abc");
   fill(x, "xyz");
   w->attrs[1] = 0x4F;
@@ -258,7 +258,7 @@ TEST_F(WindowTest, AttributeOverrideCoversContentFrameAndAttachedWindows) {
 }
 
 TEST_F(WindowTest, WindowRunningOffTheRightEdgeIsClippedWithoutItsRightSide) {
-  Window* w = open(10, 1, 79, 1, 0);
+  Window* w = open(10, 1, 79, 1, Frame::box);
   fill(w, "0123456789");
   screen_refresh();
   EXPECT_EQ(shown(8, 0, 72, 1), "#1" + std::string(70, '='));
@@ -279,12 +279,14 @@ TEST_F(WindowTest, WindowsPartlyOffThePlanesAreClippedNotShifted) {
 
 TEST_F(WindowTest, NoPositionWritesOutsideThePlanes) {
   struct Case {
-    int col, row, width, height, frame;
+    int col, row, width, height;
+    Frame frame;
   };
-  const Case cases[] = {{-3, -2, 6, 4, 0},  {77, 23, 6, 4, 0},   {200, 100, 5, 5, 0},
-                        {5, 100, 5, 5, 0},   {100, 5, 5, 5, 14},  {-50, 10, 60, 5, 11},
-                        {10, -20, 5, 30, 1}, {-1, -1, 200, 60, 0},  {79, 24, 1, 1, 0},
-                        {3000, 3000, 10, 10, 12}};
+  const Case cases[] = {{-3, -2, 6, 4, Frame::box},          {77, 23, 6, 4, Frame::box},
+                        {200, 100, 5, 5, Frame::box},        {5, 100, 5, 5, Frame::box},
+                        {100, 5, 5, 5, Frame::unused_14},    {-50, 10, 60, 5, Frame::corner},
+                        {10, -20, 5, 30, Frame::unused_1},   {-1, -1, 200, 60, Frame::box},
+                        {79, 24, 1, 1, Frame::box},          {3000, 3000, 10, 10, Frame::table_heading}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
     screen_init();
@@ -364,10 +366,10 @@ TEST(FlushWide, DisplayWiderThanThePlanesShowsNothingBeyondThem) {
 }
 
 TEST_F(WindowTest, MoveTakesAttachedWindowAndBarsAlong) {
-  Window* w = open(2, 1, 3, 2, 2, 3, 10);
+  Window* w = open(2, 1, 3, 2, Frame::none, 3, 10);
   Window* x = open(2, 4, 3, 1);
   window_attach(w, x);
-  window_add_scrollbar(w, 0);
+  window_add_scrollbar(w, ScrollBarSide::vertical);
   fill(w, "w");
   fill(x, "x");
   screen_refresh();
@@ -403,13 +405,15 @@ TEST_F(WindowTest, ScrollLinesShiftsBothBuffersAndBlanksInTheDefaultAttribute) {
 
 TEST_F(WindowTest, OverlapUsesInclusiveOuterRectangles) {
   struct Case {
-    int col, row, frame;
+    int col, row;
+    Frame frame;
     int16_t expected;
   };
   // Against a 3 x 3 window at (10, 10) with a double frame: outer 9..13.
-  const Case cases[] = {{14, 10, 2, 0}, {13, 10, 2, -1}, {14, 10, 0, -1}, {15, 10, 0, 0},
-                        {10, 5, 2, 0},  {10, 8, 0, -1},  {10, 7, 0, 0},  {10, 10, 2, -1}};
-  Window* a = open(10, 10, 3, 3, 0);
+  const Case cases[] = {{14, 10, Frame::none, 0}, {13, 10, Frame::none, -1}, {14, 10, Frame::box, -1},
+                        {15, 10, Frame::box, 0},   {10, 5, Frame::none, 0},    {10, 8, Frame::box, -1},
+                        {10, 7, Frame::box, 0},    {10, 10, Frame::none, -1}};
+  Window* a = open(10, 10, 3, 3, Frame::box);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
     Window* b = open(c.col, c.row, 1, 1, c.frame);

@@ -276,7 +276,7 @@ TEST_F(FileListKeys, EnterOnADirectoryListsItAndDotDotComesBack) {
 }
 
 TEST_F(FileListKeys, ANameCharacterGoesBackToTheLine) {
-  if (list->window->vbar == nullptr) window_add_scrollbar(list->window, 0);
+  if (list->window->vbar == nullptr) window_add_scrollbar(list->window, ScrollBarSide::vertical);
   list_key('q');
   EXPECT_EQ(keyboard_state().pushed_key, 'q');
   EXPECT_EQ(sheet_request().target, line);

@@ -153,7 +153,7 @@ class FileList : public FilesTest {
  protected:
   Window* open_list(int buf_rows) {
     WindowDef def;
-    window_define(def, 2, 2, 28, 10, 0, 0, 28, static_cast<int16_t>(buf_rows), 0);
+    window_define(def, 2, 2, 28, 10, 0, 0, 28, static_cast<int16_t>(buf_rows), Frame::box);
     return window_open(def, &settings().palette_0);
   }
 };

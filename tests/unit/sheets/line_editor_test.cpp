@@ -28,7 +28,7 @@ struct Row {
   const char* initial;
   int16_t max_len, start;
   bool insert;
-  int16_t char_class;
+  CharClass char_class;
   const char* extra;
   uint16_t first_key;
   std::vector<Key> keys;
@@ -39,7 +39,7 @@ struct Row {
 };
 
 constexpr bool INS = true, OVR = false;
-constexpr int16_t ALNUM = CHARS_ALNUM;
+constexpr CharClass ALNUM = CharClass::alnum;
 
 // clang-format off
 const Row kRows[] = {
@@ -59,9 +59,9 @@ const Row kRows[] = {
      {{'Z', false}}, "ABZCDEFG", 3, EditStep::changed},
     {"overwrite replaces the character under the cursor", "ABCDEFGH", 8, 2, OVR, ALNUM, "", 0,
      {{'Z', false}}, "ABZDEFGH", 3, EditStep::changed},
-    {"the class, the extra set and the blank", "", 8, 0, INS, CHARS_DIGITS, ".", 0,
+    {"the class, the extra set and the blank", "", 8, 0, INS, CharClass::digits, ".", 0,
      {{'1', false}, {'.', false}, {' ', false}, {'2', false}}, "1. 2    ", 4, EditStep::changed},
-    {"a refused character does nothing", "", 8, 0, INS, CHARS_DIGITS, ".", 0, {{'a', false}},
+    {"a refused character does nothing", "", 8, 0, INS, CharClass::digits, ".", 0, {{'a', false}},
      "        ", 0, EditStep::none},
     {"a character at the end of the field is refused", "ABC", 8, 8, INS, ALNUM, "", 0,
      {{'Z', false}}, "ABC     ", 8, EditStep::none},
@@ -131,7 +131,7 @@ TEST(LineEditor, FieldWidthIsKeptWithinTheBuffer) {
   const std::string full(EDIT_MAX_LEN, 'A');
   for (const int16_t max_len : {int16_t{-3}, int16_t{300}}) {
     SCOPED_TRACE(max_len);
-    LineEditor editor = line_editor_open(full.c_str(), max_len, 300, CHARS_ALNUM, nullptr, 0, true);
+    LineEditor editor = line_editor_open(full.c_str(), max_len, 300, CharClass::alnum, nullptr, 0, true);
     const size_t width = max_len < 0 ? 0 : EDIT_MAX_LEN;
     EXPECT_EQ(std::strlen(editor.text), width);
     EXPECT_EQ(editor.pos, static_cast<int16_t>(width));

@@ -164,7 +164,7 @@ TEST_F(TinyDisplay, TextBoxWithoutRowsIsNotOpened) {
 
 TEST_F(Prompts, NoWindowLeftMeansNothingShownAndNothingWaits) {
   WindowDef def;
-  window_define(def, 0, 0, 1, 1, 0, 0, 1, 1, 2);
+  window_define(def, 0, 0, 1, 1, 0, 0, 1, 1, Frame::none);
   while (window_open(def, &settings().palette_0)) {
   }
   Window* box = reinterpret_cast<Window*>(1);
@@ -277,7 +277,7 @@ TEST_F(Prompts, NoBoxForMissingOrEmptySections) {
     EXPECT_EQ(open_windows(), windows);
     EXPECT_TRUE(on_stack(test_screen));
   }
-  EXPECT_EQ(text_box_open("Eblank", 0), nullptr);
+  EXPECT_EQ(text_box_open("Eblank", Frame::box), nullptr);
 }
 
 void apply_choice(const ChoiceRequest&, int16_t) {}
@@ -301,7 +301,10 @@ TEST_F(Prompts, PopupIsSizedByItsChoicesAndPlacedBesideTheCell) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choices);
     popup_choice(c.choices, 1, c.min_width, c.count,
-                 {.apply = apply_choice, .setting = &setting, .channel_kind = 2, .channel_index = 5});
+                 {.apply = apply_choice,
+                  .setting = &setting,
+                  .channel_kind = ChannelKind::memory,
+                  .channel_index = 5});
     Sheet* pop = sheet(SheetId::popup);
     ASSERT_NE(pop->window, nullptr);
     EXPECT_EQ(column_geometry(ColumnKind::choice_row).width, c.width);
@@ -314,7 +317,7 @@ TEST_F(Prompts, PopupIsSizedByItsChoicesAndPlacedBesideTheCell) {
     EXPECT_EQ(pop->cur_row, 1);
     EXPECT_EQ(pop->parent, pane);
     EXPECT_EQ(sheet_request().mode, PostMode::child);
-    EXPECT_EQ(choice_request().channel_kind, 2);
+    EXPECT_EQ(choice_request().channel_kind, ChannelKind::memory);
     EXPECT_EQ(choice_request().channel_index, 5);
     EXPECT_EQ(choice_request().setting, &setting);
     EXPECT_EQ(choice_request().apply, apply_choice);
@@ -341,7 +344,7 @@ TEST_F(Prompts, PopupWithMoreChoicesThanRowsScrollsOnTheScreen) {
 TEST_F(Prompts, PopupWithoutRoomIsNotShown) {
   open_current(SheetId::left_pane);
   WindowDef def;
-  window_define(def, 0, 0, 1, 1, 0, 0, 1, 1, 2);
+  window_define(def, 0, 0, 1, 1, 0, 0, 1, 1, Frame::none);
   while (window_open(def, &settings().palette_0)) {
   }
   sheet_request_clear();

@@ -368,7 +368,7 @@ TEST_F(SheetTable, RefreshNowRendersTheVisibleRows) {
 
 TEST_F(SheetTable, SheetThatCannotGetAWindowEndsTheProgram) {
   WindowDef def;
-  window_define(def, 0, 0, 1, 1, 0, 0, 1, 1, 2);
+  window_define(def, 0, 0, 1, 1, 0, 0, 1, 1, Frame::none);
   while (window_open(def, &settings().palette_0)) {
   }
   EXPECT_FATAL(sheet_set_state(sheet(SheetId::clone_menu), SheetState::active),

@@ -17,7 +17,7 @@ class TextEntry : public SheetsTest {
   }
 
   // Runs one edit and checks that it ended with the script.
-  std::string edit(Sheet* s, int16_t x, int16_t y, int16_t max_len, int16_t start, int16_t cls,
+  std::string edit(Sheet* s, int16_t x, int16_t y, int16_t max_len, int16_t start, CharClass cls,
                    const char* extra, const char* initial, uint16_t first, std::vector<Step> keys) {
     script.seen.clear();
     script.script(std::move(keys));
@@ -34,7 +34,7 @@ struct Session {
   uint16_t first_key;
   int16_t start;
   bool insert;
-  int16_t char_class;
+  CharClass char_class;
   const char* extra;
   std::vector<Step> keys;
   const char* result;
@@ -43,48 +43,48 @@ struct Session {
 
 // clang-format off
 const Session kSessions[] = {
-    {"a typed first key replaces the old value", "ABCDE", 'X', 0, 1, CHARS_ALNUM, "", {{KEY_ENTER, 0}},
+    {"a typed first key replaces the old value", "ABCDE", 'X', 0, 1, CharClass::alnum, "", {{KEY_ENTER, 0}},
      "X       ", 1},
-    {"Enter first keeps the old value at the start position", "ABCDE", KEY_ENTER, 2, 1, CHARS_ALNUM, "",
+    {"Enter first keeps the old value at the start position", "ABCDE", KEY_ENTER, 2, 1, CharClass::alnum, "",
      {{'Z', 0}, {KEY_ENTER, 0}}, "ABZCDE  ", 3},
-    {"insert into a full field drops the last character", "ABCDEFGH", KEY_ENTER, 2, 1, CHARS_ALNUM, "",
+    {"insert into a full field drops the last character", "ABCDEFGH", KEY_ENTER, 2, 1, CharClass::alnum, "",
      {{'Z', 0}, {KEY_ENTER, 0}}, "ABZCDEFG", 3},
-    {"overwrite replaces the character under the cursor", "ABCDEFGH", KEY_ENTER, 2, 0, CHARS_ALNUM, "",
+    {"overwrite replaces the character under the cursor", "ABCDEFGH", KEY_ENTER, 2, 0, CharClass::alnum, "",
      {{'Z', 0}, {KEY_ENTER, 0}}, "ABZDEFGH", 3},
-    {"Backspace at the start does nothing", "ABC", KEY_ENTER, 0, 1, CHARS_ALNUM, "",
+    {"Backspace at the start does nothing", "ABC", KEY_ENTER, 0, 1, CharClass::alnum, "",
      {{KEY_BACKSPACE, 0}, {KEY_ENTER, 0}}, "ABC     ", 0},
-    {"Backspace deletes before the cursor", "ABC", KEY_ENTER, 2, 1, CHARS_ALNUM, "",
+    {"Backspace deletes before the cursor", "ABC", KEY_ENTER, 2, 1, CharClass::alnum, "",
      {{KEY_BACKSPACE, 0}, {KEY_ENTER, 0}}, "AC      ", 1},
-    {"Delete at the end of the field does nothing", "ABC", KEY_ENTER, 8, 1, CHARS_ALNUM, "",
+    {"Delete at the end of the field does nothing", "ABC", KEY_ENTER, 8, 1, CharClass::alnum, "",
      {{KEY_DEL, 0}, {KEY_ENTER, 0}}, "ABC     ", 8},
-    {"Delete removes the character under the cursor", "ABC", KEY_ENTER, 1, 1, CHARS_ALNUM, "",
+    {"Delete removes the character under the cursor", "ABC", KEY_ENTER, 1, 1, CharClass::alnum, "",
      {{KEY_DEL, 0}, {KEY_ENTER, 0}}, "AC      ", 1},
-    {"Home empties the field", "ABC", KEY_ENTER, 2, 1, CHARS_ALNUM, "",
+    {"Home empties the field", "ABC", KEY_ENTER, 2, 1, CharClass::alnum, "",
      {{KEY_HOME, 0}, {'Q', 0}, {KEY_ENTER, 0}}, "Q       ", 1},
-    {"Shift+Right goes after the last non-blank", "AB", KEY_ENTER, 0, 1, CHARS_ALNUM, "",
+    {"Shift+Right goes after the last non-blank", "AB", KEY_ENTER, 0, 1, CharClass::alnum, "",
      {{KEY_RIGHT, SHIFT}, {'Z', 0}, {KEY_ENTER, 0}}, "ABZ     ", 3},
-    {"Shift+Left goes to the start", "AB", KEY_ENTER, 2, 1, CHARS_ALNUM, "",
+    {"Shift+Left goes to the start", "AB", KEY_ENTER, 2, 1, CharClass::alnum, "",
      {{KEY_LEFT, SHIFT}, {'Z', 0}, {KEY_ENTER, 0}}, "ZAB     ", 1},
-    {"Left moves back one", "ABC", KEY_ENTER, 2, 1, CHARS_ALNUM, "",
+    {"Left moves back one", "ABC", KEY_ENTER, 2, 1, CharClass::alnum, "",
      {{KEY_LEFT, 0}, {'Z', 0}, {KEY_ENTER, 0}}, "AZBC    ", 2},
-    {"Right stops at the end of the field", "ABC", KEY_ENTER, 7, 1, CHARS_ALNUM, "",
+    {"Right stops at the end of the field", "ABC", KEY_ENTER, 7, 1, CharClass::alnum, "",
      {{KEY_RIGHT, 0}, {KEY_RIGHT, 0}, {KEY_ENTER, 0}}, "ABC     ", 8},
-    {"Esc cancels", "ABC", KEY_ENTER, 0, 1, CHARS_ALNUM, "", {{'Z', 0}, {KEY_ESC, 0}},
+    {"Esc cancels", "ABC", KEY_ENTER, 0, 1, CharClass::alnum, "", {{'Z', 0}, {KEY_ESC, 0}},
      "\x1b" "ABC    ", 1},
-    {"Alt cancels like Esc", "ABC", KEY_ENTER, 0, 1, CHARS_ALNUM, "", {{0, ALT}}, "\x1b" "BC     ", 0},
-    {"digits and the extra point, and the blank", "", 0, 0, 1, CHARS_DIGITS, ".",
+    {"Alt cancels like Esc", "ABC", KEY_ENTER, 0, 1, CharClass::alnum, "", {{0, ALT}}, "\x1b" "BC     ", 0},
+    {"digits and the extra point, and the blank", "", 0, 0, 1, CharClass::digits, ".",
      {{'1', 0}, {'a', 0}, {'.', 0}, {' ', 0}, {'2', 0}, {KEY_ENTER, 0}}, "1. 2    ", 4},
-    {"only the extra set, lower case counts as upper", "", 0, 0, 1, CHARS_NONE, "XY",
+    {"only the extra set, lower case counts as upper", "", 0, 0, 1, CharClass::none, "XY",
      {{'x', 0}, {'a', 0}, {'Y', 0}, {KEY_ENTER, 0}}, "xY      ", 2},
-    {"a character at the end of the field is ignored", "ABC", KEY_ENTER, 8, 1, CHARS_ALNUM, "",
+    {"a character at the end of the field is ignored", "ABC", KEY_ENTER, 8, 1, CharClass::alnum, "",
      {{'Z', 0}, {KEY_ENTER, 0}}, "ABC     ", 8},
-    {"a blank at the end of the field is dropped", "ABCDEFGH", KEY_ENTER, 8, 1, CHARS_ALNUM, "",
+    {"a blank at the end of the field is dropped", "ABCDEFGH", KEY_ENTER, 8, 1, CharClass::alnum, "",
      {{' ', 0}, {KEY_ENTER, 0}}, "ABCDEFGH", 8},
-    {"Insert switches to overwrite", "ABC", KEY_ENTER, 0, 1, CHARS_ALNUM, "",
+    {"Insert switches to overwrite", "ABC", KEY_ENTER, 0, 1, CharClass::alnum, "",
      {{KEY_INS, 0}, {'Z', 0}, {KEY_ENTER, 0}}, "ZBC     ", 1},
-    {"a key that is not accepted first is dropped", "ABC", KEY_F1, 1, 1, CHARS_ALNUM, "",
+    {"a key that is not accepted first is dropped", "ABC", KEY_F1, 1, 1, CharClass::alnum, "",
      {{KEY_ENTER, 0}}, "ABC     ", 1},
-    {"an initial text longer than the field is cut", "ABCDEFGHIJK", KEY_ENTER, 0, 1, CHARS_ALNUM, "",
+    {"an initial text longer than the field is cut", "ABCDEFGHIJK", KEY_ENTER, 0, 1, CharClass::alnum, "",
      {{KEY_ENTER, 0}}, "ABCDEFGH", 0},
 };
 // clang-format on
@@ -114,11 +114,11 @@ TEST_F(TextEntry, FieldShowsInTheBarColourWithControlsVisible) {
     Sheet* s = open_current(SheetId::clone_menu);
     const std::map<uint8_t, char> legend = {{c.field, 'F'}};
     // A key that is not typed leaves the old text, shown as it is stored.
-    edit(s, 0, 1, 6, 0, CHARS_ALNUM, "", "A`B", KEY_ENTER, {{KEY_ENTER, 0}});
+    edit(s, 0, 1, 6, 0, CharClass::alnum, "", "A`B", KEY_ENTER, {{KEY_ENTER, 0}});
     EXPECT_EQ(buffer_text(s->window, 0, 1, 7, 1), "A`B    ");
     EXPECT_EQ(buffer_attrs(s->window, 0, 1, 6, 1, legend), "FFFFFF");
     // A typed first key starts on an empty field.
-    edit(s, 0, 1, 6, 0, CHARS_ALNUM, "", "A`B", 'Q', {{KEY_ENTER, 0}});
+    edit(s, 0, 1, 6, 0, CharClass::alnum, "", "A`B", 'Q', {{KEY_ENTER, 0}});
     EXPECT_EQ(buffer_text(s->window, 0, 1, 6, 1), "Q     ");
     sheet_set_state(s, SheetState::closed);
   }
@@ -127,7 +127,7 @@ TEST_F(TextEntry, FieldShowsInTheBarColourWithControlsVisible) {
 TEST_F(TextEntry, CursorShapeFollowsTheMode) {
   Sheet* s = open_current(SheetId::clone_menu);
   text_entry_set_inserts(true);
-  edit(s, 0, 0, 4, 0, CHARS_ALNUM, "", "", 0, {{KEY_INS, 0}, {KEY_INS, 0}, {KEY_ENTER, 0}});
+  edit(s, 0, 0, 4, 0, CharClass::alnum, "", "", 0, {{KEY_INS, 0}, {KEY_INS, 0}, {KEY_ENTER, 0}});
   ASSERT_EQ(script.seen.size(), 3u);
   EXPECT_EQ(script.seen[0].shape, platform::CursorShape::underline);
   EXPECT_EQ(script.seen[1].shape, platform::CursorShape::block);
@@ -148,7 +148,7 @@ class OddCursorShapes : public TextEntry {
 TEST_F(OddCursorShapes, DigitsOutsideTheRangeGiveTheNearestShape) {
   Sheet* s = open_current(SheetId::clone_menu);
   text_entry_set_inserts(true);
-  edit(s, 0, 0, 4, 0, CHARS_ALNUM, "", "", 0, {{KEY_INS, 0}, {KEY_ENTER, 0}});
+  edit(s, 0, 0, 4, 0, CharClass::alnum, "", "", 0, {{KEY_INS, 0}, {KEY_ENTER, 0}});
   ASSERT_EQ(script.seen.size(), 2u);
   EXPECT_EQ(script.seen[0].shape, platform::CursorShape::block);      // 9 -> 2
   EXPECT_EQ(script.seen[1].shape, platform::CursorShape::underline);  // 0 -> 1
@@ -167,7 +167,7 @@ TEST_F(TextEntry, RowRefreshAndPanelsGoOnButSpareTheEditedRow) {
   version_calls = keyhelp_calls = 0;
   std::vector<Step> idle(5, Step{0, 0});
   idle.push_back({KEY_ENTER, 0});
-  edit(s, 16, 3, 16, 0, CHARS_PRINTABLE, "", "", 0, idle);
+  edit(s, 16, 3, 16, 0, CharClass::printable, "", "", 0, idle);
   std::vector<int> expected;
   for (int r = 0; r < 16; ++r)
     if (r != 3) expected.push_back(r);
@@ -188,7 +188,7 @@ TEST_F(TextEntry, EditCellTakesItsTextsBeforeRedrawingTheRow) {
   pane->cur_row = 4;
   const char* initial = rendered_cell(pane, ColumnKind::channel_name, 4, 0);
   script.script({{KEY_ENTER, 0}});
-  const std::string result = edit_cell(pane, 5, 0, CHARS_ALNUM, "", initial, KEY_ENTER).text;
+  const std::string result = edit_cell(pane, 5, 0, CharClass::alnum, "", initial, KEY_ENTER).text;
   EXPECT_EQ(result, "ABCDE");
   ASSERT_FALSE(script.seen.empty());
   EXPECT_EQ(script.seen.back().col, 7 + 10);  // the name cell of row 4
