@@ -150,7 +150,9 @@ void say(const char* subject, const char* text) {
   std::fputs(console_text(keys::cmd_prefix), stderr);
   std::fputc(' ', stderr);
   if (subject != nullptr) {
-    std::fputs(subject, stderr);
+    // A path's control characters would act on the terminal.
+    for (const char* p = subject; *p != '\0'; ++p)
+      std::fputc(static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F ? '?' : *p, stderr);
     std::fputs(": ", stderr);
   }
   std::fputs(line, stderr);

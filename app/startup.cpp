@@ -146,7 +146,6 @@ void display_size_notice() {
   put_text(text);
 }
 
-
 }  // namespace
 
 void root_handler_reset() { app.root_phase = RootPhase::first_screen; }

@@ -29,13 +29,13 @@ def channel(memory, number):
 
 class CommandLine(unittest.TestCase):
     def setUp(self):
-        self.prog = program_folder()
-        self.addCleanup(shutil.rmtree, self.prog, True)
-        self.set_spacing(1)
+        # Everything below the home folder: its DOS paths are on C:, and no
+        # start lists a crowded /tmp to find aliases there.
         self.work = tempfile.mkdtemp(prefix="kp-cli-")
         self.addCleanup(shutil.rmtree, self.work, True)
-        self.home = os.path.join(self.work, "home")
-        os.makedirs(self.home)
+        self.home = self.work
+        self.prog = program_folder(parent=self.home)
+        self.set_spacing(1)
 
     def set_spacing(self, spacing_833):
         with open(os.path.join(self.prog, "KP5730.ENV"), "wb") as f:
@@ -255,6 +255,8 @@ class CommandLine(unittest.TestCase):
         self.write("report.icf", "*81\r\n")
         os.makedirs(self.path("folder.icf"))
         cases["folder.icf"] = "cmd_folder"
+        out, err = self.run_kp("--check", "a\x1b[2J.icf", expect=1)
+        self.assertEqual(err, "kp5730: a?[2J.icf: %s\n" % self.text("Rfnerr"), "no terminal control is passed on")
         for name, key in cases.items():
             with self.subTest(name=name):
                 out, err = self.run_kp("--check", name, expect=1)
@@ -325,7 +327,7 @@ class CommandLine(unittest.TestCase):
         page = os.path.join(prefix, "share", "man", "man1", "kp5730.1")
         self.assertTrue(os.path.isfile(page))
         r = subprocess.run([os.path.join(prefix, "bin", "kp5730"), "--version"], capture_output=True,
-                           stdin=subprocess.DEVNULL, timeout=60)
+                           stdin=subprocess.DEVNULL, timeout=60, env={**os.environ, "HOME": self.home})
         self.assertEqual(r.returncode, 0)
         self.assertIn(b"Version", r.stdout)
         if shutil.which("man") is None:

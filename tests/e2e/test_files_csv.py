@@ -23,11 +23,16 @@ UNSAVED = "The image has unsaved changes."
 
 class CsvCommands(unittest.TestCase):
     def setUp(self):
-        self.prog = program_folder()
-        self.addCleanup(shutil.rmtree, self.prog, True)
+        self.tmp = tempfile.mkdtemp(prefix="kp-csv-")
+        self.addCleanup(shutil.rmtree, self.tmp, True)
+        self.home = os.path.join(self.tmp, "home")
+        self.data = os.path.join(self.home, "DATA")
+        os.makedirs(self.data)
+        # The program folder in the home folder too: its DOS path is on C:.
+        self.prog = program_folder(parent=self.home)
         # A radio that takes 8.33 kHz channels: the settings the editor
         # writes, with that bit set.
-        t = Terminal([os.path.join(self.prog, "kp5730")], cols=60, rows=25)   # too small: ends at once
+        t = Terminal([os.path.join(self.prog, "kp5730")], cols=60, rows=25, home=self.home)   # too small: ends at once
         t.start()
         try:
             t.wait_exit(timeout=20)
@@ -39,11 +44,6 @@ class CsvCommands(unittest.TestCase):
         settings[2] = 1
         with open(path, "wb") as f:
             f.write(bytes(settings))
-        self.tmp = tempfile.mkdtemp(prefix="kp-csv-")
-        self.addCleanup(shutil.rmtree, self.tmp, True)
-        self.home = os.path.join(self.tmp, "home")
-        self.data = os.path.join(self.home, "DATA")
-        os.makedirs(self.data)
         # An image as the editor writes it, with channel 2 in use.
         with open(os.path.join(self.prog, "KP5730IN.ICF"), "rb") as f:
             memory = bytearray(parse_clone_text(f.read().decode("ascii"))[2])
