@@ -102,7 +102,7 @@ void print_text(Window* w, const char* text, long room) {
   if (!e.line_hold && start_line >= 0 && one_row)
     window_draw(w, static_cast<int16_t>(start_line), 0, 0, e.plane_cols, e.plane_rows);
   else
-    w->dirty = 1;
+    w->dirty = true;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ void fill_bar(Window* bar, int cells, int start, int length, uint8_t thumb, int 
   for (int i = 0; i < cells; ++i)
     bar->chars[static_cast<size_t>(i) * step] =
         i >= start && i < start + length ? thumb : static_cast<uint8_t>(' ');
-  bar->dirty = 1;
+  bar->dirty = true;
 }
 
 void vertical_thumb(Window* w, int r) {
@@ -107,5 +107,5 @@ void window_scroll_to(Window* w, int16_t origin_col, int16_t origin_row) {
     horizontal_thumb(w, origin_col);
   w->origin_col = origin_col;
   w->origin_row = origin_row;
-  w->dirty = 1;
+  w->dirty = true;
 }

@@ -165,7 +165,7 @@ void window_draw(Window* w, int16_t mode, int16_t clip_col, int16_t clip_row, in
 
   if (mode == DRAW_ERASE)
     for (Window* u = w->below; u != e.desktop; u = u->below)
-      if (windows_overlap(u, w)) u->dirty = 1;
+      if (windows_overlap(u, w)) u->dirty = true;
 }
 
 void redraw_dirty(int16_t clip_col, int16_t clip_row, int16_t clip_width, int16_t clip_height) {
@@ -174,7 +174,7 @@ void redraw_dirty(int16_t clip_col, int16_t clip_row, int16_t clip_width, int16_
   for (Window* w = e.desktop->below; w != e.desktop; w = w->below) {
     if (w->width > 0 && w->dirty) {
       window_draw(w, DRAW_WHOLE, clip_col, clip_row, clip_width, clip_height);
-      w->dirty = 0;
+      w->dirty = false;
     }
   }
 }

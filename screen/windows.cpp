@@ -80,7 +80,7 @@ void set_attr_chain(Window* w, uint8_t attribute, int depth) {
   if (!window_is_open(w) || depth > MAX_CHAIN) return;
   if (attribute != w->attr_override) {
     w->attr_override = attribute;
-    w->dirty = 1;
+    w->dirty = true;
   }
   set_attr_chain(w->attached, attribute, depth + 1);
   set_attr_chain(w->vbar, attribute, depth + 1);
@@ -94,7 +94,7 @@ void move_chain(Window* w, int16_t col, int16_t row, int depth) {
     window_draw(w, DRAW_ERASE, 0, 0, state.plane_cols, state.plane_rows);
     w->col = col;
     w->row = row;
-    w->dirty = 1;
+    w->dirty = true;
   }
   if (w->attached != nullptr)
     move_chain(w->attached, clamp16(w->col + w->attach_dx), clamp16(w->row + w->attach_dy),
@@ -141,7 +141,7 @@ void screen_set_refresh_delay(uint16_t passes) { state.refresh_delay = passes; }
 void windows_mark_all_dirty() {
   if (state.window_pool == nullptr) return;
   for (int i = 1; i < WINDOW_POOL_SIZE; ++i)
-    if (state.window_pool[i].width > 0) state.window_pool[i].dirty = 1;
+    if (state.window_pool[i].width > 0) state.window_pool[i].dirty = true;
 }
 
 int16_t clamp16(long value) {
@@ -273,7 +273,7 @@ Window* window_open(const WindowDef& def, const Palette* palette) {
   if (buffers == nullptr) return nullptr;
 
   *w = Window{};
-  w->dirty = 1;
+  w->dirty = true;
   w->col = col;
   w->row = row;
   w->attr = palette != nullptr
@@ -324,7 +324,7 @@ void window_close(Window*& ref) {
   if (!window_is_open(w)) return;
 
   state.flush_hold = std::max<int16_t>(state.flush_hold, 1);
-  w->dirty = 0;
+  w->dirty = false;
   redraw_dirty(0, 0, state.plane_cols, state.plane_rows);
   window_draw(w, DRAW_ERASE, 0, 0, state.plane_cols, state.plane_rows);
 
@@ -374,11 +374,11 @@ void window_raise(Window* w, Window* over) {
       }
     if (over_is_below) {
       for (Window* u = w->below;; u = u->below) {
-        if (windows_overlap(u, w)) u->dirty = 1;
+        if (windows_overlap(u, w)) u->dirty = true;
         if (u == over) break;
       }
     } else {
-      w->dirty = 1;
+      w->dirty = true;
     }
     unlink(w);
     link_under(w, over);
@@ -409,7 +409,7 @@ void window_scroll_lines(Window* w, int16_t down) {
   std::memset(blank_chars, ' ', cols);
   std::memset(blank_attrs, w->attr, cols);
   w->bar.width = 0;   // the cells under it have moved
-  w->dirty = 1;
+  w->dirty = true;
 }
 
 void window_goto(Window* w, int16_t col, int16_t row) {
@@ -424,7 +424,7 @@ void window_clear(Window* w) {
   std::memset(w->attrs, w->attr, cells);
   w->bar.width = 0;
   w->cursor = 0;
-  w->dirty = 1;
+  w->dirty = true;
 }
 
 bool windows_overlap(const Window* a, const Window* b) {

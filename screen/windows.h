@@ -58,7 +58,7 @@ struct CursorBar {
 struct Window {
   uint8_t attr;
   uint8_t attr_override;   // 0xFF: none
-  uint8_t dirty;
+  bool dirty;
   int16_t origin_col;
   int16_t origin_row;
   uint16_t buf_cols;

@@ -391,7 +391,7 @@ void popup_choice(const char* choices, int16_t initial_row, int16_t min_width, i
   sheet_set_state(popup, SheetState::active);
   Window* w = popup->window;
   if (!w) return;  // no room: not shown
-  popup->wrap = !w->vbar && !w->hbar ? 1 : 0;
+  popup->wrap = !w->vbar && !w->hbar;
   set_text_attr(w->attr);
   for (int i = 0; i < rows; ++i)
     window_put_at(w, 0, static_cast<int16_t>(i),

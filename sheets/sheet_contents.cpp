@@ -329,8 +329,8 @@ void sheet_render_rows(Sheet* sheet, int16_t first, int16_t count) {
         const ColumnKind kind = static_cast<ColumnKind>(code);
         const CellText rendered = render_cell(sheet, kind, row, 0);
         const char* text = rendered.text;
-        const uint8_t dirty = w->dirty;
-        w->dirty = 1;  // keeps window_print from drawing the line half done
+        const bool dirty = w->dirty;
+        w->dirty = true;  // keeps window_print from drawing the line half done
         const int16_t width = column_geometry(kind).width;
         window_put_within(w, static_cast<int16_t>(x), row, text, width);
         w->dirty = dirty;
@@ -424,8 +424,8 @@ void join_heading_rules(Sheet* sheet) {
     else below = rows_below ? JUNCTION_DOWN : RULE_SINGLE;
     upper->chars[at] = line_top ? JUNCTION_DOUBLE : RULE_DOUBLE;
   }
-  lower->dirty = 1;
-  upper->dirty = 1;
+  lower->dirty = true;
+  upper->dirty = true;
 }
 
 void build_footer(Sheet* sheet) {

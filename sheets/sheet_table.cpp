@@ -16,38 +16,38 @@
 
 namespace {
 
-constexpr SheetTemplate list_of(int16_t wrap, int16_t rows, ColumnKind kind) {
+constexpr SheetTemplate list_of(bool wrap, int16_t rows, ColumnKind kind) {
   return {SheetKind::list, wrap, rows, 0, Layout::boxed_list, {col(kind), COLUMNS_END}};
 }
 
 }  // namespace
 
 const SheetTemplate sheet_templates[SHEET_COUNT] = {
-    /* menu_bar */ {SheetKind::menu_bar, 1, 1, 0, Layout::menu_bar,
+    /* menu_bar */ {SheetKind::menu_bar, true, 1, 0, Layout::menu_bar,
                     {col(ColumnKind::bar_file), col(ColumnKind::bar_screen),
                      col(ColumnKind::bar_clone), col(ColumnKind::bar_print),
                      col(ColumnKind::bar_help), col(ColumnKind::bar_setup), gap(32), COLUMNS_END}},
-    /* file_menu */ list_of(1, 8, ColumnKind::file_menu),
-    /* screen_menu */ list_of(1, 2, ColumnKind::screen_menu),
-    /* clone_menu */ list_of(1, 3, ColumnKind::clone_menu),
-    /* print_menu */ list_of(1, 3, ColumnKind::print_menu),
-    /* help_menu */ list_of(1, 1, ColumnKind::help_menu),
-    /* setup_menu */ list_of(1, 4, ColumnKind::setup_menu),
+    /* file_menu */ list_of(true, 8, ColumnKind::file_menu),
+    /* screen_menu */ list_of(true, 2, ColumnKind::screen_menu),
+    /* clone_menu */ list_of(true, 3, ColumnKind::clone_menu),
+    /* print_menu */ list_of(true, 3, ColumnKind::print_menu),
+    /* help_menu */ list_of(true, 1, ColumnKind::help_menu),
+    /* setup_menu */ list_of(true, 4, ColumnKind::setup_menu),
     // The channel panes get their columns when they are built.
-    /* left_pane */ {SheetKind::table, 0, 10, 2, Layout::table, {COLUMNS_END}},
-    /* right_pane */ {SheetKind::table, 0, 10, 2, Layout::table, {COLUMNS_END}},
-    /* mode_table */ {SheetKind::table, 0, 16, 1, Layout::ruled_list,
+    /* left_pane */ {SheetKind::table, false, 10, 2, Layout::table, {COLUMNS_END}},
+    /* right_pane */ {SheetKind::table, false, 10, 2, Layout::table, {COLUMNS_END}},
+    /* mode_table */ {SheetKind::table, false, 16, 1, Layout::ruled_list,
                       {gap(16), col(ColumnKind::mode_comment), COLUMNS_END}},
-    /* question */ {SheetKind::list, 1, 1, 3, Layout::question_box,
+    /* question */ {SheetKind::list, true, 1, 3, Layout::question_box,
                     {gap(12), col(ColumnKind::yes_button), gap(2), col(ColumnKind::no_button),
                      gap(13), COLUMNS_END}},
-    /* file_line */ {SheetKind::list, 0, 1, 1, Layout::ruled_list,
+    /* file_line */ {SheetKind::list, false, 1, 1, Layout::ruled_list,
                      {col(ColumnKind::file_name_line), COLUMNS_END}},
-    /* file_list */ list_of(0, 100, ColumnKind::file_list_row),
+    /* file_list */ list_of(false, 100, ColumnKind::file_list_row),
     /* spare_13 */ {},
     /* spare_14 */ {},
     /* placeholder_15 */ {},
-    /* popup */ list_of(1, 1, ColumnKind::choice_row),
+    /* popup */ list_of(true, 1, ColumnKind::choice_row),
 };
 
 namespace {
@@ -222,15 +222,15 @@ void sheet_set_state(Sheet* sheet, SheetState state) {
       window_set_attr(w, 0xFF);
       sheet->state = SheetState::active;
       sheet_move_cursor(sheet, sheet->cur_col, sheet->cur_row);
-      if (sheet->gutter_window) sheet->gutter_window->dirty = 1;
+      if (sheet->gutter_window) sheet->gutter_window->dirty = true;
       break;
     case SheetState::shown:
       window_set_attr(w, 0xFF);
       unhighlight_cells(w, 0, sheet->cur_row, static_cast<int16_t>(w->buf_cols), 1);
-      w->dirty = 1;
+      w->dirty = true;
       if (Window* g = sheet->gutter_window) {
         unhighlight_cells(g, 0, sheet->cur_row, static_cast<int16_t>(g->buf_cols), 1);
-        g->dirty = 1;
+        g->dirty = true;
       }
       break;
     case SheetState::dimmed: {

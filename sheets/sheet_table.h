@@ -80,7 +80,7 @@ constexpr int16_t sheet_index(SheetId id) { return static_cast<int16_t>(id); }
 
 struct Sheet {
   SheetState state;
-  int16_t wrap;
+  bool wrap;  // the cursor wraps round at the edges
   Window* window;
   int16_t screen_x, screen_y;
   int16_t origin_x, origin_y;
@@ -103,7 +103,7 @@ struct Sheet {
 
 struct SheetTemplate {
   SheetKind kind;
-  int16_t wrap;
+  bool wrap;
   int16_t rows;
   int16_t heading_lines;
   Layout layout;

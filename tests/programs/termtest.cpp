@@ -72,7 +72,7 @@ void put_bytes(Window* w, int16_t col, int16_t row, const uint8_t* bytes, int co
     w->chars[cell] = bytes[i];
     w->attrs[cell] = attr;
   }
-  w->dirty = 1;
+  w->dirty = true;
 }
 
 void append_limited(char* buffer, size_t size, const char* text) {

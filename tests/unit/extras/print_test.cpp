@@ -38,7 +38,8 @@ class PrintTest : public ExtrasTest {
   // Defines the never-used spare sheet 13 as a table of `rows` rows of one
   // column of a kind that shows "?35", 9 wide, at (x, y).
   Sheet* table(int16_t rows, int16_t heading_lines, Layout layout, int16_t x, int16_t y) {
-    table_template = {SheetKind::table, 0, rows, heading_lines, layout, {col(ColumnKind::unused_35), COLUMNS_END}};
+    table_template = {SheetKind::table, false, rows, heading_lines, layout,
+                      {col(ColumnKind::unused_35), COLUMNS_END}};
     return sheet_define(SheetId::spare_13, table_template, x, y, &settings().palette_0,
                         KeyHelpPanel::mode_table);
   }

@@ -135,7 +135,7 @@ int pass_number = 0;
 void tick_handler() {
   ++pass_number;
   ticker->chars[0] = static_cast<uint8_t>('0' + pass_number);
-  ticker->dirty = 1;
+  ticker->dirty = true;
 }
 
 TEST_F(MainLoopTest, RefreshDelayOfThreeUpdatesTheDisplayEveryThirdPass) {
@@ -262,7 +262,7 @@ TEST_F(MainLoopTest, ResizedTerminalShowsThePlanesClippedAndWholeAgain) {
   EXPECT_EQ(display_cols(), 40);
   EXPECT_EQ(shown(0, 0, 40, 10), grid::plane_text(0, 0, 40, 10));
   w->chars[0] = 'R';   // changes while small stay in the planes
-  w->dirty = 1;
+  w->dirty = true;
   main_loop_step();
 
   fake.display.set_size(80, 25, true);

@@ -48,7 +48,7 @@ class ScreenTest : public ::testing::Test {
   static void fill(Window* w, const std::string& text) {
     const size_t cells = static_cast<size_t>(w->buf_cols) * w->buf_rows;
     for (size_t i = 0; i < cells; ++i) w->chars[i] = static_cast<uint8_t>(text[i % text.size()]);
-    w->dirty = 1;
+    w->dirty = true;
   }
 
   static int open_records() {

@@ -31,7 +31,7 @@ TEST_F(ScrollbarTest, VerticalBarStandsRightOfTheFrameAndFollowsTheOrigin) {
       {1, " ##    "}, {8, "   ##  "}, {14, "    ## "}, {15, "     ##"}, {0, "##     "}};
   for (const auto& [row, expected] : steps) {
     SCOPED_TRACE(row);
-    w->vbar->dirty = 0;
+    w->vbar->dirty = false;
     window_scroll_to(w, 0, static_cast<int16_t>(row));
     EXPECT_EQ(w->origin_row, row);
     EXPECT_EQ(bar_text(w->vbar), expected);

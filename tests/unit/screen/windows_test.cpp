@@ -230,8 +230,8 @@ TEST_F(WindowTest, RaiseReordersAndMarksOnlyWhatChanges) {
     Window* w = c.raise_a ? a : b;
     Window* over = c.over_desktop ? desktop() : (c.raise_a ? b : a);
     window_raise(w, over);
-    EXPECT_EQ(a->dirty != 0, c.a_dirty);
-    EXPECT_EQ(b->dirty != 0, c.b_dirty);
+    EXPECT_EQ(a->dirty, c.a_dirty);
+    EXPECT_EQ(b->dirty, c.b_dirty);
     EXPECT_EQ(flush_hold(), c.a_dirty || c.b_dirty ? 1 : 0);
     screen_refresh();
     EXPECT_EQ(shown(0, 0, 8, 4), c.picture);

@@ -104,7 +104,7 @@ TEST_F(Prompts, SameMessageTwiceChangesNothing) {
   Window* line = desktop()->below;
   ASSERT_EQ(line->row, 24);
   show_message("Twice");
-  EXPECT_EQ(line->dirty, 0);
+  EXPECT_FALSE(line->dirty);
   EXPECT_EQ(desktop()->below, line);
 }
 
@@ -310,7 +310,7 @@ TEST_F(Prompts, PopupIsSizedByItsChoicesAndPlacedBesideTheCell) {
     EXPECT_EQ(column_geometry(ColumnKind::choice_row).width, c.width);
     EXPECT_EQ(pop->window->width, c.width);
     EXPECT_EQ(pop->rows, c.rows);
-    EXPECT_EQ(pop->wrap, 1);
+    EXPECT_TRUE(pop->wrap);
     EXPECT_EQ(buffer_text(pop->window, 0, 0, c.width, c.rows), c.text);
     EXPECT_EQ(pop->window->col, 7 + 9 + 1);
     EXPECT_EQ(pop->window->row, 8);
@@ -334,7 +334,7 @@ TEST_F(Prompts, PopupWithMoreChoicesThanRowsScrollsOnTheScreen) {
   const Window* w = pop->window;
   EXPECT_EQ(pop->rows, 40);
   EXPECT_NE(w->vbar, nullptr);
-  EXPECT_EQ(pop->wrap, 0);
+  EXPECT_FALSE(pop->wrap);
   EXPECT_GE(w->row, 1);
   EXPECT_LE(w->row + w->height + 1, 24);  // the frame ends above the message line
   EXPECT_EQ(pop->cur_row, 39);

@@ -124,12 +124,12 @@ TEST_F(SheetContents, RenderedRowsOfACleanWindowShowAtOnce) {
   Sheet* s = sheet(SheetId::clone_menu);  // Clone menu at (17, 2), 3 rows
   sheet_set_state(s, SheetState::shown);
   screen_refresh();
-  ASSERT_EQ(s->window->dirty, 0);
+  ASSERT_FALSE(s->window->dirty);
   cell_text_hook = [](Sheet*, ColumnKind, int16_t row, uint16_t) {
     return "new " + std::to_string(row);
   };
   sheet_render_rows(s, 0, 3);
-  EXPECT_EQ(s->window->dirty, 0);
+  EXPECT_FALSE(s->window->dirty);
   EXPECT_EQ(grid::plane_text(17, 2, 6, 3), "new 0 \nnew 1 \nnew 2 ");
 }
 

@@ -98,7 +98,7 @@ TEST_F(SheetTable, SettingTheSameStateChangesNothing) {
   cell_calls.clear();
   sheet_set_state(s, SheetState::active);
   EXPECT_EQ(s->window, w);
-  EXPECT_EQ(w->dirty, 0);
+  EXPECT_FALSE(w->dirty);
   EXPECT_TRUE(cell_calls.empty());
 }
 
