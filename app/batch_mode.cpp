@@ -271,7 +271,7 @@ const char* load_problem(const char* dos, int16_t result) {
   if ((bits & ICF_ERROR_REPORT) == ICF_ERROR_REPORT) return keys::cmd_error_report;
   if (bits & ICF_BAD_FORMAT) {
     CloneInfo info{};
-    switch (icf_header(dos, info, ICF_MODE_CLONE)) {
+    switch (icf_header(dos, info, IcfMode::clone)) {
       case HEADER_ERROR_REPORT: return keys::cmd_error_report;
       case HEADER_OTHER_MODEL: return keys::cmd_other_model;
       case HEADER_REVISION: return keys::identity_other_revision;
@@ -290,7 +290,7 @@ const char* load_problem(const char* dos, int16_t result) {
 bool load_clone_file(const char* host) {
   char dos[DOS_PATH_SIZE];
   if (!dos_path_for(host, Use::read, dos, sizeof dos)) return false;
-  const int16_t result = icf_read(dos, *document().main, ICF_MODE_CLONE, nullptr);
+  const int16_t result = icf_read(dos, *document().main, IcfMode::clone, nullptr);
   if (result != 0) {
     say_key(host, load_problem(dos, result));
     return false;
@@ -366,7 +366,7 @@ int import_csv(const BatchArgs& a) {
   csv_apply_import(plan, *document().main, options().import_blanks_unnamed);
   char dos[DOS_PATH_SIZE];
   if (!dos_path_for(a.output, Use::write, dos, sizeof dos)) return BATCH_REFUSED;
-  if (!icf_write(dos, *document().main, ICF_MODE_CLONE, 1, 0)) {
+  if (!icf_write(dos, *document().main, IcfMode::clone, 1, 0)) {
     say_key(a.output, keys::file_unwritable);
     return BATCH_REFUSED;
   }
@@ -382,7 +382,7 @@ int diff_files(const BatchArgs& a) {
   char dos[DOS_PATH_SIZE];
   if (!dos_path_for(a.out, Use::read, dos, sizeof dos)) return BATCH_REFUSED;
   static CloneImage other;
-  const int16_t result = icf_read(dos, other, ICF_MODE_CLONE, nullptr);
+  const int16_t result = icf_read(dos, other, IcfMode::clone, nullptr);
   if (result != 0) {
     say_key(a.out, load_problem(dos, result));
     return BATCH_REFUSED;

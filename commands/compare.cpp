@@ -114,7 +114,7 @@ void compare_command() {
   show_message(text_line(keys::file_wait));
   repaint_screen();
   enter_dir(data_dir());
-  const int16_t result = icf_read(file_target(), other, ICF_MODE_CLONE, nullptr);
+  const int16_t result = icf_read(file_target(), other, IcfMode::clone, nullptr);
   enter_dir(data_dir());
   if (result != 0) {
     load_error_message(result);

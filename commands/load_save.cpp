@@ -63,7 +63,7 @@ void load_file() {
   // baseline of `modified` must survive a load that fails.
   const Document& doc = document();
   const CloneImage baseline = *doc.saved;
-  const int16_t result = icf_read(file_target(), *doc.main, ICF_MODE_CLONE, nullptr);
+  const int16_t result = icf_read(file_target(), *doc.main, IcfMode::clone, nullptr);
   after_image_replaced();
   enter_dir(data_dir());
   if (result != 0) {
@@ -105,7 +105,7 @@ void save_command() { write_asking_first(save_file); }
 
 void save_file() {
   if (target_is_a_device()) return;
-  const bool written = icf_write(file_target(), *document().main, ICF_MODE_CLONE, 1, 0);
+  const bool written = icf_write(file_target(), *document().main, IcfMode::clone, 1, 0);
   after_image_replaced();
   if (!written) {
     show_key(keys::file_unwritable);

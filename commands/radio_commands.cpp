@@ -258,7 +258,7 @@ void radio_info_command() {
     // An identify job leaves no driver report to show: the transfer said what failed.
     if (message_line_empty()) show(keys::link_failed);
   } else {
-    const int16_t s = icf_header(EXCHANGE_FILE, info, ICF_MODE_EXCHANGE);
+    const int16_t s = icf_header(EXCHANGE_FILE, info, IcfMode::exchange);
     if (s & HEADER_ERROR_REPORT)
       driver_error_message(static_cast<DriverResult>(info.report_code));
     else if (s != 0)

@@ -35,7 +35,7 @@ void rescue_unsaved_image() {
   char path[DOS_PATH_SIZE + 1];
   const char* name = document().file_name[0] != '\0' ? document().file_name : UNNAMED_FILE;
   if (!platform::dos().new_rescue_file(name, path, sizeof path)) return;
-  icf_write(path, *document().main, ICF_MODE_CLONE, 1, 0);
+  icf_write(path, *document().main, IcfMode::clone, 1, 0);
 }
 
 bool rescue_files_waiting() {

@@ -182,7 +182,7 @@ void clone_files_reset() { state = CloneFiles{}; }
 
 namespace {
 
-int16_t read_file(const char* name, CloneImage& target, int16_t mode, int16_t* report_code,
+int16_t read_file(const char* name, CloneImage& target, IcfMode mode, int16_t* report_code,
                   bool normalised) {
   const Document& doc = document();
   uint8_t seen[REFERENCE_MAP_SIZE] = {};
@@ -202,8 +202,8 @@ int16_t read_file(const char* name, CloneImage& target, int16_t mode, int16_t* r
 
   if (!file_exists(name)) {
     result = ICF_MISSING;
-  } else if (CloneInfo info{}; mode == ICF_MODE_CLONE && !is_reference &&
-                                icf_header(name, info, ICF_MODE_CLONE) != 0) {
+  } else if (CloneInfo info{}; mode == IcfMode::clone && !is_reference &&
+                                icf_header(name, info, IcfMode::clone) != 0) {
     if (report_code != nullptr && info.report_code != 0) *report_code = info.report_code;
     result = ICF_BAD_FORMAT;
   } else if ((stream = platform::dos().open(name, "rt")) == nullptr) {
@@ -247,22 +247,22 @@ int16_t read_file(const char* name, CloneImage& target, int16_t mode, int16_t* r
 
 }  // namespace
 
-int16_t icf_read(const char* name, CloneImage& target, int16_t mode, int16_t* report_code) {
+int16_t icf_read(const char* name, CloneImage& target, IcfMode mode, int16_t* report_code) {
   return read_file(name, target, mode, report_code, true);
 }
 
-int16_t icf_read_as_stored(const char* name, CloneImage& target, int16_t mode, int16_t* report_code) {
+int16_t icf_read_as_stored(const char* name, CloneImage& target, IcfMode mode, int16_t* report_code) {
   return read_file(name, target, mode, report_code, false);
 }
 
-bool icf_write(const char* name, CloneImage& source, int16_t mode, int16_t revision,
+bool icf_write(const char* name, CloneImage& source, IcfMode mode, int16_t revision,
                int16_t zero_revision) {
   disk_error_set(false);
   return icf_write_stream(platform::dos().open_replacing(name, true), source, mode, revision,
                           zero_revision);
 }
 
-bool icf_write_stream(platform::DosStream* stream, CloneImage& source, int16_t mode,
+bool icf_write_stream(platform::DosStream* stream, CloneImage& source, IcfMode mode,
                       int16_t revision, int16_t zero_revision) {
   if (stream == nullptr) return false;
   bool ok = !disk_error();
@@ -286,7 +286,7 @@ bool icf_write_stream(platform::DosStream* stream, CloneImage& source, int16_t m
   }
   if (ok) normalise(source);
 
-  const AddressRange* range = mode != 0 ? clone_file_ranges : exchange_file_ranges;
+  const AddressRange* range = mode == IcfMode::clone ? clone_file_ranges : exchange_file_ranges;
   for (; ok && range->first >= 0; ++range) {
     for (int a = range->first; ok && a <= range->last; a += BYTES_PER_LINE) {
       const int count = range->last - a + 1 < BYTES_PER_LINE ? range->last - a + 1 : BYTES_PER_LINE;
@@ -312,12 +312,12 @@ bool icf_write_stream(platform::DosStream* stream, CloneImage& source, int16_t m
   return ok && closed;
 }
 
-int16_t icf_header(const char* name, CloneInfo& info, int16_t mode) {
+int16_t icf_header(const char* name, CloneInfo& info, IcfMode mode) {
   platform::DosStream* stream = platform::dos().open(name, "rb");
   info.report_code = 0;
   if (stream == nullptr) return HEADER_CANNOT_OPEN;
   info.revision_number = 1;
-  const size_t comment_at = mode == ICF_MODE_EXCHANGE ? COMMENT_AT_EXCHANGE : COMMENT_AT_CLONE;
+  const size_t comment_at = mode == IcfMode::exchange ? COMMENT_AT_EXCHANGE : COMMENT_AT_CLONE;
   const size_t total = comment_at + COMMENT_SIZE;
   char bytes[COMMENT_AT_EXCHANGE + COMMENT_SIZE + 1] = {};
   const size_t got = stream->read(bytes, total);
@@ -327,7 +327,7 @@ int16_t icf_header(const char* name, CloneInfo& info, int16_t mode) {
     info.report_code = code_of_report(bytes + 1, bytes + (got < total ? got : total));
     return HEADER_ERROR_REPORT;
   }
-  if (mode != ICF_MODE_EXCHANGE && got < total) return HEADER_BAD_FORMAT;
+  if (mode != IcfMode::exchange && got < total) return HEADER_BAD_FORMAT;
   if (bytes[HEADER_CR] != '\r' || bytes[HEADER_LF] != '\n' || bytes[HEADER_HASH] != '#')
     return HEADER_BAD_FORMAT;
   for (size_t i = MODEL_AT; i < HEADER_CR; ++i) {
@@ -347,7 +347,7 @@ int16_t icf_header(const char* name, CloneInfo& info, int16_t mode) {
     info.comment[i] = c >= 0x20 && c <= 0x7F ? static_cast<char>(c) : ' ';
   }
   info.comment[COMMENT_SIZE] = '\0';
-  if (mode == ICF_MODE_EXCHANGE) {
+  if (mode == IcfMode::exchange) {
     const uint8_t band = static_cast<uint8_t>(bytes[IDENTITY_BAND]);
     info.band_plan = band & 3;
     info.spacing_833 = (band >> 2) & 1;
@@ -366,7 +366,7 @@ int16_t read_initial_image() {
   char name[INITIAL_NAME_MAX + 1];
   copy_limited(name, sizeof name, text_line(keys::initial_image), INITIAL_NAME_MAX);
   trim_text(name);
-  const int16_t result = icf_read(name, reference, ICF_MODE_CLONE, nullptr);
+  const int16_t result = icf_read(name, reference, IcfMode::clone, nullptr);
   if (result == 0) {
     state.reference_loaded = true;
     return 0;

@@ -10,8 +10,10 @@ namespace platform {
 class DosStream;
 }
 
-constexpr int16_t ICF_MODE_EXCHANGE = 0;   // the clone driver's exchange file
-constexpr int16_t ICF_MODE_CLONE = 1;      // clone data files and the initial image file
+enum class IcfMode : int16_t {
+  exchange = 0,  // the clone driver's exchange file
+  clone = 1,     // clone data files and the initial image file
+};
 
 // icf_read result bits.
 constexpr int16_t ICF_MISSING = 1;
@@ -65,22 +67,22 @@ struct CloneInfo {
 // file its header check fails first), its code (as CloneInfo::report_code)
 // goes to `report_code` unless that is null; otherwise `report_code` is
 // left as it was.
-int16_t icf_read(const char* name, CloneImage& target, int16_t mode, int16_t* report_code);
+int16_t icf_read(const char* name, CloneImage& target, IcfMode mode, int16_t* report_code);
 // The same without the normalisation: every byte as the file holds it
 // (what a radio holds, to be compared with what was written to it).
-int16_t icf_read_as_stored(const char* name, CloneImage& target, int16_t mode, int16_t* report_code);
+int16_t icf_read_as_stored(const char* name, CloneImage& target, IcfMode mode, int16_t* report_code);
 // Normalises `source` (by the band rules of the settings) and writes it;
 // false when it could not. The file it replaces is kept until the new one
 // is completely written.
-bool icf_write(const char* name, CloneImage& source, int16_t mode, int16_t revision,
+bool icf_write(const char* name, CloneImage& source, IcfMode mode, int16_t revision,
                int16_t zero_revision);
 // The same into a stream that open_replacing or open_backup gave (nullptr
 // fails), which it commits when the file is whole and closes. The caller
 // clears the disk error flag before opening the stream.
-bool icf_write_stream(platform::DosStream* stream, CloneImage& source, int16_t mode,
+bool icf_write_stream(platform::DosStream* stream, CloneImage& source, IcfMode mode,
                       int16_t revision, int16_t zero_revision);
 // Checks the header of a file as raw bytes and fills `info`.
-int16_t icf_header(const char* name, CloneInfo& info, int16_t mode);
+int16_t icf_header(const char* name, CloneInfo& info, IcfMode mode);
 // The initial image file (text "Bfini") into the reference image and the
 // reference map. Fatal when it fails at start-up; later a failure keeps
 // the reference image and map read before and returns the result bits.

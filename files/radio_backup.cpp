@@ -104,7 +104,7 @@ BackupResult radio_backup_write(const CloneImage& image, int16_t port, int16_t k
   // The writer normalises what it writes: a copy, so that the image stays.
   CloneImage copy = image;
   disk_error_set(false);
-  if (!icf_write_stream(platform::dos().open_backup(name), copy, ICF_MODE_CLONE, 1, 0))
+  if (!icf_write_stream(platform::dos().open_backup(name), copy, IcfMode::clone, 1, 0))
     return BackupResult::failed;
   radio_backups_prune(kept, name);
   return BackupResult::written;

@@ -122,7 +122,7 @@ int16_t identify_for(TransferType type, CloneInfo& info, CloneImage& image, cons
   state.report_code = 0;
   int16_t none = 0;
   if (run_transfer(TransferType::identify, none, info, image, report) != TransferResult::ok) return -1;
-  int16_t s = icf_header(EXCHANGE_FILE, info, ICF_MODE_EXCHANGE);
+  int16_t s = icf_header(EXCHANGE_FILE, info, IcfMode::exchange);
   state.report_code = info.report_code;
   if (s == 0) {
     settings_take_identity(info);
@@ -149,7 +149,7 @@ TransferResult hand_over(int16_t& confirmed, CloneImage& image, const LinkReport
   confirmed |= WRITE_ROUNDING_AGREED;
   off_raster_scan(image, flag_833, 1);
   // A partly written image must never reach the radio.
-  if (!icf_write(EXCHANGE_FILE, image, ICF_MODE_EXCHANGE, 1, 1)) {
+  if (!icf_write(EXCHANGE_FILE, image, IcfMode::exchange, 1, 1)) {
     exchange_file_error(report);
     return TransferResult::failed;
   }
@@ -187,7 +187,7 @@ TransferResult drive(TransferType type, int16_t& confirmed, CloneInfo& info, Clo
 
   if (type != TransferType::write) return TransferResult::ok;
   // Only the driver's own report says that the radio took the image.
-  icf_header(EXCHANGE_FILE, info, ICF_MODE_EXCHANGE);
+  icf_header(EXCHANGE_FILE, info, IcfMode::exchange);
   state.report_code = info.report_code;
   const DriverResult answer = exchange_report();
   if (answer >= DriverResult::report_base) report.driver_result(answer);
@@ -293,8 +293,8 @@ ReadOutcome read_into(CloneImage& image, CloneInfo& info, Identity identity, boo
   if (outcome.result != TransferResult::ok) return outcome;
   enter_dir(program_dir());
   outcome.file_bits = normalised
-                          ? icf_read(EXCHANGE_FILE, image, ICF_MODE_EXCHANGE, &state.report_code)
-                          : icf_read_as_stored(EXCHANGE_FILE, image, ICF_MODE_EXCHANGE, &state.report_code);
+                          ? icf_read(EXCHANGE_FILE, image, IcfMode::exchange, &state.report_code)
+                          : icf_read_as_stored(EXCHANGE_FILE, image, IcfMode::exchange, &state.report_code);
   if (outcome.file_bits != 0) {
     outcome.result = TransferResult::failed;
     outcome.driver = (outcome.file_bits & ICF_ERROR_REPORT_LOW) != 0 ? exchange_report() : DriverResult::none;

@@ -110,7 +110,7 @@ bool same_dir(const DirRecord& a, const DirRecord& b) {
 // The preview text of one clone data file.
 void preview_text(const char* name, char* out, size_t size) {
   CloneInfo info{};
-  const int16_t result = icf_header(name, info, ICF_MODE_CLONE);
+  const int16_t result = icf_header(name, info, IcfMode::clone);
   if (result == HEADER_OTHER_MODEL || result == HEADER_REVISION) {
     copy_text_fitting(out, size, "`c? Another Model`Z");
   } else if (result == HEADER_CANNOT_OPEN) {

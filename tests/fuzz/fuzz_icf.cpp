@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.band_plan = (size >> 2) & 7;
   });
 
-  for (int16_t mode : {ICF_MODE_CLONE, ICF_MODE_EXCHANGE}) {
+  for (IcfMode mode : {IcfMode::clone, IcfMode::exchange}) {
     CloneInfo info;
     std::memset(&info, 0x7E, sizeof info);
     const int16_t header = icf_header("FUZZ.ICF", info, mode);

@@ -354,7 +354,7 @@ TEST_F(ReadBackup, EveryReadLeavesOneAsSaveWouldWriteIt) {
   EXPECT_TRUE(showing("Rclok"));
   const std::string kept = backup("2026-12-25T10-42-07-COM2.ICF");
   ASSERT_FALSE(kept.empty());
-  ASSERT_TRUE(icf_write("C:\\DATA\\SAVED.ICF", *document().main, ICF_MODE_CLONE, 1, 0));
+  ASSERT_TRUE(icf_write("C:\\DATA\\SAVED.ICF", *document().main, IcfMode::clone, 1, 0));
   EXPECT_EQ(kept, disk.read("DATA/SAVED.ICF"));
 }
 

@@ -18,6 +18,9 @@
 
 namespace {
 
+constexpr IcfMode CLONE = IcfMode::clone;
+constexpr IcfMode EXCHANGE = IcfMode::exchange;
+
 using clone_fixture::dos_lines;
 
 std::string hex_line(int address, const uint8_t* bytes, int count) {
@@ -85,7 +88,7 @@ class FileTest : public ::testing::Test {
 struct ReadCase {
   const char* what;
   std::string bytes;   // the file; empty with `missing`
-  int16_t mode;
+  IcfMode mode;
   int16_t result;
   int16_t code = -1;   // report code expected, -1: not looked at
   bool missing = false;
@@ -101,54 +104,54 @@ TEST_F(FileTest, ReadResultsAndRestoreOnEveryFailure) {
   for (size_t i = 10; i < lower.size(); ++i) lower[i] = static_cast<char>(std::tolower(lower[i]));
 
   const ReadCase cases[] = {
-      {"valid", valid, 1, 0},
-      {"valid exchange file", valid, 0, 0},
-      {"first line with LF only", lf_only, 1, ICF_BAD_FORMAT},
-      {"LF only, exchange file", lf_only, 0, 0},
-      {"data lines with LF only", lf_data, 1, 0},
-      {"lower-case hex digits", lower, 1, 0},
-      {"missing", "", 1, ICF_MISSING, -1, true},
+      {"valid", valid, CLONE, 0},
+      {"valid exchange file", valid, EXCHANGE, 0},
+      {"first line with LF only", lf_only, CLONE, ICF_BAD_FORMAT},
+      {"LF only, exchange file", lf_only, EXCHANGE, 0},
+      {"data lines with LF only", lf_data, CLONE, 0},
+      {"lower-case hex digits", lower, CLONE, 0},
+      {"missing", "", CLONE, ICF_MISSING, -1, true},
       {"the last byte on a line of its own",
        file([&](L& l) { l[17] = hex_line(0xF0, base + 0xF0, 15); l.push_back(hex_line(0xFF, base + 0xFF, 1)); }),
-       1, 0},
-      {"address 0x100", file([](L& l) { l.push_back("010001AA"); }), 1, ICF_OUTSIDE_MAP},
-      {"a line with no bytes", file([](L& l) { l.insert(l.begin() + 5, "005000"); }), 1, 0},
-      {"comment lines anywhere", file([](L& l) { l.insert(l.begin() + 7, "#note"); l.push_back("#"); }), 1, 0},
-      {"an address on two lines", file([](L& l) { l.push_back("009E01A5"); l.push_back("009E015A"); }), 1, 0},
+       CLONE, 0},
+      {"address 0x100", file([](L& l) { l.push_back("010001AA"); }), CLONE, ICF_OUTSIDE_MAP},
+      {"a line with no bytes", file([](L& l) { l.insert(l.begin() + 5, "005000"); }), CLONE, 0},
+      {"comment lines anywhere", file([](L& l) { l.insert(l.begin() + 7, "#note"); l.push_back("#"); }), CLONE, 0},
+      {"an address on two lines", file([](L& l) { l.push_back("009E01A5"); l.push_back("009E015A"); }), CLONE, 0},
       {"0x9E left out",
        file([&](L& l) { l[11] = hex_line(0x90, base + 0x90, 14); l.insert(l.begin() + 12, hex_line(0x9F, base + 0x9F, 1)); }),
-       1, ICF_MAP_MISSING},
-      {"a data line short", file([](L& l) { l.erase(l.begin() + 5); }), 1, ICF_MAP_MISSING},
-      {"no format tag line", file([](L& l) { l.pop_back(); }), 1, ICF_BAD_TAG},
+       CLONE, ICF_MAP_MISSING},
+      {"a data line short", file([](L& l) { l.erase(l.begin() + 5); }), CLONE, ICF_MAP_MISSING},
+      {"no format tag line", file([](L& l) { l.pop_back(); }), CLONE, ICF_BAD_TAG},
       {"0x8000 with no bytes ends the data",
-       file([](L& l) { std::swap(l[16], l[17]); l.insert(l.end() - 1, "800000"); }), 1, ICF_MAP_MISSING},
+       file([](L& l) { std::swap(l[16], l[17]); l.insert(l.end() - 1, "800000"); }), CLONE, ICF_MAP_MISSING},
       {"0xFFFF with no bytes too",
-       file([](L& l) { std::swap(l[16], l[17]); l.insert(l.end() - 1, "FFFF00"); }), 1, ICF_MAP_MISSING},
-      {"0x8000 with a byte", file([](L& l) { l.push_back("800001AA"); }), 1, ICF_OUTSIDE_MAP},
-      {"a line of 6 characters", file([](L& l) { l.push_back("00F000"); l.back().pop_back(); }), 1, ICF_BAD_FORMAT},
-      {"an empty line", file([](L& l) { l.push_back(""); }), 1, ICF_BAD_FORMAT},
-      {"a non-hex digit, last", file([](L& l) { l.back()[20] = 'G'; }), 1, ICF_BAD_FORMAT},
-      {"a blank inside", file([](L& l) { l[3][8] = ' '; }), 1, ICF_BAD_FORMAT},
-      {"a count too large", file([](L& l) { l[4][5] = '1'; }), 1, ICF_BAD_FORMAT},
-      {"a byte too many", file([](L& l) { l[4] += "00"; }), 1, ICF_BAD_FORMAT},
-      {"a line longer than any valid one", file([](L& l) { l.push_back("0000FF" + std::string(600, '0')); }), 1,
+       file([](L& l) { std::swap(l[16], l[17]); l.insert(l.end() - 1, "FFFF00"); }), CLONE, ICF_MAP_MISSING},
+      {"0x8000 with a byte", file([](L& l) { l.push_back("800001AA"); }), CLONE, ICF_OUTSIDE_MAP},
+      {"a line of 6 characters", file([](L& l) { l.push_back("00F000"); l.back().pop_back(); }), CLONE, ICF_BAD_FORMAT},
+      {"an empty line", file([](L& l) { l.push_back(""); }), CLONE, ICF_BAD_FORMAT},
+      {"a non-hex digit, last", file([](L& l) { l.back()[20] = 'G'; }), CLONE, ICF_BAD_FORMAT},
+      {"a blank inside", file([](L& l) { l[3][8] = ' '; }), CLONE, ICF_BAD_FORMAT},
+      {"a count too large", file([](L& l) { l[4][5] = '1'; }), CLONE, ICF_BAD_FORMAT},
+      {"a byte too many", file([](L& l) { l[4] += "00"; }), CLONE, ICF_BAD_FORMAT},
+      {"a line longer than any valid one", file([](L& l) { l.push_back("0000FF" + std::string(600, '0')); }), CLONE,
        ICF_BAD_FORMAT},
-      {"a longest valid line", file([](L& l) { l.push_back("0002FF" + std::string(510, '0')); }), 1,
+      {"a longest valid line", file([](L& l) { l.push_back("0002FF" + std::string(510, '0')); }), CLONE,
        ICF_OUTSIDE_MAP},
-      {"another model", file([](L&) {}, "20790001"), 1, ICF_BAD_FORMAT},
-      {"another model, exchange file", file([](L&) {}, "20790001"), 0, ICF_OTHER_MODEL},
-      {"a short first line, exchange file", file([](L&) {}, "207"), 0, ICF_OTHER_MODEL},
-      {"another revision", file([](L&) {}, "20780002"), 1, ICF_BAD_FORMAT},
-      {"another revision, exchange file", file([](L&) {}, "20780002"), 0, 0},
-      {"a wrong format tag", file([](L& l) { l[17][37] = '4'; }), 1, ICF_BAD_TAG},
-      {"an empty file", "", 1, ICF_BAD_FORMAT},
-      {"an empty exchange file", "", 0, ICF_OTHER_MODEL},
-      {"error report 81, clone file: the header check", dos_lines({"*81"}), 1, ICF_BAD_FORMAT, 181},
-      {"error report 81, exchange file", dos_lines({"*81"}), 0, ICF_ERROR_REPORT, 181},
-      {"error report without a number", dos_lines({"*"}), 0, ICF_ERROR_REPORT, 100},
-      {"error report below -99", dos_lines({"*-500"}), 0, ICF_ERROR_REPORT, 1},
-      {"error report too large", dos_lines({"*99999999999999999999"}), 0, ICF_ERROR_REPORT, 32767},
-      {"error report 901", dos_lines({"* 901xyz", "123"}), 0, ICF_ERROR_REPORT, 1001},
+      {"another model", file([](L&) {}, "20790001"), CLONE, ICF_BAD_FORMAT},
+      {"another model, exchange file", file([](L&) {}, "20790001"), EXCHANGE, ICF_OTHER_MODEL},
+      {"a short first line, exchange file", file([](L&) {}, "207"), EXCHANGE, ICF_OTHER_MODEL},
+      {"another revision", file([](L&) {}, "20780002"), CLONE, ICF_BAD_FORMAT},
+      {"another revision, exchange file", file([](L&) {}, "20780002"), EXCHANGE, 0},
+      {"a wrong format tag", file([](L& l) { l[17][37] = '4'; }), CLONE, ICF_BAD_TAG},
+      {"an empty file", "", CLONE, ICF_BAD_FORMAT},
+      {"an empty exchange file", "", EXCHANGE, ICF_OTHER_MODEL},
+      {"error report 81, clone file: the header check", dos_lines({"*81"}), CLONE, ICF_BAD_FORMAT, 181},
+      {"error report 81, exchange file", dos_lines({"*81"}), EXCHANGE, ICF_ERROR_REPORT, 181},
+      {"error report without a number", dos_lines({"*"}), EXCHANGE, ICF_ERROR_REPORT, 100},
+      {"error report below -99", dos_lines({"*-500"}), EXCHANGE, ICF_ERROR_REPORT, 1},
+      {"error report too large", dos_lines({"*99999999999999999999"}), EXCHANGE, ICF_ERROR_REPORT, 32767},
+      {"error report 901", dos_lines({"* 901xyz", "123"}), EXCHANGE, ICF_ERROR_REPORT, 1001},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -184,7 +187,7 @@ TEST_F(FileTest, ReadFillsTheHeaderAndNormalises) {
   std::memcpy(base + 8 * 7 + 3, "ab\x01  ", 5);     // a name with a control byte
   for (const std::string& line : data_lines(base)) lines.push_back(line);
   folder->write("X.ICT", join(lines));
-  ASSERT_EQ(icf_read("X.ICT", *document().main, 0, nullptr), 0);
+  ASSERT_EQ(icf_read("X.ICT", *document().main, EXCHANGE, nullptr), 0);
   EXPECT_EQ(std::memcmp(document().main->model, "2078\0\0\0\0", 8), 0);
   EXPECT_EQ(std::memcmp(document().main->revision, "0002\0\0\0\0", 8), 0);
   EXPECT_EQ(document().main->radio_memory[0xA3], 1);
@@ -196,8 +199,8 @@ TEST_F(FileTest, AFileThatCannotBeOpened) {
   ASSERT_TRUE(file_exists("DIR.ICF"));
   edit_main_image();
   const CloneImage before = *document().main;
-  EXPECT_EQ(icf_read("DIR.ICF", *document().main, 0, nullptr), ICF_CANNOT_OPEN);
-  EXPECT_EQ(icf_read("DIR.ICF", *document().main, 1, nullptr), ICF_BAD_FORMAT);   // its header cannot be read
+  EXPECT_EQ(icf_read("DIR.ICF", *document().main, EXCHANGE, nullptr), ICF_CANNOT_OPEN);
+  EXPECT_EQ(icf_read("DIR.ICF", *document().main, CLONE, nullptr), ICF_BAD_FORMAT);   // its header cannot be read
   EXPECT_EQ(std::memcmp(document().main, &before, sizeof before), 0);
 }
 
@@ -227,7 +230,7 @@ TEST_F(FileTest, TheStartImageIsTheShippedFileNormalisedToItself) {
   EXPECT_EQ(std::memcmp(document().main, &before, sizeof before), 0);
 
   // And the shipped file is laid out exactly as the writer writes it.
-  ASSERT_TRUE(icf_write("START.ICF", *document().main, 1, 1, 0));
+  ASSERT_TRUE(icf_write("START.ICF", *document().main, CLONE, 1, 0));
   EXPECT_EQ(folder->read("START.ICF"), clone_fixture::shipped_initial_image());
 }
 
@@ -241,7 +244,7 @@ TEST_F(FileTest, TheShippedResourcesAndInitialImageAgree) {
 
 TEST_F(FileTest, WriterLayout) {
   std::memcpy(document().main->radio_memory + ADDR_COMMENT, "Tower `A'\x05     Z", 16);
-  ASSERT_TRUE(icf_write("OUT.ICF", *document().main, 1, 1, 0));
+  ASSERT_TRUE(icf_write("OUT.ICF", *document().main, CLONE, 1, 0));
   const std::string text = folder->read("OUT.ICF");
   std::vector<std::string> expected = {"20780001", "#Tower `A'      Z"};
   for (const std::string& line : data_lines(document().main->radio_memory)) expected.push_back(line);
@@ -249,9 +252,9 @@ TEST_F(FileTest, WriterLayout) {
   EXPECT_EQ(text.size(), 10u + 19u + 16u * 40u);   // data lines of 38 characters and CR LF
   EXPECT_EQ(document().main->radio_memory[ADDR_COMMENT + 9], ' ');   // normalised on the way
 
-  ASSERT_TRUE(icf_write("OUT.ICT", *document().main, 0, 1, 1));
+  ASSERT_TRUE(icf_write("OUT.ICT", *document().main, EXCHANGE, 1, 1));
   EXPECT_EQ(folder->read("OUT.ICT").substr(0, 10), "20780000\r\n");
-  ASSERT_TRUE(icf_write("OUT.ICT", *document().main, 0, 257, 0));
+  ASSERT_TRUE(icf_write("OUT.ICT", *document().main, EXCHANGE, 257, 0));
   EXPECT_EQ(folder->read("OUT.ICT").substr(0, 10), "20780257\r\n");
 }
 
@@ -266,13 +269,13 @@ TEST_F(FileTest, SaveAndLoadGiveBackTheSameMemory) {
   std::memcpy(m + ADDR_COMMENT, "Field day 2024 ~", 16);
   testsupport::edit_settings([&](Settings& s) { s.spacing_833 = 1; });
 
-  ASSERT_TRUE(icf_write("ROUND.ICF", *document().main, 1, 1, 0));
+  ASSERT_TRUE(icf_write("ROUND.ICF", *document().main, CLONE, 1, 0));
   const CloneImage written = *document().main;
   EXPECT_EQ(std::memcmp(m + 8 * 3 + 3, "\x10\x1F" "AB\x15", 5), 0);   // glyphs survive normalisation
   EXPECT_EQ(std::memcmp(m + 8 * 18 + 3, "Z    ", 5), 0);
 
   std::memset(m, 0, 256);
-  ASSERT_EQ(icf_read("ROUND.ICF", *document().main, 1, nullptr), 0);
+  ASSERT_EQ(icf_read("ROUND.ICF", *document().main, CLONE, nullptr), 0);
   EXPECT_EQ(std::memcmp(document().main, &written, sizeof written), 0);
 }
 
@@ -377,7 +380,7 @@ TEST_F(FileTest, AFailedSaveLeavesTheOldFileAsItWas) {
     services.dos = &failing;
     platform::install(services);
 
-    EXPECT_FALSE(icf_write("KEEP.ICF", *document().main, 1, 1, 0));
+    EXPECT_FALSE(icf_write("KEEP.ICF", *document().main, CLONE, 1, 0));
 
     services.dos = &real;
     platform::install(services);
@@ -390,7 +393,7 @@ TEST_F(FileTest, AFailedSaveLeavesTheOldFileAsItWas) {
     folder->write("KEEP.ICF", old_file);
     const std::set<std::string> names = folder_names(folder->dir());
     platform::dos_inject_fault(fault);
-    EXPECT_FALSE(icf_write("KEEP.ICF", *document().main, 1, 1, 0));
+    EXPECT_FALSE(icf_write("KEEP.ICF", *document().main, CLONE, 1, 0));
     platform::dos_clear_faults();
     EXPECT_EQ(folder->read("KEEP.ICF"), old_file);
     EXPECT_EQ(folder_names(folder->dir()), names);
@@ -401,7 +404,7 @@ TEST_F(FileTest, AFailedSaveLeavesTheOldFileAsItWas) {
   platform::Services services;
   services.dos = &failing;
   platform::install(services);
-  EXPECT_TRUE(icf_write("KEEP.ICF", *document().main, 1, 1, 0));
+  EXPECT_TRUE(icf_write("KEEP.ICF", *document().main, CLONE, 1, 0));
   services.dos = &real;
   platform::install(services);
   EXPECT_EQ(folder->read("KEEP.ICF"), clone_fixture::shipped_initial_image());
@@ -411,13 +414,13 @@ TEST_F(FileTest, AReadErrorIsAFailedLoad) {
   folder->write("GOOD.ICF", file());
   edit_main_image();
   const CloneImage before = *document().main;
-  for (int16_t mode : {ICF_MODE_CLONE, ICF_MODE_EXCHANGE}) {
+  for (IcfMode mode : {CLONE, EXCHANGE}) {
     platform::dos_inject_fault(platform::DOS_FAULT_READ);
     EXPECT_NE(icf_read("GOOD.ICF", *document().main, mode, nullptr), 0);
     platform::dos_clear_faults();
     EXPECT_EQ(std::memcmp(document().main, &before, sizeof before), 0);
   }
-  EXPECT_EQ(icf_read("GOOD.ICF", *document().main, 1, nullptr), 0);
+  EXPECT_EQ(icf_read("GOOD.ICF", *document().main, CLONE, nullptr), 0);
 }
 
 TEST_F(FileTest, ReadingAnotherImageLeavesTheDocumentAlone) {
@@ -433,9 +436,9 @@ TEST_F(FileTest, ReadingAnotherImageLeavesTheDocumentAlone) {
     EXPECT_EQ(std::memcmp(document().saved, &saved_before, sizeof saved_before), 0);
   };
 
-  ASSERT_EQ(icf_read("GOOD.ICF", other, ICF_MODE_CLONE, nullptr), 0);
+  ASSERT_EQ(icf_read("GOOD.ICF", other, CLONE, nullptr), 0);
   document_unchanged();
-  ASSERT_EQ(icf_read("GOOD.ICF", *document().main, ICF_MODE_CLONE, nullptr), 0);
+  ASSERT_EQ(icf_read("GOOD.ICF", *document().main, CLONE, nullptr), 0);
   EXPECT_EQ(std::memcmp(document().main->radio_memory, other.radio_memory, RADIO_MEMORY_SIZE), 0)
       << "read as a load reads it";
 
@@ -444,7 +447,7 @@ TEST_F(FileTest, ReadingAnotherImageLeavesTheDocumentAlone) {
   other = other_before;
   folder->write("BAD.ICF", file().substr(0, 30));
   for (const char* name : {"BAD.ICF", "NONE.ICF"}) {
-    EXPECT_NE(icf_read(name, other, ICF_MODE_CLONE, nullptr), 0);
+    EXPECT_NE(icf_read(name, other, CLONE, nullptr), 0);
     EXPECT_EQ(std::memcmp(&other, &other_before, sizeof other), 0) << name;
     document_unchanged();
   }
@@ -455,13 +458,13 @@ TEST_F(FileTest, LoadsGoOnWhenTheInitialImageFileIsGone) {
   folder->write("GOOD.ICF", file());
   std::filesystem::remove(folder->path("KP5730IN.ICF"));
 
-  ASSERT_EQ(icf_read("GOOD.ICF", *document().main, 1, nullptr), 0);   // checked against the map kept from start-up
+  ASSERT_EQ(icf_read("GOOD.ICF", *document().main, CLONE, nullptr), 0);   // checked against the map kept from start-up
   EXPECT_EQ(document().main->radio_memory[0x9E], 0x5A);
   EXPECT_EQ(std::memcmp(document().reference, &reference_before, sizeof reference_before), 0);
 
   edit_main_image();
   const CloneImage main_before = *document().main;
-  EXPECT_EQ(icf_read("NONE.ICF", *document().main, 1, nullptr), ICF_MISSING);
+  EXPECT_EQ(icf_read("NONE.ICF", *document().main, CLONE, nullptr), ICF_MISSING);
   EXPECT_EQ(std::memcmp(document().main, &main_before, sizeof main_before), 0);
   EXPECT_NE(read_initial_image(), 0);
   EXPECT_EQ(std::memcmp(document().reference, &reference_before, sizeof reference_before), 0);
@@ -471,7 +474,7 @@ TEST_F(FileTest, LoadsGoOnWhenTheInitialImageFileIsGone) {
   folder->write("KP5730IN.ICF", "20780001\r\n#\r\n0000FFFF\r\n");
   EXPECT_EQ(read_initial_image(), ICF_BAD_FORMAT);
   EXPECT_EQ(std::memcmp(document().reference, &reference_before, sizeof reference_before), 0);
-  ASSERT_EQ(icf_read("GOOD.ICF", *document().main, 1, nullptr), 0);
+  ASSERT_EQ(icf_read("GOOD.ICF", *document().main, CLONE, nullptr), 0);
 }
 
 TEST_F(FileTest, ReadingTheInitialImageReplacesReferenceAndMap) {
@@ -486,9 +489,9 @@ TEST_F(FileTest, ReadingTheInitialImageReplacesReferenceAndMap) {
   EXPECT_EQ(document().reference->radio_memory[0x9E], 0);
 
   folder->write("GOOD.ICF", file());
-  EXPECT_EQ(icf_read("GOOD.ICF", *document().main, 1, nullptr), ICF_OUTSIDE_MAP);
+  EXPECT_EQ(icf_read("GOOD.ICF", *document().main, CLONE, nullptr), ICF_OUTSIDE_MAP);
   folder->write("LESS.ICF", join(lines));
-  EXPECT_EQ(icf_read("LESS.ICF", *document().main, 1, nullptr), 0);
+  EXPECT_EQ(icf_read("LESS.ICF", *document().main, CLONE, nullptr), 0);
 }
 
 TEST(StartUp, AMissingInitialImageFileEndsTheProgram) {
@@ -505,7 +508,7 @@ TEST(StartUp, AMissingInitialImageFileEndsTheProgram) {
 struct HeaderCase {
   const char* what;
   std::string bytes;
-  int16_t mode;
+  IcfMode mode;
   int16_t result;
   int16_t code = -1;
 };
@@ -513,23 +516,23 @@ struct HeaderCase {
 TEST_F(FileTest, HeaderCheck) {
   const std::string id = std::string("\x35\x30") + "Comment text \x01\x7F\x80";
   const HeaderCase cases[] = {
-      {"clone data file", "20780001\r\n#My radio   `x ~\r\n", 1, 0},
-      {"exactly the bytes checked", "20780001\r\n#0123456789ABCDEF", 1, 0},
-      {"one byte short", "20780001\r\n#0123456789ABCDE", 1, HEADER_BAD_FORMAT},
-      {"short exchange file", "20780001\r\n#\x35\x30", 0, 0},
-      {"LF only", "20780001\n#0123456789ABCDEF\n", 1, HEADER_BAD_FORMAT},
-      {"no #", "20780001\r\n0123456789ABCDEF\r\n", 1, HEADER_BAD_FORMAT},
-      {"not hex", "2078000X\r\n#0123456789ABCDEF", 1, HEADER_BAD_FORMAT},
-      {"another model", "20790001\r\n#0123456789ABCDEF", 1, HEADER_OTHER_MODEL},
-      {"revision 2", "20780002\r\n#0123456789ABCDEF", 1, HEADER_REVISION},
-      {"revision 257 is no 1", "20780257\r\n#0123456789ABCDEF", 1, HEADER_REVISION},
-      {"revision 0A01", "20780A01\r\n#0123456789ABCDEF", 1, HEADER_REVISION},
-      {"error report", "*83\r\n", 0, HEADER_ERROR_REPORT, 183},
-      {"error report, clone file", "*1", 1, HEADER_ERROR_REPORT, 101},
-      {"error report filling the bytes", "*" + std::string(40, '9'), 0, HEADER_ERROR_REPORT, 32767},
-      {"error report, digits after the bytes read", "*" + std::string(27, ' ') + "5", 1,
+      {"clone data file", "20780001\r\n#My radio   `x ~\r\n", CLONE, 0},
+      {"exactly the bytes checked", "20780001\r\n#0123456789ABCDEF", CLONE, 0},
+      {"one byte short", "20780001\r\n#0123456789ABCDE", CLONE, HEADER_BAD_FORMAT},
+      {"short exchange file", "20780001\r\n#\x35\x30", EXCHANGE, 0},
+      {"LF only", "20780001\n#0123456789ABCDEF\n", CLONE, HEADER_BAD_FORMAT},
+      {"no #", "20780001\r\n0123456789ABCDEF\r\n", CLONE, HEADER_BAD_FORMAT},
+      {"not hex", "2078000X\r\n#0123456789ABCDEF", CLONE, HEADER_BAD_FORMAT},
+      {"another model", "20790001\r\n#0123456789ABCDEF", CLONE, HEADER_OTHER_MODEL},
+      {"revision 2", "20780002\r\n#0123456789ABCDEF", CLONE, HEADER_REVISION},
+      {"revision 257 is no 1", "20780257\r\n#0123456789ABCDEF", CLONE, HEADER_REVISION},
+      {"revision 0A01", "20780A01\r\n#0123456789ABCDEF", CLONE, HEADER_REVISION},
+      {"error report", "*83\r\n", EXCHANGE, HEADER_ERROR_REPORT, 183},
+      {"error report, clone file", "*1", CLONE, HEADER_ERROR_REPORT, 101},
+      {"error report filling the bytes", "*" + std::string(40, '9'), EXCHANGE, HEADER_ERROR_REPORT, 32767},
+      {"error report, digits after the bytes read", "*" + std::string(27, ' ') + "5", CLONE,
        HEADER_ERROR_REPORT, 100},
-      {"empty file", "", 0, HEADER_BAD_FORMAT},
+      {"empty file", "", EXCHANGE, HEADER_BAD_FORMAT},
   };
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -549,29 +552,29 @@ TEST_F(FileTest, HeaderCheck) {
 
   folder->write("H.ICF", "20780257\r\n#x");
   CloneInfo info{};
-  EXPECT_EQ(icf_header("H.ICF", info, 0), HEADER_REVISION);
+  EXPECT_EQ(icf_header("H.ICF", info, EXCHANGE), HEADER_REVISION);
   EXPECT_EQ(info.revision_number, 257);
 
   folder->write("H.ICF", "20780001\r\n#My radio \x1F `x ~\x80");
-  ASSERT_EQ(icf_header("H.ICF", info, 1), 0);
+  ASSERT_EQ(icf_header("H.ICF", info, CLONE), 0);
   EXPECT_STREQ(info.comment, "My radio   `x ~ ");
   EXPECT_EQ(info.revision_number, 1);
 
   folder->write("H.ICT", "20780001\r\n#" + id);
-  ASSERT_EQ(icf_header("H.ICT", info, 0), 0);
+  ASSERT_EQ(icf_header("H.ICT", info, EXCHANGE), 0);
   EXPECT_EQ(info.band_plan, 1);
   EXPECT_EQ(info.spacing_833, 1);
   EXPECT_EQ(info.edges_settable, 0);
   EXPECT_STREQ(info.comment, "Comment text  \x7F ");
 
   folder->write("H.ICT", "20780001\r\n#\x0B\x31");
-  ASSERT_EQ(icf_header("H.ICT", info, 0), 0);
+  ASSERT_EQ(icf_header("H.ICT", info, EXCHANGE), 0);
   EXPECT_EQ(info.band_plan, 3);
   EXPECT_EQ(info.spacing_833, 0);
   EXPECT_EQ(info.edges_settable, 1);
   EXPECT_STREQ(info.comment, std::string(16, ' ').c_str());
 
-  EXPECT_EQ(icf_header("NONE.ICF", info, 1), HEADER_CANNOT_OPEN);
+  EXPECT_EQ(icf_header("NONE.ICF", info, CLONE), HEADER_CANNOT_OPEN);
 }
 
 TEST(HexText, ValuesAndTexts) {

@@ -143,7 +143,7 @@ TEST_F(Backups, AWriteIsWhatSaveWritesAndLeavesTheImage) {
   ASSERT_EQ(radio_backup_write(image, 1, 3), BackupResult::written);
   EXPECT_EQ(std::memcmp(&image, &before, sizeof image), 0);
   CloneImage saved = before;
-  ASSERT_TRUE(icf_write("SAVED.ICF", saved, ICF_MODE_CLONE, 1, 0));
+  ASSERT_TRUE(icf_write("SAVED.ICF", saved, IcfMode::clone, 1, 0));
   EXPECT_EQ(clone_fixture::read_host_file(folder + "/2026-12-25T10-42-07-COM2.ICF"), f.read("SAVED.ICF"));
   // The folder it made is the user's alone.
   struct stat st {};
