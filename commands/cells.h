@@ -17,7 +17,7 @@ void onoff_cell(const char* section, int16_t bit, uint8_t& byte, char* text, siz
 // A channel flag with `count` values: Space steps forward, Backspace back
 // (cyclic, `changed` set), Enter opens the choice list. Returns the value.
 uint8_t flag_cell(char* text, size_t size, const char* section, ChannelKind kind, int16_t index,
-                  int16_t mode, uint8_t value, int16_t count, bool& changed, uint16_t key);
+                  ChannelFlag flag, uint8_t value, int16_t count, bool& changed, uint16_t key);
 // On while the print job renders the tables: the printout keeps
 // frequencies.
 void cells_set_for_printout(bool on);

@@ -140,17 +140,20 @@ void name_cell(CellContext& c) {
   pad_text(c.text, c.size, ' ', NAME_BYTES);
 }
 
+// A channel flag is off or on.
+constexpr int16_t FLAG_CHOICES = 2;
+
 void flag_kind_cell(CellContext& c) {
   if (c.kind == ColumnKind::channel_tinh)
-    c.view.tinh = flag_cell(c.text, c.size, keys::choices_tinh, c.ch_kind, c.ch_index, 1,
-                                  c.view.tinh, 2, c.changed, c.key);
+    c.view.tinh = flag_cell(c.text, c.size, keys::choices_tinh, c.ch_kind, c.ch_index,
+                            ChannelFlag::tinh, c.view.tinh, FLAG_CHOICES, c.changed, c.key);
   else
-    c.view.tskip = flag_cell(c.text, c.size, keys::choices_tskip, c.ch_kind, c.ch_index, 0,
-                                   c.view.tskip, 2, c.changed, c.key);
+    c.view.tskip = flag_cell(c.text, c.size, keys::choices_tskip, c.ch_kind, c.ch_index,
+                             ChannelFlag::tskip, c.view.tskip, FLAG_CHOICES, c.changed, c.key);
 }
 
 uint8_t flag_cell(char* text, size_t size, const char* section, ChannelKind kind, int16_t index,
-                  int16_t mode, uint8_t value, int16_t count, bool& changed, uint16_t key) {
+                  ChannelFlag flag, uint8_t value, int16_t count, bool& changed, uint16_t key) {
   text_field(text_line(section), value, text, size, FIELD_SEPARATOR);
   if (count <= 0) return value;
   const int d = key == KEY_SPACE ? 1 : key == KEY_BACKSPACE ? -1 : 0;
@@ -163,7 +166,7 @@ uint8_t flag_cell(char* text, size_t size, const char* section, ChannelKind kind
                  {.apply = flag_choice_apply,
                   .channel_kind = kind,
                   .channel_index = index,
-                  .flag = static_cast<ChannelFlag>(mode)});
+                  .flag = flag});
   }
   return value;
 }

@@ -115,7 +115,7 @@ void save_file() {
     back_to_channel_list();
     take_file_name();
     show_completed(" Saving completed: %s");
-    sheet_fill_gutter(root_sheet(), 1);
+    sheet_fill_gutter(root_sheet(), true);
   }
   flush_keys();
 }

@@ -210,7 +210,7 @@ bool print_group(platform::DosStream* stream, Sheet* first) {
     // Once only: a window one row high has every line on its top row.
     if (y == main->row && !heading_done) {
       heading_done = true;
-      sheet_fill_gutter(first, 1);
+      sheet_fill_gutter(first, true);
       redraw_rect(rect);
       const int k = first->heading_lines > 0 ? first->heading_lines + 2 : 1;
       for (int j = k; j >= 1; --j)

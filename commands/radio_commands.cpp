@@ -239,7 +239,7 @@ void write_radio() {
   }
   if (sheet_request().mode == PostMode::none) {
     sheets_queue_all();
-    sheet_fill_gutter(root_sheet(), 1);
+    sheet_fill_gutter(root_sheet(), true);
     back_to_channel_list();
   }
   if (tone_key != nullptr) repaint_with_tones(tone_key);

@@ -324,7 +324,7 @@ bool sheet_build(Sheet* sheet) {
     const int16_t screen = screen_of(sheets.root);
     sheet_move_cursor(sheet, sheet->cur_col, screen >= 0 ? screen : sheet->cur_row);
   } else if (sheet->gutter_window) {
-    sheet_fill_gutter(sheet, 1);
+    sheet_fill_gutter(sheet, true);
   }
   if (section) sheet_fill_from_section(sheet, section);
   set_text_attr(w->attr);
@@ -595,7 +595,7 @@ void sheet_refresh_now() {
   }
 }
 
-void sheet_fill_gutter(Sheet* sheet, int16_t all_rows) {
+void sheet_fill_gutter(Sheet* sheet, bool all_rows) {
   if (!sheet || !sheet->window || !sheet->gutter_window) return;
   Window* gutter = sheet->gutter_window;
   line_hold_begin();

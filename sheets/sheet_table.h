@@ -199,7 +199,7 @@ void sheet_refresh_idle();
 // Whether sheet_refresh_idle is on the handler stack.
 bool sheet_refresh_installed();
 
-void sheet_fill_gutter(Sheet* sheet, int16_t all_rows);
+void sheet_fill_gutter(Sheet* sheet, bool all_rows);
 
 struct SheetBounds {
   int16_t left, top, width, height;

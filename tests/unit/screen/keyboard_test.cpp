@@ -78,21 +78,21 @@ TEST_F(KeyboardTest, KeyWordsBecomeKeyCodesAndSteps) {
 TEST_F(KeyboardTest, AltIsReportedOnceWhileHeld) {
   fake.keyboard.flags = platform::SHIFT_ALT;
   read_key();
-  EXPECT_EQ(keyboard_state().alt_pressed, 1);
+  EXPECT_TRUE(keyboard_state().alt_pressed);
   read_key();
-  EXPECT_EQ(keyboard_state().alt_pressed, 0);
+  EXPECT_FALSE(keyboard_state().alt_pressed);
   read_key();
-  EXPECT_EQ(keyboard_state().alt_pressed, 0);
+  EXPECT_FALSE(keyboard_state().alt_pressed);
   keyboard_set_alt_latch(false);   // another Part lets the next read report it again
   read_key();
-  EXPECT_EQ(keyboard_state().alt_pressed, 1);
+  EXPECT_TRUE(keyboard_state().alt_pressed);
   fake.keyboard.flags = 0;
   read_key();
-  EXPECT_EQ(keyboard_state().alt_latch, 0);
+  EXPECT_FALSE(keyboard_state().alt_latch);
   fake.keyboard.flags = platform::SHIFT_ALT;
   keyboard_set_alt_latch(true);   // an Alt press already under way is ignored
   read_key();
-  EXPECT_EQ(keyboard_state().alt_pressed, 0);
+  EXPECT_FALSE(keyboard_state().alt_pressed);
 }
 
 TEST_F(KeyboardTest, AltPressIsAReadOfItsOwnAndTheKeyFollows) {
@@ -100,9 +100,9 @@ TEST_F(KeyboardTest, AltPressIsAReadOfItsOwnAndTheKeyFollows) {
   fake.keyboard.flags = platform::SHIFT_ALT;
   fake.keyboard.press(KEY_ALT_F);
   EXPECT_EQ(read_key(), 0);
-  EXPECT_EQ(keyboard_state().alt_pressed, 1);
+  EXPECT_TRUE(keyboard_state().alt_pressed);
   EXPECT_EQ(read_key(), KEY_ALT_F);
-  EXPECT_EQ(keyboard_state().alt_pressed, 0);
+  EXPECT_FALSE(keyboard_state().alt_pressed);
   EXPECT_EQ(read_key(), 0);
 }
 
@@ -110,14 +110,14 @@ TEST_F(KeyboardTest, KeptAltPressIsReportedAfterAltWentUp) {
   keyboard_set_alt_latch(true);
   keep_alt_press();    // a wait ended on it; the menu key has let go since
   EXPECT_EQ(read_key(), 0);
-  EXPECT_EQ(keyboard_state().alt_pressed, 1);
-  EXPECT_EQ(keyboard_state().alt_latch, 0);
+  EXPECT_TRUE(keyboard_state().alt_pressed);
+  EXPECT_FALSE(keyboard_state().alt_latch);
   read_key();
-  EXPECT_EQ(keyboard_state().alt_pressed, 0) << "reported once";
+  EXPECT_FALSE(keyboard_state().alt_pressed) << "reported once";
   keep_alt_press();
   flush_keys();        // discarded with the keys typed ahead
   read_key();
-  EXPECT_EQ(keyboard_state().alt_pressed, 0);
+  EXPECT_FALSE(keyboard_state().alt_pressed);
 }
 
 TEST_F(KeyboardTest, CtrlPageKeysStandForShiftPageKeys) {
@@ -125,8 +125,8 @@ TEST_F(KeyboardTest, CtrlPageKeysStandForShiftPageKeys) {
   for (const auto& [word, key] : {std::pair{KEY_CTRL_PGDN, KEY_PGDN}, {KEY_CTRL_PGUP, KEY_PGUP}}) {
     fake.keyboard.press(word);
     EXPECT_EQ(read_key(), key);
-    EXPECT_EQ(keyboard_state().shift_down, 1);
-    EXPECT_EQ(keyboard_state().shift_held, 0) << "no Shift to repeat by";
+    EXPECT_TRUE(keyboard_state().shift_down);
+    EXPECT_FALSE(keyboard_state().shift_held) << "no Shift to repeat by";
   }
 }
 
