@@ -24,10 +24,11 @@ def frequency(t, channel):
     return channel_text(t, channel)[4:13]
 
 
-def settings_file(prog, edges_settable=False):
+def settings_file(prog, edges_settable=False, home=None):
     """The settings file the editor writes with its defaults, optionally
-    saying that the radio lets the band edges be set."""
-    t = Terminal([os.path.join(prog, "kp5730")], cols=60, rows=25)   # too small: ends at once
+    saying that the radio lets the band edges be set; `home` is the HOME
+    the editor writes it under."""
+    t = Terminal([os.path.join(prog, "kp5730")], cols=60, rows=25, home=home)   # too small: ends at once
     t.start()
     try:
         t.wait_exit(timeout=20)
@@ -38,6 +39,16 @@ def settings_file(prog, edges_settable=False):
         data = bytearray(f.read())
     if edges_settable:
         data[4] = 1
+    with open(path, "wb") as f:
+        f.write(bytes(data))
+
+
+def with_833_channels(prog):
+    """The program folder's settings file says the radio takes 8.33 kHz channels."""
+    path = os.path.join(prog, "KP5730.ENV")
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    data[2] = 1
     with open(path, "wb") as f:
         f.write(bytes(data))
 

@@ -549,6 +549,15 @@ def program_folder(files=None, source=None, parent=None):
     return folder
 
 
+# --- The environment ------------------------------------------------------
+
+def sanitizer_env():
+    """The sanitizers' options of the tests' own environment, for the
+    program's small clean one."""
+    return {key: os.environ[key] for key in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+            if key in os.environ}
+
+
 # --- The terminal ---------------------------------------------------------
 
 class ExitTimeout(AssertionError):
@@ -585,9 +594,7 @@ class Terminal:
             "LANG": "C.UTF-8",
             "KP_ESC_TIMEOUT": str(esc_ms),
         }
-        for key in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-            if key in os.environ:
-                self.env[key] = os.environ[key]
+        self.env.update(sanitizer_env())
         if env:
             self.env.update(env)
         self.pid = None

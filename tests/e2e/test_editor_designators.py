@@ -5,8 +5,8 @@ KP5730.OPT; the printout keeps frequencies."""
 import os
 import unittest
 
-from editor_support import FIRST_ROW, OPENING, Editor, channel_text, frequency, resources_with
-from test_messages import with_833_channels
+from editor_support import (FIRST_ROW, OPENING, Editor, channel_text, frequency, resources_with,
+                            with_833_channels)
 
 DESIGNATOR_RULE = "Not taken: designators end in"
 RASTER_RULE = "Not taken: a frequency lies in 100-200 MHz on the 8.33 kHz raster."

@@ -2,11 +2,10 @@
 File menu, the file name line, the file list, and the file named on the
 command line.  The data folder is C:\\DATA (below the temporary home)."""
 import os
-import shutil
-import tempfile
 import unittest
 
-from kp_terminal import Terminal, program_folder, PROGRAM_DIR
+from files_support import LIST_TOP, MESSAGE_ROW, DataFolderTest
+from kp_terminal import PROGRAM_DIR
 
 LOADED = " Loading completed: %s"
 SAVED = " Saving completed: %s"
@@ -15,9 +14,6 @@ ASK_DELETE = "Delete the chosen file?"
 DIR_ERROR = "Cannot change to that folder."
 NOT_CLONE_DATA = "Not a clone data file of this radio."
 CANNOT_WRITE = "Cannot write the file."
-OPENING = "Channels, settings"
-LIST_TOP = 9          # the first row of the file list
-MESSAGE_ROW = 24
 
 
 def initial_memory():
@@ -53,57 +49,9 @@ TOWER = (b"\x39\x00\x00", b"TOWER")   # 130.000 MHz
 GROUND = (b"\x35\x40\x00", b"GND  ")  # 118.000 MHz
 
 
-class FileCommands(unittest.TestCase):
+class FileCommands(DataFolderTest, unittest.TestCase):
     def setUp(self):
-        self.prog = program_folder()
-        self.addCleanup(shutil.rmtree, self.prog, True)
-        self.tmp = tempfile.mkdtemp(prefix="kp-files-")
-        self.addCleanup(shutil.rmtree, self.tmp, True)
-        self.home = os.path.join(self.tmp, "home")
-        self.data = os.path.join(self.home, "DATA")
-        os.makedirs(self.data)
-
-    def write(self, name, content):
-        path = os.path.join(self.data, name)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(content)
-
-    def read(self, name):
-        with open(os.path.join(self.data, name), "rb") as f:
-            return f.read()
-
-    def start(self, args=()):
-        t = Terminal([os.path.join(self.prog, "kp5730")] + list(args), cols=80, rows=25,
-                     home=self.home, cwd=self.data)
-        t.start()
-        self.addCleanup(t.close)
-        t.wait_for_text(OPENING)
-        t.wait_for(lambda: OPENING not in t.text(), timeout=30, message="the opening screen gone")
-        t.settle()   # the screen reads keys from now on
-        return t
-
-    def menu(self, t, letter, title):
-        """A File menu row by its shortcut letter; waits for the name line.
-        Alt+F also opens the menu while a message waits."""
-        t.key("Alt+F")
-        t.wait_for_text(" Load ")
-        t.key(letter)
-        t.wait_for_text("File Name (%s)" % title)
-
-    def name_line(self, t):
-        """The text of the file name line."""
-        rows = t.text().split("\n")
-        for i, row in enumerate(rows):
-            if "File Name (" in row:
-                return rows[i + 2][1:79].rstrip()
-        return None
-
-    def channel_2(self, t):
-        return t.row_text(9)[7:22]
-
-    def list_rows(self, t, n):
-        return [t.row_text(LIST_TOP + i)[8:20] for i in range(n)]
+        self.make_folders("kp-files-")
 
     def test_load_a_file_picked_from_the_list(self):
         self.write("A.ICF", clone_file(TOWER))

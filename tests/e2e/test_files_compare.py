@@ -7,10 +7,9 @@ import os
 import re
 import unittest
 
-from editor_support import settings_file
-import test_files_commands as files_commands
+from editor_support import settings_file, with_833_channels
+from files_support import DataFolderTest
 from test_files_commands import TOWER, clone_file
-from test_messages import with_833_channels
 
 EQUAL = "The image and the file are equal."
 NOTHING_COMPARED = "Nothing compared yet"
@@ -45,14 +44,11 @@ def box_rows(t):
     return [] if heading is None else inside[heading + 1:]
 
 
-class Compare(unittest.TestCase):
+class Compare(DataFolderTest, unittest.TestCase):
     """A home folder with the data folder C:\\DATA, as the file commands'
     tests have it."""
-    setUp = files_commands.FileCommands.setUp
-    write = files_commands.FileCommands.write
-    start = files_commands.FileCommands.start
-    menu = files_commands.FileCommands.menu
-    channel_2 = files_commands.FileCommands.channel_2
+    def setUp(self):
+        self.make_folders("kp-files-")
 
     def compare(self, t, name):
         self.menu(t, "C", "Compare")

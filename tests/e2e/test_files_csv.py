@@ -4,46 +4,28 @@ command-line mode does it, refused rows listed in a text box, the exit
 question after an import, and the help.  The data folder is C:\\DATA."""
 import os
 import shutil
-import subprocess
-import tempfile
 import unittest
 
-from editor_support import channel_text
-from kp_terminal import Terminal, program_folder
+from editor_support import channel_text, settings_file, with_833_channels
+from files_support import LIST_TOP, MESSAGE_ROW, DataFolderTest, run_script
 from link_support import clone_text, freq_bytes, parse_clone_text
 
 SOURCE_DIR = os.environ.get("KP_SOURCE_DIR", os.getcwd())
 FOREIGN_CSV = os.path.join(SOURCE_DIR, "tests", "fixtures", "generic_export.csv")
-OPENING = "Channels, settings"
-MESSAGE_ROW = 24
-LIST_TOP = 9
 ASK_SAVE = "The file already exists."
 UNSAVED = "The image has unsaved changes."
 
 
-class CsvCommands(unittest.TestCase):
+class CsvCommands(DataFolderTest, unittest.TestCase):
+    menu_shown = " Import CSV "
+
     def setUp(self):
-        self.tmp = tempfile.mkdtemp(prefix="kp-csv-")
-        self.addCleanup(shutil.rmtree, self.tmp, True)
-        self.home = os.path.join(self.tmp, "home")
-        self.data = os.path.join(self.home, "DATA")
-        os.makedirs(self.data)
         # The program folder in the home folder too: its DOS path is on C:.
-        self.prog = program_folder(parent=self.home)
+        self.make_folders("kp-csv-", prog_in_home=True)
         # A radio that takes 8.33 kHz channels: the settings the editor
         # writes, with that bit set.
-        t = Terminal([os.path.join(self.prog, "kp5730")], cols=60, rows=25, home=self.home)   # too small: ends at once
-        t.start()
-        try:
-            t.wait_exit(timeout=20)
-        finally:
-            t.close()
-        path = os.path.join(self.prog, "KP5730.ENV")
-        with open(path, "rb") as f:
-            settings = bytearray(f.read())
-        settings[2] = 1
-        with open(path, "wb") as f:
-            f.write(bytes(settings))
+        settings_file(self.prog, home=self.home)
+        with_833_channels(self.prog)
         # An image as the editor writes it, with channel 2 in use.
         with open(os.path.join(self.prog, "KP5730IN.ICF"), "rb") as f:
             memory = bytearray(parse_clone_text(f.read().decode("ascii"))[2])
@@ -55,45 +37,14 @@ class CsvCommands(unittest.TestCase):
         for name in ("RAW.ICF", "NONE.CSV"):
             os.remove(os.path.join(self.data, name))
 
-    def write(self, name, content):
-        with open(os.path.join(self.data, name), "wb") as f:
-            f.write(content)
-
-    def read(self, name):
-        with open(os.path.join(self.data, name), "rb") as f:
-            return f.read()
-
     def cli(self, *args):
         """The command-line mode on the same program folder and data folder."""
-        r = subprocess.run([os.path.join(self.prog, "kp5730")] + list(args), cwd=self.data,
-                           env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home,
-                                **{k: v for k, v in os.environ.items() if k.endswith("SAN_OPTIONS")}},
-                           stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        r = run_script(self.prog, args, self.data, self.home, lang=None)
         self.assertEqual(r.returncode, 0, r.stderr)
         return r.stdout
 
     def start(self, args=("RADIO.ICF",)):
-        t = Terminal([os.path.join(self.prog, "kp5730")] + list(args), cols=80, rows=25,
-                     home=self.home, cwd=self.data)
-        t.start()
-        self.addCleanup(t.close)
-        t.wait_for_text(OPENING)
-        t.wait_for(lambda: OPENING not in t.text(), timeout=30, message="the opening screen gone")
-        t.settle()
-        return t
-
-    def menu(self, t, letter, title):
-        t.key("Alt+F")
-        t.wait_for_text(" Import CSV ")
-        t.key(letter)
-        t.wait_for_text("File Name (%s)" % title)
-
-    def name_line(self, t):
-        rows = t.text().split("\n")
-        for i, row in enumerate(rows):
-            if "File Name (" in row:
-                return rows[i + 2][1:79].rstrip()
-        return None
+        return super().start(args)
 
     def back_to_channels(self, t):
         for _ in range(4):

@@ -6,11 +6,9 @@ without write access, a file with more than one hard link).  C: is the
 temporary home, the data folder C:\\DATA."""
 import os
 import pwd
-import shutil
-import tempfile
 import unittest
 
-from kp_terminal import Terminal, program_folder, PROGRAM_DIR
+from files_support import LIST_TOP, MESSAGE_ROW, DataFolderTest
 from test_files_commands import clone_file, TOWER, GROUND
 
 LOADED = " Loading completed: %s"
@@ -19,9 +17,6 @@ ASK_SAVE = "The file already exists."
 ASK_DELETE = "Delete the chosen file?"
 NOT_FOUND = "File not found."
 DIR_ERROR = "Cannot change to that folder."
-OPENING = "Channels, settings"
-LIST_TOP = 9
-MESSAGE_ROW = 24
 
 
 def unprivileged_user():
@@ -36,36 +31,12 @@ def unprivileged_user():
     return entry.pw_uid, entry.pw_gid
 
 
-class FilePaths(unittest.TestCase):
+class FilePaths(DataFolderTest, unittest.TestCase):
     def setUp(self):
         self.user = None
-        self.prog = program_folder()
-        self.addCleanup(shutil.rmtree, self.prog, True)
-        self.tmp = tempfile.mkdtemp(prefix="kp-paths-")
-        self.addCleanup(self.remove_tree)
-        self.home = os.path.join(self.tmp, "home")
-        self.data = os.path.join(self.home, "DATA")
+        self.make_folders("kp-paths-")
         self.state = os.path.join(self.tmp, "state")
-        os.makedirs(self.data)
         os.makedirs(self.state)
-
-    def remove_tree(self):
-        for folder, dirs, _ in os.walk(self.tmp):
-            for d in dirs:
-                os.chmod(os.path.join(folder, d), 0o755)
-        shutil.rmtree(self.tmp, True)
-
-    def path(self, name):
-        return os.path.join(self.data, name)
-
-    def write(self, name, content):
-        os.makedirs(os.path.dirname(self.path(name)), exist_ok=True)
-        with open(self.path(name), "wb") as f:
-            f.write(content)
-
-    def read(self, name):
-        with open(self.path(name), "rb") as f:
-            return f.read()
 
     def as_unprivileged(self):
         """The editor runs as a user for whom file modes count; the tree
@@ -79,43 +50,13 @@ class FilePaths(unittest.TestCase):
                         os.lchown(os.path.join(folder, name), *self.user)
 
     def start(self, args=(), cwd=None):
-        t = Terminal([os.path.join(self.prog, "kp5730")] + list(args), cols=80, rows=25,
-                     home=self.home, cwd=cwd or self.data, user=self.user,
-                     env={"XDG_STATE_HOME": self.state})
-        t.start()
-        self.addCleanup(t.close)
-        t.wait_for_text(OPENING)
-        t.wait_for(lambda: OPENING not in t.text(), timeout=30, message="the opening screen gone")
-        t.settle()
-        return t
-
-    def menu(self, t, letter, title, after_message=False):
-        t.key("Alt+F")
-        if after_message:
-            t.wait_for(lambda: "Left, Right" in t.text(), message="the menu bar")
-            t.key("F")
-        t.wait_for_text(" Load ")
-        t.key(letter)
-        t.wait_for_text("File Name (%s)" % title)
-
-    def name_line(self, t):
-        rows = t.text().split("\n")
-        for i, row in enumerate(rows):
-            if "File Name (" in row:
-                return rows[i + 2][1:79].rstrip()
-        return None
+        return super().start(args, cwd, user=self.user, env={"XDG_STATE_HOME": self.state})
 
     def question(self, t, first_line):
         """The rows of the question box, from its first line on."""
         rows = t.text().split("\n")
         top = next(i for i, row in enumerate(rows) if first_line in row)
         return "\n".join(rows[top:top + 3])
-
-    def channel_2(self, t):
-        return t.row_text(9)[7:22]
-
-    def list_rows(self, t, n):
-        return [t.row_text(LIST_TOP + i)[8:20] for i in range(n)]
 
     def load_typed(self, t, typed, shown_name, after_message=False):
         self.menu(t, "L", "Load", after_message)

@@ -6,7 +6,7 @@ import unittest
 
 import editor_support
 import link_support
-from editor_support import frequency
+from editor_support import frequency, with_833_channels
 
 
 class FailedTimingCheck(unittest.TestCase):
@@ -32,15 +32,6 @@ class FailedTimingCheck(unittest.TestCase):
 
     def test_radio_info_shows_the_link_failed(self):
         self.check("i")
-
-
-def with_833_channels(prog):
-    path = os.path.join(prog, "KP5730.ENV")
-    with open(path, "rb") as f:
-        data = bytearray(f.read())
-    data[2] = 1
-    with open(path, "wb") as f:
-        f.write(bytes(data))
 
 
 class RefusedFrequency(unittest.TestCase):
