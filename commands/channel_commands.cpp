@@ -60,9 +60,6 @@ SheetId sheet_of_pane(ChannelPane pane) {
 }
 
 void insert_command(ChannelPane pane, int16_t row) {
-  ChannelKind kind;
-  int16_t index;
-  channel_of_row(pane, row, kind, index);
   state = ChannelCommandsState{pane, row};
   if (channel_in_use(*document().main, CHANNEL_COUNT - 1))
     ask_question(keys::ask_insert, insert_here, nothing);

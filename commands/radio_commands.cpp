@@ -37,30 +37,6 @@ void alert(const char* key) {
 
 void no_answer() {}
 
-// The format with its first "%s" replaced by the text and "%%" by "%";
-// anything else is copied as it stands (the format is resource text).
-void format_with_text(char* out, size_t size, const char* format, const char* text) {
-  if (size == 0) return;
-  size_t n = 0;
-  bool used = false;
-  auto put = [&](char c) {
-    if (n + 1 < size) out[n++] = c;
-  };
-  for (const char* p = format; *p != '\0'; ++p) {
-    if (p[0] == '%' && p[1] == '%') {
-      put('%');
-      ++p;
-    } else if (p[0] == '%' && p[1] == 's' && !used) {
-      for (const char* t = text; *t != '\0'; ++t) put(*t);
-      used = true;
-      ++p;
-    } else {
-      put(*p);
-    }
-  }
-  out[n] = '\0';
-}
-
 void tones(const char* key) {
   char line[TEXT_RESULT_SIZE];
   copy_limited(line, sizeof line, text_line(key), TEXT_RESULT_SIZE - 1);
@@ -275,7 +251,7 @@ void radio_info_command() {
       char shown[2 * COMMENT_SIZE + 1];
       escape_backquotes(shown, sizeof shown, comment);
       char line[TEXT_RESULT_SIZE];
-      format_with_text(line, sizeof line, text_line_n(keys::radio_info, 2), shown);
+      format_text(line, sizeof line, text_line_n(keys::radio_info, 2), shown);
       window_put_at(box, 0, 2, line);
     }
   }

@@ -174,8 +174,14 @@ bool is_undo_key(uint16_t key) { return key == KEY_CTRL_Z || key == KEY_ALT_BACK
 bool is_redo_key(uint16_t key) { return key == KEY_CTRL_Y; }
 
 void undo_commands_reset() {
+  // Field by field: a fresh UndoState would be a large temporary.
   undo_clear(state.history);
+  std::memset(state.seen, 0, sizeof state.seen);
+  std::memset(state.clean, 0, sizeof state.clean);
   state.has_seen = false;
+  state.now = {};
+  state.was = {};
+  state.diff = {};
 }
 
 void undo_restart() {

@@ -53,7 +53,9 @@ void mem_release_all() {
 
 // The message goes onto a cleared normal screen with the cursor shown, and
 // the terminal is given back before it is printed, so that it stays in
-// sight after the program has ended. Any message prints whole.
+// sight after the program has ended. Any message prints whole, on standard
+// error: where the output is a pipe (a command-line export) it stays out
+// of the data.
 void fatal_error(const char* message, int code) {
   if (platform::Display* display = platform::installed().display; display != nullptr) {
     display->console_clear();
@@ -62,10 +64,10 @@ void fatal_error(const char* message, int code) {
   if (platform::Terminal* terminal = platform::installed().terminal; terminal != nullptr)
     terminal->restore();
   std::fflush(stdout);
-  std::fputs("*Error: ", stdout);
-  std::fputs(message != nullptr ? message : "", stdout);
-  std::fputs("\n\n", stdout);
-  std::fflush(stdout);
+  std::fputs("*Error: ", stderr);
+  std::fputs(message != nullptr ? message : "", stderr);
+  std::fputs("\n\n", stderr);
+  std::fflush(stderr);
   std::exit(code);
 }
 

@@ -62,6 +62,16 @@ TEST(MemAllocDeathTest, ScreenInitWithoutMemoryIsFatal) {
       testing::ExitedWithCode(1), "\\*Error: cannot allocate memory\\.\n\n$");
 }
 
+TEST(FatalErrorDeathTest, TheMessageGoesToStandardErrorNotTheOutput) {
+  EXPECT_EXIT(
+      {
+        std::fflush(stdout);
+        if (std::freopen("/dev/null", "w", stdout) == nullptr) std::_Exit(9);
+        fatal_error("not in the data", 1);
+      },
+      testing::ExitedWithCode(1), "^\\*Error: not in the data\n\n$");
+}
+
 TEST(FatalErrorDeathTest, LongMessagesPrintWhole) {
   const std::string message(200, 'm');
   EXPECT_EXIT(
