@@ -33,10 +33,10 @@ struct ComparisonState {
   bool done = false;
   char shown[LIST_SIZE] = "";     // the box's text, backquotes doubled
   char printed[LIST_SIZE] = "";   // the printout's, frequencies in MHz
+  CloneImage other{};             // the file compared with
 };
 
 ComparisonState state;
-CloneImage other;
 
 // Appends the line, a blank when it goes to the box (no text touches the
 // frame) and a line feed, while they fit.
@@ -90,8 +90,8 @@ void make_lists(const char* path) {
 
   const int16_t flag_833 = settings().spacing_833 != 0 ? 1 : 0;
   static ImageDiff as_shown, in_mhz;
-  image_diff(*document().main, other, {flag_833, options().show_designators}, as_shown);
-  image_diff(*document().main, other, {flag_833, false}, in_mhz);
+  image_diff(*document().main, state.other, {flag_833, options().show_designators}, as_shown);
+  image_diff(*document().main, state.other, {flag_833, false}, in_mhz);
   for (int16_t i = 0; i < as_shown.count; ++i) {
     diff_line(as_shown.items[i], line, sizeof line);
     escape_backquotes(escaped, sizeof escaped, line);
@@ -107,14 +107,13 @@ void make_lists(const char* path) {
 
 void compare_reset() {
   state = ComparisonState{};
-  other = CloneImage{};
 }
 
 void compare_command() {
   show_message(text_line(keys::file_wait));
   repaint_screen();
   enter_dir(data_dir());
-  const int16_t result = icf_read(file_target(), other, IcfMode::clone, nullptr);
+  const int16_t result = icf_read(file_target(), state.other, IcfMode::clone, nullptr);
   enter_dir(data_dir());
   if (result != 0) {
     load_error_message(result);
@@ -122,7 +121,7 @@ void compare_command() {
   }
   back_to_channel_list();
   ImageDiff differences;
-  if (image_diff(*document().main, other, {0, false}, differences) == 0) {
+  if (image_diff(*document().main, state.other, {0, false}, differences) == 0) {
     show_message(text_line(keys::compare_equal));
     return;
   }

@@ -51,7 +51,7 @@ class CheckLayers(unittest.TestCase):
              {"tests/unit/files/f_test.cpp":
                   '#include "support/s.h"\n#include "app/startup.h"\n#include "app/s.h"\n',
               "tests/support/s.h": '#include "app/s.h"\n',
-              "tests/unit/dosfs/d_test.cpp": '#include "app/s.h"\n',
+              "tests/unit/tools/t_test.cpp": '#include "app/s.h"\n',
               "files/f.cpp": '#include "app/startup.h"\n'},
              1, [upward("files/f.cpp", 1, "app/startup.h", "files", "app"),
                  upward("tests/unit/files/f_test.cpp", 3, "app/s.h", "files", "app")]),

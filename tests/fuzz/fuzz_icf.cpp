@@ -10,7 +10,7 @@
 #include "files/clone_file.h"
 #include "image/clone_image.h"
 #include "image/document.h"
-#include "unit/files/clone_fixture.h"
+#include "support/clone_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The 8.3 cut and the command line over a real DOS view: C:\START is
-// current at start, the program lives in C:\PROG.
+// The command line over a real DOS view: C:\START is current at start,
+// the program lives in C:\PROG.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +8,6 @@
 
 #include "app/command_line.h"
 #include "text/directories.h"
-#include "text/dos_path.h"
 #include "app/startup.h"
 #include "platform/fake/fake_platform.h"
 #include "text/resource_keys.h"
@@ -21,30 +20,6 @@ namespace {
 std::string text_of(const DirRecord& d) { return std::to_string(d.drive) + ":" + d.dir; }
 
 }  // namespace
-
-TEST(CutName83, KeepsEightBeforeTheDotAndThreeAfterIt) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"NAME", "NAME"},
-      {"ABCDEFGHIJ", "ABCDEFGH"},
-      {"VERYLONGNAME.ICF", "VERYLONG.ICF"},
-      {"X.TOOLONG", "X.TOO"},
-      {"ABCDEFGH.IJKL", "ABCDEFGH.IJK"},
-      {"ABCDEFGHIJ.K", "ABCDEFGH.K"},
-      {"ABCDEFGHIJ.KLMNOPQRST", "ABCDEFGH.KLM"},
-      {"ABCDEFGHI.JKLMNOPQRSTUVWXYZ", "ABCDEFGH.JKL"},
-      {"A.B.C.D", "A.B.C"},
-      {".ICF", ".ICF"},
-      {"", ""},
-  };
-  for (const auto& [name, expected] : cases) {
-    char out[20];
-    ASSERT_TRUE(cut_name_8_3(name, out, sizeof out)) << name;
-    EXPECT_STREQ(out, expected) << name;
-  }
-  char out[12];
-  EXPECT_FALSE(cut_name_8_3("ABCDEFGH.ICF", out, sizeof out)) << "no room for the terminator";
-  EXPECT_STREQ(out, "");
-}
 
 class CommandLineParsing : public ::testing::Test {
  protected:

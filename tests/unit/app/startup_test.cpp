@@ -128,7 +128,6 @@ class Startup : public ::testing::Test {
   }
 
   void SetUp() override {
-    window_engine_reset();   // each run starts before the screen exists
     keyboard.clock = &fake.clock;
     platform::Services s;
     s.keyboard = &keyboard;

@@ -5,7 +5,7 @@
 
 #include "commands/cell_choices.h"
 #include "image/document.h"
-#include "unit/files/clone_fixture.h"
+#include "support/clone_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "screen/windows.h"
 #include "sheets/prompts.h"
 #include "sheets/sheet_table.h"
-#include "unit/link/link_fixture.h"
+#include "support/link_fixture.h"
 
 namespace link_test {
 

@@ -10,7 +10,7 @@
 #include "files/settings.h"
 #include "image/document.h"
 #include "image/freq_codec.h"
-#include "unit/files/clone_fixture.h"
+#include "support/clone_fixture.h"
 
 namespace {
 

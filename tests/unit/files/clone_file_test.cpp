@@ -13,7 +13,7 @@
 #include "support/settings_edit.h"
 #include "files/clone_file.h"
 #include "platform/posix/dos_posix.h"
-#include "unit/files/clone_fixture.h"
+#include "support/clone_fixture.h"
 #include "image/document.h"
 
 namespace {

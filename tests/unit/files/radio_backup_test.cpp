@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "clone_fixture.h"
+#include "support/clone_fixture.h"
 #include "files/radio_backup.h"
 #include "platform/clock.h"
 #include "platform/posix/dos_posix.h"

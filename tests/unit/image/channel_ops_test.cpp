@@ -8,7 +8,7 @@
 
 #include "image/channel_ops.h"
 #include "image/document.h"
-#include "unit/files/clone_fixture.h"
+#include "support/clone_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "image/clone_image.h"
 #include "image/freq_codec.h"
 #include "image/document.h"
-#include "unit/files/clone_fixture.h"
+#include "support/clone_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The link on its own: what it asks its caller to show, in order, and
 // reads and writes as plain calls that hand back the image and outcome.
-#include "link_fixture.h"
+#include "support/link_fixture.h"
 #include "image/document.h"
 
 using namespace link_test;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "sheets_fixture.h"
+#include "support/sheets_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "support/settings_edit.h"
-#include "sheets_fixture.h"
+#include "support/sheets_fixture.h"
 
 namespace {
 

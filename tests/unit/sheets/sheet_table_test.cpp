@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "sheets/prompts.h"
-#include "sheets_fixture.h"
+#include "support/sheets_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "sheets/text_entry.h"
 
 #include "text/char_allowed.h"
-#include "sheets_fixture.h"
+#include "support/sheets_fixture.h"
 
 namespace {
 

@@ -80,6 +80,17 @@ TEST(TextUtils, FormatNumbersTakesOnlyItsPlaceholdersAndFits) {
   }
 }
 
+TEST(EscapeBackquotes, DoublesEveryBackquoteWithinTheSize) {
+  char out[16];
+  EXPECT_STREQ(escape_backquotes(out, sizeof out, "A`B.ICF"), "A``B.ICF");
+  EXPECT_STREQ(escape_backquotes(out, sizeof out, "``"), "````");
+  EXPECT_STREQ(escape_backquotes(out, sizeof out, "plain"), "plain");
+  EXPECT_STREQ(escape_backquotes(out, sizeof out, nullptr), "");
+  char four[4];
+  EXPECT_STREQ(escape_backquotes(four, sizeof four, "ab`c"), "ab") << "a pair is never split";
+  EXPECT_STREQ(escape_backquotes(four, sizeof four, "abcdef"), "abc");
+}
+
 class DirsOnDisk : public ::testing::Test {
  protected:
   platform::FakePlatform fake;

@@ -7,7 +7,7 @@
 
 #include "platform/posix/dos_posix.h"
 #include "support/temp_dos.h"
-#include "unit/dosfs/dos_test_util.h"
+#include "unit/platform/dos_test_util.h"
 
 using dostest::open_error;
 using dostest::read_all;

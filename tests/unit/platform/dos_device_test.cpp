@@ -10,7 +10,7 @@
 #include "platform/posix/dos_posix.h"
 #include "support/scoped_env.h"
 #include "support/temp_dos.h"
-#include "unit/dosfs/dos_test_util.h"
+#include "unit/platform/dos_test_util.h"
 
 using dostest::DeviceErrorCount;
 using dostest::read_all;

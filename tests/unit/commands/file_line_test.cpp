@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commands/dispatcher.h"
-#include "selector_fixture.h"
+#include "file_commands_fixture.h"
 #include "image/document.h"
 
 namespace {
@@ -300,6 +300,36 @@ TEST_F(FileListKeys, APathTooLongForTheDirectoryRecordIsRefused) {
   EXPECT_EQ(last_message(), message("Rdirerr"));
   EXPECT_EQ(std::memcmp(&data_dir(), &longest, sizeof longest), 0);
   EXPECT_EQ(sheet_request().mode, PostMode::none);
+}
+
+TEST_F(FilesTest, DeleteListsAgainWithTheCursorOnARowThatExists) {
+  write_data("A.ICF", "x");
+  write_data("B.ICF", "x");
+  Sheet* list = open_current(SheetId::file_list);
+  list->rows = file_list_fill(list->window, data_dir(), FILE_PATTERN);
+  ASSERT_EQ(list->rows, 3);
+  sheet_move_cursor(list, 0, 2);
+  file_set_target("B.ICF");
+  file_delete();
+  EXPECT_FALSE(disk.exists("DATA/B.ICF"));
+  EXPECT_EQ(buffer_text(list->window, 0, 0, 12, 3), "..          \nA       .ICF\n            ");
+  EXPECT_EQ(list->cur_row, 1);
+  EXPECT_EQ(list->rows, 3) << "the row count never shrinks";
+  EXPECT_TRUE(on_stack(preview_handler));
+
+  file_set_target("A.ICF");
+  file_delete();
+  EXPECT_EQ(list->cur_row, 0);
+
+  file_delete();   // gone already
+  EXPECT_EQ(last_message(), message("Rfkerr"));
+  write_data("RO.ICF", "x");
+  disk.set_mode("DATA/RO.ICF", 0444);
+  file_set_target("RO.ICF");
+  message_forget();
+  file_delete();
+  EXPECT_EQ(last_message(), message("Rfkerr"));
+  EXPECT_TRUE(disk.exists("DATA/RO.ICF"));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "platform/posix/dos_posix.h"
 #include "support/temp_dos.h"
-#include "unit/dosfs/dos_test_util.h"
+#include "unit/platform/dos_test_util.h"
 
 using testsupport::TempDos;
 

@@ -1,4 +1,4 @@
-// The cases test the platform layer or a separate program: no module
+// The cases run the stand-in driver as a program of its own: no module
 // state of the editor to reset.
 #include "support/reset_after_each.h"
 

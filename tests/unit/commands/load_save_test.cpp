@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "selector_fixture.h"
+#include "file_commands_fixture.h"
 #include "image/document.h"
 #include "sheets/screen_order.h"
 

@@ -13,7 +13,7 @@
 #include "platform/platform.h"
 #include "platform/posix/dos_posix.h"
 #include "support/temp_dos.h"
-#include "unit/dosfs/dos_test_util.h"
+#include "unit/platform/dos_test_util.h"
 
 using dostest::DeviceErrorCount;
 using dostest::read_all;

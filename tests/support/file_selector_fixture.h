@@ -1,25 +1,21 @@
-// The file commands over the real sheets, window engine, text resources
+// The file selector over the real sheets, window engine, text resources
 // and DOS view: the shipped text resource and initial image files in
 // C:\KP5730, the data folder C:\DATA current, the start image loaded.
+// The file commands' tests build on it (tests/unit/commands/).
 #pragma once
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/startup.h"
-#include "commands/dispatcher.h"
-#include "commands/file_line.h"
-#include "files/clone_file.h"
-#include "commands/load_save.h"
-#include "commands/panels.h"
 #include "image/clone_image.h"
 #include "image/document.h"
 #include "text/text_fields.h"
 #include "platform/posix/dos_posix.h"
 #include "sheets/file_selector.h"
 #include "sheets/prompts.h"
-#include "unit/files/clone_fixture.h"
-#include "unit/sheets/sheets_fixture.h"
+#include "support/clone_fixture.h"
+#include "support/sheets_fixture.h"
 
 namespace selector {
 
@@ -53,12 +49,11 @@ inline std::string clone_text(const uint8_t* memory, const std::string& first = 
   return out;
 }
 
-class FilesTest : public SheetsTest {
+class FileSelectorTest : public SheetsTest {
  protected:
-  FilesTest() : SheetsTest(80, 25, shipped_resources(), clone_fixture::shipped_initial_image(), "DATA") {
+  FileSelectorTest()
+      : SheetsTest(80, 25, shipped_resources(), clone_fixture::shipped_initial_image(), "DATA") {
     platform::dos_clear_faults();
-    sheets_set_cell_renderer(cell_text);
-    nested_pass_set({version_handler, keyhelp_handler});   // the editor's status panels
     document_mark_saved();
     EXPECT_TRUE(enter_dir(data_dir()));
     document_forget_file();
@@ -66,7 +61,7 @@ class FilesTest : public SheetsTest {
     sheets_set_current(sheet(SheetId::left_pane));
     sheet_request_clear();
   }
-  ~FilesTest() override { platform::dos_clear_faults(); }
+  ~FileSelectorTest() override { platform::dos_clear_faults(); }
 
   // The text a message key shows.
   static std::string message(const char* key) { return text_line(key); }

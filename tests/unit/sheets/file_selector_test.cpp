@@ -1,109 +1,15 @@
-// Paths, the directory listing, the preview column and deleting a file,
-// over a temporary DOS tree.
+// The directory listing and the preview column, over a temporary DOS tree.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "selector_fixture.h"
-#include "text/text_utils.h"
 #include "image/document.h"
+#include "support/file_selector_fixture.h"
 
 namespace {
 
-using selector::FilesTest;
-
-std::string text_of(const DirRecord& d) { return std::to_string(d.drive) + ":" + d.dir; }
-
-class Paths : public ::testing::Test {
- protected:
-  platform::FakePlatform fake;
-  testsupport::TempDos disk{"DATA"};
-};
-
-TEST_F(Paths, SplitPathTakesDriveDirectoryAndThe83Name) {
-  struct Case {
-    const char* text;
-    const char* dir;   // drive number, ":", directory text
-    const char* name;
-  };
-  const Case cases[] = {
-      {"B:DATA\\VERYLONGNAME.ICF", "2:DATA", "VERYLONG.ICF"},
-      {"x.toolong", "3:", "X.TOO"},
-      {"c:\\radio\\my.icf", "3:\\RADIO", "MY.ICF"},
-      {"\\", "3:\\", ""},
-      {"SUB\\\\", "3:SUB", ""},
-      {"z:", "26:", ""},
-      {"ABCDEFGHIJ.KLMNOPQRST", "3:", "ABCDEFGH.KLM"},
-      {"a\\b\\ABCDEFGHIJKLMNOPQRSTUVWXYZ.ICFXYZ", "3:A\\B", "ABCDEFGH.ICF"},
-      {"1:NAME", "3:", "1:NAME"},
-      {"..\\", "3:..", ""},
-      // "/" parts names as DOS does, and "." and ".." are folders: no
-      // name ever holds a "/" or is a "..".
-      {"../odd/A~1", "3:..\\ODD", "A~1"},
-      {"c:/radio/my.icf", "3:\\RADIO", "MY.ICF"},
-      {"odd/..", "3:ODD\\..", ""},
-      {"..", "3:..", ""},
-      {".", "3:.", ""},
-  };
-  for (const Case& c : cases) {
-    DirRecord dir{};
-    char name[FILE_NAME_SIZE] = "unchanged";
-    ASSERT_TRUE(split_path(c.text, dir, name, sizeof name)) << c.text;
-    EXPECT_EQ(text_of(dir), c.dir) << c.text;
-    EXPECT_STREQ(name, c.name) << c.text;
-  }
-}
-
-TEST_F(Paths, SplitPathRefusesWhatDoesNotFitAndChangesNothing) {
-  DirRecord dir{7, "\\KEEP"};
-  char name[FILE_NAME_SIZE] = "KEEP.ICF";
-  EXPECT_FALSE(split_path(("\\" + std::string(93, 'D') + "\\X.ICF").c_str(), dir, name, sizeof name));
-  EXPECT_FALSE(split_path(std::string(300, 'A').c_str(), dir, name, sizeof name));
-  char small[8] = "KEEP";
-  EXPECT_FALSE(split_path("ABCDEFGH.ICF", dir, small, sizeof small));
-  EXPECT_EQ(text_of(dir), "7:\\KEEP");
-  EXPECT_STREQ(name, "KEEP.ICF");
-  EXPECT_STREQ(small, "KEEP");
-  // 92 characters of directory (with its leading backslash) still fit.
-  EXPECT_TRUE(split_path(("\\" + std::string(91, 'D') + "\\X.ICF").c_str(), dir, name, sizeof name));
-  EXPECT_EQ(std::strlen(dir.dir), 92u);
-}
-
-TEST_F(Paths, FullPathComposesDriveDirectoryAndName) {
-  struct Case {
-    DirRecord dir;
-    const char* name;
-    const char* path;
-  };
-  const Case cases[] = {
-      {{3, "\\RADIO"}, "MY.ICF", "C:\\RADIO\\MY.ICF"},
-      {{3, "\\"}, "*.ICF", "C:\\*.ICF"},
-      {{3, ""}, "X", "C:\\X"},
-      {{26, "SUB"}, "", "Z:SUB\\"},
-      {{0, "\\"}, "A", "A:\\A"},
-      {{40, "\\"}, "A", "Z:\\A"},
-  };
-  for (const Case& c : cases) {
-    char out[64];
-    ASSERT_TRUE(full_path(c.dir, c.name, out, sizeof out)) << c.path;
-    EXPECT_STREQ(out, c.path);
-  }
-  char small[8] = "x";
-  EXPECT_FALSE(full_path(DirRecord{3, "\\RADIO"}, "MY.ICF", small, sizeof small));
-  EXPECT_STREQ(small, "");
-}
-
-TEST(EscapeBackquotes, DoublesEveryBackquoteWithinTheSize) {
-  char out[16];
-  EXPECT_STREQ(escape_backquotes(out, sizeof out, "A`B.ICF"), "A``B.ICF");
-  EXPECT_STREQ(escape_backquotes(out, sizeof out, "``"), "````");
-  EXPECT_STREQ(escape_backquotes(out, sizeof out, "plain"), "plain");
-  EXPECT_STREQ(escape_backquotes(out, sizeof out, nullptr), "");
-  char four[4];
-  EXPECT_STREQ(escape_backquotes(four, sizeof four, "ab`c"), "ab") << "a pair is never split";
-  EXPECT_STREQ(escape_backquotes(four, sizeof four, "abcdef"), "abc");
-}
+using selector::FileSelectorTest;
 
 // A directory search that gives scripted entries, for what the real file
 // system cannot produce (dates before 1980, names that fill the record).
@@ -149,7 +55,7 @@ platform::FindEntry entry(const char* name, uint8_t attributes, uint16_t date, u
   return e;
 }
 
-class FileList : public FilesTest {
+class FileList : public FileSelectorTest {
  protected:
   Window* open_list(int buf_rows) {
     WindowDef def;
@@ -243,7 +149,7 @@ TEST_F(FileList, BadMonthsAndFullNameRecordsFromTheSearch) {
   EXPECT_EQ(find.patterns[1], "C:\\DATA\\*.ICF");
 }
 
-class Preview : public FilesTest {
+class Preview : public FileSelectorTest {
  protected:
   Sheet* list = nullptr;
 
@@ -322,36 +228,6 @@ TEST_F(Preview, EndsWhenTheListCloses) {
   preview_handler();
   EXPECT_EQ(preview_window(), nullptr);
   EXPECT_FALSE(on_stack(preview_handler));
-}
-
-TEST_F(FilesTest, DeleteListsAgainWithTheCursorOnARowThatExists) {
-  write_data("A.ICF", "x");
-  write_data("B.ICF", "x");
-  Sheet* list = open_current(SheetId::file_list);
-  list->rows = file_list_fill(list->window, data_dir(), FILE_PATTERN);
-  ASSERT_EQ(list->rows, 3);
-  sheet_move_cursor(list, 0, 2);
-  file_set_target("B.ICF");
-  file_delete();
-  EXPECT_FALSE(disk.exists("DATA/B.ICF"));
-  EXPECT_EQ(buffer_text(list->window, 0, 0, 12, 3), "..          \nA       .ICF\n            ");
-  EXPECT_EQ(list->cur_row, 1);
-  EXPECT_EQ(list->rows, 3) << "the row count never shrinks";
-  EXPECT_TRUE(on_stack(preview_handler));
-
-  file_set_target("A.ICF");
-  file_delete();
-  EXPECT_EQ(list->cur_row, 0);
-
-  file_delete();   // gone already
-  EXPECT_EQ(last_message(), message("Rfkerr"));
-  write_data("RO.ICF", "x");
-  disk.set_mode("DATA/RO.ICF", 0444);
-  file_set_target("RO.ICF");
-  message_forget();
-  file_delete();
-  EXPECT_EQ(last_message(), message("Rfkerr"));
-  EXPECT_TRUE(disk.exists("DATA/RO.ICF"));
 }
 
 }  // namespace

@@ -1,5 +1,0 @@
-// The cases test the platform layer or a separate program: no module
-// state of the editor to reset.
-#include "support/reset_after_each.h"
-
-const testsupport::ProgramSetup testsupport::program_setup{.reset_after_each = nullptr};
