@@ -24,6 +24,15 @@ def frequency(t, channel):
     return channel_text(t, channel)[4:13]
 
 
+def enter_channel_2(t, typed, shown, message):
+    """From channel 1's frequency: the frequency typed on channel 2, then
+    waits until channel 2 shows `shown`."""
+    t.key("Down")
+    t.type(typed)
+    t.key("Enter")
+    t.wait_for(lambda: frequency(t, 2) == shown, message=message)
+
+
 def settings_file(prog, edges_settable=False, home=None):
     """The settings file the editor writes with its defaults, optionally
     saying that the radio lets the band edges be set; `home` is the HOME

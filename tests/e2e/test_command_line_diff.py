@@ -3,10 +3,10 @@ differs from A on standard output, exit status 0 when the files are equal,
 1 when they differ or one cannot be read, 2 on a usage error."""
 import os
 import shutil
-import subprocess
 import tempfile
 import unittest
 
+from files_support import run_script
 from kp_terminal import program_folder
 
 SOURCE_DIR = os.environ.get("KP_SOURCE_DIR", os.getcwd())
@@ -22,12 +22,7 @@ class Diff(unittest.TestCase):
         shutil.copy(INITIAL, os.path.join(self.work, "a.icf"))
 
     def run_kp(self, *args):
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.work, "LANG": "C.UTF-8"}
-        for key in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-            if key in os.environ:
-                env[key] = os.environ[key]
-        r = subprocess.run([os.path.join(self.prog, "kp5730")] + list(args), cwd=self.work, env=env,
-                           stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        r = run_script(self.prog, args, self.work, self.work)
         return r.returncode, r.stdout.decode("ascii"), r.stderr.decode("ascii")
 
     def test_equal_files_say_nothing_and_different_ones_list_each_field(self):

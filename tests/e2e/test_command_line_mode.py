@@ -7,6 +7,7 @@ import subprocess
 import tempfile
 import unittest
 
+from files_support import run_script
 from kp_terminal import Terminal, program_folder
 from link_support import clone_text, freq_bytes, parse_clone_text, replace_section, resource_text
 
@@ -42,12 +43,7 @@ class CommandLine(unittest.TestCase):
             f.write(settings_with_spacing(spacing_833))
 
     def run_kp(self, *args, expect=0):
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home, "LANG": "C.UTF-8"}
-        for key in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-            if key in os.environ:
-                env[key] = os.environ[key]
-        r = subprocess.run([os.path.join(self.prog, "kp5730")] + list(args), cwd=self.work, env=env,
-                           stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        r = run_script(self.prog, args, self.work, self.home)
         self.assertEqual(r.returncode, expect, (args, r.stdout, r.stderr))
         return r.stdout, r.stderr.decode("ascii")
 

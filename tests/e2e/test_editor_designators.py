@@ -13,13 +13,13 @@ RASTER_RULE = "Not taken: a frequency lies in 100-200 MHz on the 8.33 kHz raster
 OPTIONS = "KP5730.OPT"
 
 # Typed with designators off: (text, shown afterwards off, then on), or
-# (text, None, None) when it is refused with the raster rule.
+# (text, None, message) when it is refused.
 TYPED_OFF = [
     ("118.008", "118.00833", "118.010"),
     ("118.016", "118.01667", "118.015"),
     ("118.025", "118.02500", "118.025"),
     ("136.99167", "136.99167", "136.990"),
-    ("118.010", None, None),
+    ("118.010", None, RASTER_RULE),
 ]
 # Typed with designators on: (text, shown on, then off), or (text, None,
 # message) when it is refused.
@@ -53,6 +53,16 @@ class Designators(unittest.TestCase):
         t.key("Enter")
         t.settle()
 
+    def type_all(self, t, first_channel, table, refused_absent, shown_by):
+        """Types each row's text on the next channel; where a row is
+        refused, its message shows and `shown_by(t, channel)` keeps
+        `refused_absent` out."""
+        for i, (typed, shown, message) in enumerate(table):
+            self.type_on(t, first_channel + i, typed)
+            if shown is None:
+                t.wait_for_text(message)
+                self.assertNotIn(refused_absent, shown_by(t, first_channel + i))
+
     def switch(self, t, on):
         t.key("Alt+S")
         t.wait_for_text("Show channel designators")
@@ -79,11 +89,7 @@ class Designators(unittest.TestCase):
     def test_typed_and_shown_in_both_settings(self):
         t = self.ed.start()
         # Off: entry as it always was. Channels 2 to 6.
-        for i, (typed, shown, _) in enumerate(TYPED_OFF):
-            self.type_on(t, 2 + i, typed)
-            if shown is None:
-                t.wait_for_text(RASTER_RULE)
-                self.assertNotIn("118.0", channel_text(t, 2 + i))
+        self.type_all(t, 2, TYPED_OFF, "118.0", channel_text)
         self.assert_shown(t, 2, TYPED_OFF, 1)
 
         self.switch(t, on=True)
@@ -91,11 +97,7 @@ class Designators(unittest.TestCase):
         self.assertEqual(frequency(t, 1).rstrip(), "121.500")
 
         # On: channels 7 to 15 (the cursor is still on channel 6).
-        for i, (typed, shown, message) in enumerate(TYPED_ON):
-            self.type_on(t, 7 + i, typed)
-            if shown is None:
-                t.wait_for_text(message)
-                self.assertNotIn("11", frequency(t, 7 + i))
+        self.type_all(t, 7, TYPED_ON, "11", frequency)
         self.assert_shown(t, 7, TYPED_ON, 1)
 
         self.switch(t, on=False)

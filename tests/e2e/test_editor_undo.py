@@ -7,7 +7,8 @@ radio start afresh; a CSV import and the rounding of a write are steps of
 their own."""
 import unittest
 
-from editor_support import BLANK, Editor, channel_text, frequency
+from editor_support import BLANK, Editor, channel_text, enter_channel_2, frequency
+from files_support import file_menu
 import link_support
 from test_link_read import read_from_menu
 from test_link_write import write_from_menu
@@ -51,10 +52,7 @@ class UndoRedo(unittest.TestCase):
 
     def test_each_kind_of_change_on_the_channel_list_undoes_and_redoes_as_one_step(self):
         t = self.t
-        t.key("Down")
-        t.type("121.5")
-        t.key("Enter")
-        t.wait_for(lambda: frequency(t, 2) == "121.50000", message="channel 2 in use")
+        enter_channel_2(t, "121.5", "121.50000", "channel 2 in use")
         t.key("Right")
         t.type("twr")
         t.key("Enter")
@@ -150,10 +148,7 @@ class UndoRedo(unittest.TestCase):
 
     def test_undone_to_the_saved_image_the_program_ends_without_asking(self):
         t = self.t
-        t.key("Down")
-        t.type("130")
-        t.key("Enter")
-        t.wait_for(lambda: frequency(t, 2) == "130.00000", message="changed")
+        enter_channel_2(t, "130", "130.00000", "changed")
         t.key("Alt+F4")
         t.wait_for_text("Quit anyway?")
         t.key("n")
@@ -164,10 +159,7 @@ class UndoRedo(unittest.TestCase):
 
     def test_a_new_change_ends_what_could_be_redone(self):
         t = self.t
-        t.key("Down")
-        t.type("130")
-        t.key("Enter")
-        t.wait_for(lambda: frequency(t, 2) == "130.00000", message="channel 2 in use")
+        enter_channel_2(t, "130", "130.00000", "channel 2 in use")
         t.type("131")
         t.key("Enter")
         t.wait_for(lambda: frequency(t, 2) == "131.00000", message="changed again")
@@ -221,14 +213,8 @@ class WholeImageChanges(unittest.TestCase):
     def test_a_load_starts_afresh(self):
         ed = link_support.Editor(self, data_files={"A.ICF": None})
         t = ed.t
-        t.key("Down")
-        t.type("130")
-        t.key("Enter")
-        t.wait_for(lambda: frequency(t, 2) == "130.00000", message="changed")
-        t.key("Alt+F")
-        t.wait_for_text(" Load ")
-        t.key("L")
-        t.wait_for_text("File Name (Load)")
+        enter_channel_2(t, "130", "130.00000", "changed")
+        file_menu(t, "L", "Load")
         t.type("a")
         t.key("Enter")
         t.wait_for_text("Load the file anyway?")
@@ -242,10 +228,7 @@ class WholeImageChanges(unittest.TestCase):
         ed = link_support.Editor(self, data_files={
             "LIST.CSV": b"Location,Name,Frequency\r\n3,APP,119.525\r\n5,TWR,118.1\r\n"})
         t = ed.t
-        t.key("Alt+F")
-        t.wait_for_text(" Import CSV ")
-        t.key("I")
-        t.wait_for_text("File Name (Import CSV)")
+        file_menu(t, "I", "Import CSV", shown=" Import CSV ")
         t.type("list")
         t.key("Enter")
         wait_message(t, "Channel list imported: LIST.CSV")
@@ -262,10 +245,7 @@ class WholeImageChanges(unittest.TestCase):
     def test_a_radio_read_starts_afresh_and_a_rounded_write_undoes(self):
         ed = link_support.Editor(self, radio_setup=lambda r: r.set_identity(spacing_833=1))
         t = ed.t
-        t.key("Down")
-        t.type("130")
-        t.key("Enter")
-        t.wait_for(lambda: frequency(t, 2) == "130.00000", message="changed")
+        enter_channel_2(t, "130", "130.00000", "changed")
         read_from_menu(ed)
         ed.wait_shown("Acread", 1)
         t.key("y")
@@ -274,10 +254,7 @@ class WholeImageChanges(unittest.TestCase):
         wait_message(t, " Nothing to undo.")
 
         t.key("PgUp")
-        t.key("Down")
-        t.type("118.00833")
-        t.key("Enter")
-        t.wait_for(lambda: frequency(t, 2) == "118.00833", message="an 8.33 kHz channel")
+        enter_channel_2(t, "118.00833", "118.00833", "an 8.33 kHz channel")
         ed.radio.set_identity(spacing_833=0)
         write_from_menu(ed)
         ed.wait_shown("AcwriteI", 0)

@@ -8,6 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
+from files_support import DataFolderTest
 from kp_terminal import Terminal, program_folder
 from link_support import Editor, OPENING_TEXT
 
@@ -29,15 +30,9 @@ def wait_ready(t):
     t.settle()
 
 
-class Folders(unittest.TestCase):
+class Folders(DataFolderTest, unittest.TestCase):
     def setUp(self):
-        self.prog = program_folder()
-        self.addCleanup(shutil.rmtree, self.prog, True)
-        self.tmp = tempfile.mkdtemp(prefix="kp-hostile-")
-        self.addCleanup(shutil.rmtree, self.tmp, True)
-        self.home = os.path.join(self.tmp, "home")
-        self.data = os.path.join(self.home, "DATA")
-        os.makedirs(self.data)
+        self.make_folders("kp-hostile-")
 
     def editor(self, env=None):
         t = Terminal([os.path.join(self.prog, "kp5730")], home=self.home, cwd=self.data, env=env)

@@ -3,23 +3,14 @@ the driver's command lines, the channels read, the question while the
 image has unsaved changes, failures, the port, and option C."""
 import unittest
 
+from editor_support import enter_channel_2, frequency
 from link_support import OPENING_TEXT, Editor, freq_bytes
 
-FIRST_ROW = 8   # screen row of channels 1 and 11
 PROBE = ["KP5730CL", "KP5730.ICT", "/S", "/JT"]
 
 
 def transfer(port, job):
     return ["KP5730CL", "KP5730.ICT", "/P%d,9600" % port, job, "/T1000", "/S", "/B10"]
-
-
-def channel_text(t, channel):
-    line = t.row_text(FIRST_ROW + (channel - 1) % 10)
-    return line[3:37] if channel <= 10 else line[41:75]
-
-
-def frequency(t, channel):
-    return channel_text(t, channel)[4:13]
 
 
 def radio_with_channels(radio, port=1, comment="TOWER ONE       "):
@@ -56,10 +47,7 @@ class Read(unittest.TestCase):
     def test_reading_over_unsaved_changes_asks_first(self):
         ed = Editor(self, radio_setup=radio_with_channels)
         t = ed.t
-        t.key("Down")
-        t.type("130")
-        t.key("Enter")
-        t.wait_for(lambda: frequency(t, 2) == "130.00000", message="channel 2 edited")
+        enter_channel_2(t, "130", "130.00000", "channel 2 edited")
         read_from_menu(ed)
         ed.wait_shown("Acread", 1)
         t.key("n")

@@ -1,7 +1,6 @@
 """Failures say so: a clone driver whose first timing check fails shows the
 link failure instead of a wait, and a typed frequency the radio cannot
 take is refused with the rule it breaks, the cell keeping its value."""
-import os
 import unittest
 
 import editor_support

@@ -6,40 +6,23 @@ import os
 import re
 import shutil
 import signal
-import tempfile
 import time
 import unittest
 
-from kp_terminal import Terminal, program_folder
+from files_support import LIST_TOP, MESSAGE_ROW, DataFolderTest
 
-OPENING = "Channels, settings"
 RESCUED = "Unsaved changes were rescued"
 LOADED = " Loading completed: "
-MESSAGE_ROW = 24
-LIST_TOP = 9
 RESCUE_NAME = re.compile(r"^NONAME-\d{8}-\d{6}(-\d+)?\.ICF$")
 
 
-class Rescue(unittest.TestCase):
+class Rescue(DataFolderTest, unittest.TestCase):
     def setUp(self):
-        self.prog = program_folder()
-        self.addCleanup(shutil.rmtree, self.prog, True)
-        self.tmp = tempfile.mkdtemp(prefix="kp-rescue-")
-        self.addCleanup(shutil.rmtree, self.tmp, True)
-        self.home = os.path.join(self.tmp, "home")
-        self.data = os.path.join(self.home, "DATA")
-        os.makedirs(self.data)
+        self.make_folders("kp-rescue-")
         self.state = os.path.join(self.tmp, "state")
 
     def start(self, env=None):
-        t = Terminal([os.path.join(self.prog, "kp5730")], home=self.home, cwd=self.data,
-                     env=env if env is not None else {"XDG_STATE_HOME": self.state})
-        t.start()
-        self.addCleanup(t.close)
-        t.wait_for_text(OPENING, timeout=20)
-        t.wait_for(lambda: OPENING not in t.text(), timeout=30, message="the opening screen gone")
-        t.settle()
-        return t
+        return super().start(env=env if env is not None else {"XDG_STATE_HOME": self.state})
 
     def change_channel_2(self, t):
         t.key("Down")
