@@ -5,7 +5,8 @@ Folders in layer order, lowest first: platform, screen, text, image, files,
 link, sheets, commands, app. A file includes only headers of its own folder
 and of folders earlier in the order. tests/unit/<folder>/ counts as
 <folder>, and may also include app/startup.h (the start-up every fixture
-calls); the other test folders may include anything.
+calls); what it includes through the shared fixtures of tests/support
+counts as its own. The other test folders may include anything.
 
 Usage: check_layers.py [--graph] [ROOT]
 
@@ -93,22 +94,53 @@ def code_lines(text):
         yield number, " ".join(kept)
 
 
-def includes(root, files):
-    """Every #include "folder/..." of a folder in the order, from the given files."""
-    found = []
-    for path in files:
+def included_names(root, path):
+    """(line number, name) of each #include "..." of a file; none if it is missing."""
+    try:
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
             text = source.read()
-        for number, line in code_lines(text):
-            match = INCLUDE.match(line)
-            folder, slash, _ = match[1].partition("/") if match else ("", "", "")
+    except OSError:
+        return []
+    return [(number, match[1]) for number, line in code_lines(text)
+            for match in [INCLUDE.match(line)] if match]
+
+
+def through_support(root, name, seen):
+    """The folder headers a tests/support header brings in, itself or through
+    the support headers it includes: a unit test that includes a shared
+    fixture includes what the fixture does."""
+    if name in seen:
+        return []
+    seen.add(name)
+    found = []
+    for _, target in included_names(root, os.path.join("tests", name)):
+        folder = target.partition("/")[0]
+        if folder == "support":
+            found += through_support(root, target, seen)
+        elif folder in RANK and "/" in target:
+            found.append(target)
+    return found
+
+
+def includes(root, files):
+    """Every #include "folder/..." of a folder in the order, from the given
+    files; for a unit test, also those that reach it through tests/support."""
+    found = []
+    for path in files:
+        layer = layer_of(path)
+        for number, target in included_names(root, path):
+            folder, slash, _ = target.partition("/")
             if slash and folder in RANK:
-                found.append(Include(path, number, match[1], layer_of(path), folder))
+                found.append(Include(path, number, target, layer, folder))
+            elif slash and folder == "support" and path.startswith("tests/unit/"):
+                for reached in through_support(root, target, set()):
+                    found.append(Include(path, number, f"{reached} (through {target})", layer,
+                                         reached.partition("/")[0]))
     return found
 
 
 def upward(edge):
-    if edge.file.startswith("tests/") and edge.target == TEST_START_UP:
+    if edge.file.startswith("tests/") and edge.target.split(" ")[0] == TEST_START_UP:
         return False
     return RANK[edge.to_layer] > RANK[edge.from_layer]
 

@@ -47,13 +47,15 @@ class CheckLayers(unittest.TestCase):
                              '#include <app/d.h>\nconst char* p = "/*"; // don\'t\n'
                              'const char q = \'"\'; /* it\'s */\n#include "commands/e.h"\n'},
              1, [upward("image/c.cpp", 9, "commands/e.h", "image", "commands")]),
-            ("tests of a folder follow its rule but may start up, other test folders do not",
+            ("tests of a folder follow its rule, also through shared fixtures, but may start up",
              {"tests/unit/files/f_test.cpp":
                   '#include "support/s.h"\n#include "app/startup.h"\n#include "app/s.h"\n',
-              "tests/support/s.h": '#include "app/s.h"\n',
-              "tests/unit/tools/t_test.cpp": '#include "app/s.h"\n',
+              "tests/support/s.h": '#include "support/t.h"\n#include "image/i.h"\n',
+              "tests/support/t.h": '#include "support/s.h"\n#include "app/startup.h"\n#include "sheets/s.h"\n',
+              "tests/unit/tools/t_test.cpp": '#include "support/s.h"\n#include "app/s.h"\n',
               "files/f.cpp": '#include "app/startup.h"\n'},
              1, [upward("files/f.cpp", 1, "app/startup.h", "files", "app"),
+                 upward("tests/unit/files/f_test.cpp", 1, "sheets/s.h (through support/s.h)", "files", "sheets"),
                  upward("tests/unit/files/f_test.cpp", 3, "app/s.h", "files", "app")]),
         ]
         for what, files, status, output in cases:

@@ -11,8 +11,6 @@
 
 #include "support/test_start.h"
 #include "text/directories.h"
-#include "files/settings.h"
-#include "files/clone_file.h"
 #include "image/clone_image.h"
 #include "image/document.h"
 #include "platform/fake/fake_platform.h"
