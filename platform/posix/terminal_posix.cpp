@@ -589,7 +589,16 @@ void restore_terminal() {
 
 // The terminal back as the user had it (unless it went away), the program's
 // abrupt-end hook (which rescues unsaved work), then the end by the signal.
+// A hang-up or SIGTERM that comes meanwhile (the kernel's hang-up follows a
+// lost terminal) waits for that end instead of cutting the rescue short;
+// the grace time still bounds it.
 void end_for_signal(int sig) {
+  sigset_t ending;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGHUP);
+  sigaddset(&ending, SIGTERM);
+  sigprocmask(SIG_BLOCK, &ending, nullptr);
+  alarm(END_GRACE_SECONDS);
   tty.end_signal = sig;
   if (tty.lost) {
     tty.state = State::restored;

@@ -1,8 +1,11 @@
 """The terminal is given back on every way out: normal end, fatal error,
 signals; and the bell rings once per tone sequence."""
 import os
+import shutil
 import signal
 import sys
+import tempfile
+import time
 import unittest
 
 import kp_terminal
@@ -100,6 +103,26 @@ class WaysOut(unittest.TestCase):
                     t.signal(sig)
                     self.assertEqual(t.wait_exit(), -sig)
                     self.assert_restored(t)
+                finally:
+                    t.close()
+
+    def test_the_end_from_outside_is_carried_out_whole_when_a_hang_up_follows(self):
+        # The hang-up that follows a lost terminal, or one that comes after a
+        # SIGTERM, arrives while the program's end handler is still writing:
+        # it must not cut the rescue short.
+        for way in ("terminal lost", "SIGTERM, then the terminal lost"):
+            with self.subTest(way=way):
+                folder = tempfile.mkdtemp(prefix="kp-termtest-end-")
+                self.addCleanup(shutil.rmtree, folder, True)
+                end_file = os.path.join(folder, "ended")
+                t = start(env={"TERMTEST_END_FILE": end_file})
+                try:
+                    if way.startswith("SIGTERM"):
+                        t.signal(signal.SIGTERM)
+                        time.sleep(0.2)
+                    os.close(t.master)
+                    self.assertIn(t.wait_exit(timeout=20), (-signal.SIGHUP, -signal.SIGTERM))
+                    self.assertTrue(os.path.exists(end_file), "the end handler was cut short")
                 finally:
                     t.close()
 

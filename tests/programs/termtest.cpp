@@ -10,6 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/platform.h"
 #include "platform/posix/posix_platform.h"
@@ -222,10 +226,26 @@ void status_handler() {
   draw_status();
 }
 
+// With TERMTEST_END_FILE set, an end from outside (a signal, the terminal
+// lost) writes that file, slowly, as a rescue of unsaved work might be:
+// a hang-up that arrives meanwhile must not cut it short.
+void write_end_file() {
+  const char* path = std::getenv("TERMTEST_END_FILE");
+  if (path == nullptr) return;
+  timespec pause{0, 500 * 1000 * 1000};
+  while (nanosleep(&pause, &pause) != 0) {
+  }
+  const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return;
+  (void)!write(fd, "rescued\n", 8);
+  close(fd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::install_posix_terminal_services(argc, argv);
+  if (std::getenv("TERMTEST_END_FILE") != nullptr) platform::set_abrupt_end_handler(write_end_file);
   handler_stack_reset();
   screen_init();
   set_cursor_shape(platform::CursorShape::hidden);
