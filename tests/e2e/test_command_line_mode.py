@@ -211,6 +211,14 @@ class CommandLine(unittest.TestCase):
                 self.assertIn("kp5730: " + message, err)
                 self.assertFalse(os.path.exists(self.path("n.icf")))
 
+    def test_a_program_folder_without_its_texts_is_an_error_on_standard_error(self):
+        # The export goes to standard output: the message must stay out of it.
+        self.normalised("rich.icf", self.rich_memory())
+        os.remove(os.path.join(self.prog, "KP5730.OVL"))
+        out, err = self.run_kp("--export-csv", "rich.icf", expect=1)
+        self.assertEqual(out, b"")
+        self.assertIn("*Error: Cannot read 'KP5730.OVL'.", err)
+
     # --- Host paths ---
 
     def test_files_are_named_by_host_paths(self):
