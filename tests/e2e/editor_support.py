@@ -5,6 +5,17 @@ import shutil
 
 from kp_terminal import Terminal, program_folder
 
+# A line of the opening box, which goes once the editor is ready.
+OPENING_TEXT = "Channels, settings, band edges and comment"
+
+
+def wait_ready(t):
+    """Waits until the channel list is up and the opening box has gone."""
+    t.wait_for(lambda: t.on_alternate_screen and "No." in t.text(), timeout=20,
+               message="the channel list")
+    t.wait_for(lambda: OPENING_TEXT not in t.text(), timeout=20, message="the opening box to go")
+    t.settle()
+
 OPENING = "Channels, settings"
 BLANK = "\u2591"          # the light shade of blank channels
 FIRST_ROW = 8             # screen row of channels 1 and 11
@@ -33,10 +44,11 @@ def enter_channel_2(t, typed, shown, message):
     t.wait_for(lambda: frequency(t, 2) == shown, message=message)
 
 
-def settings_file(prog, edges_settable=False, home=None):
+def settings_file(prog, edges_settable=False, home=None, port_choice=None):
     """The settings file the editor writes with its defaults, optionally
-    saying that the radio lets the band edges be set; `home` is the HOME
-    the editor writes it under."""
+    saying that the radio lets the band edges be set, or with the serial
+    port field set to `port_choice`; `home` is the HOME the editor writes
+    it under."""
     t = Terminal([os.path.join(prog, "kp5730")], cols=60, rows=25, home=home)   # too small: ends at once
     t.start()
     try:
@@ -48,6 +60,8 @@ def settings_file(prog, edges_settable=False, home=None):
         data = bytearray(f.read())
     if edges_settable:
         data[4] = 1
+    if port_choice is not None:
+        data[6:8] = bytes([port_choice, 0])
     with open(path, "wb") as f:
         f.write(bytes(data))
 

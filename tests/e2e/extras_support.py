@@ -3,9 +3,9 @@ a program folder with its own KP5730.OVL, the editor started and ready."""
 import os
 import shutil
 
+from editor_support import wait_ready
 from kp_terminal import Terminal, program_folder
 
-OPENING_TEXT = "Channels, settings, band edges and comment"
 SETTINGS = "KP5730.ENV"
 
 
@@ -30,10 +30,7 @@ def start_editor(testcase, prog, **kwargs):
     opening box has gone."""
     t = Terminal([os.path.join(prog, "kp5730")], **kwargs).start()
     testcase.addCleanup(t.close)
-    t.wait_for(lambda: t.on_alternate_screen and "No." in t.text(), timeout=20,
-               message="the channel list")
-    t.wait_for(lambda: OPENING_TEXT not in t.text(), timeout=20, message="the opening box to go")
-    t.settle()
+    wait_ready(t)
     return t
 
 

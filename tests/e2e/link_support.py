@@ -6,9 +6,9 @@ import os
 import shutil
 import tempfile
 
+from editor_support import OPENING_TEXT, settings_file, wait_ready
 from kp_terminal import Terminal, program_folder
 
-OPENING_TEXT = "Channels, settings, band edges and comment"
 SETTINGS = "KP5730.ENV"
 
 
@@ -108,20 +108,9 @@ class Radio:
 
 
 def write_settings_file(prog, port_choice=0):
-    """The settings file the editor writes with its defaults (a terminal too
-    small for it ends it at once), with the serial port field set."""
-    t = Terminal([os.path.join(prog, "kp5730")], cols=60, rows=25)
-    t.start()
-    try:
-        t.wait_exit(timeout=20)
-    finally:
-        t.close()
-    path = os.path.join(prog, SETTINGS)
-    with open(path, "rb") as f:
-        data = bytearray(f.read())
-    data[6:8] = bytes([port_choice, 0])
-    with open(path, "wb") as f:
-        f.write(bytes(data))
+    """The settings file the editor writes with its defaults, with the
+    serial port field set."""
+    settings_file(prog, port_choice=port_choice)
 
 
 class Editor:
@@ -166,12 +155,7 @@ class Editor:
             self.wait_ready()
 
     def wait_ready(self):
-        t = self.t
-        t.wait_for(lambda: t.on_alternate_screen and "No." in t.text(), timeout=20,
-                   message="the channel list")
-        t.wait_for(lambda: OPENING_TEXT not in t.text(), timeout=20,
-                   message="the opening box to go")
-        t.settle()
+        wait_ready(self.t)
 
     def text(self, key, line=0):
         return resource_text(self.prog, key, line)

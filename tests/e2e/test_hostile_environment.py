@@ -10,7 +10,8 @@ import unittest
 
 from files_support import DataFolderTest
 from kp_terminal import Terminal, program_folder
-from link_support import Editor, OPENING_TEXT
+from editor_support import wait_ready
+from link_support import Editor
 
 PRINT_FAILED = "Printing failed: check the printer."
 SAVED = " Saving completed: %s"
@@ -21,13 +22,6 @@ def dead_pid():
     child = subprocess.Popen(["true"])
     child.wait()
     return child.pid
-
-
-def wait_ready(t):
-    t.wait_for(lambda: t.on_alternate_screen and "No." in t.text(), timeout=20,
-               message="the channel list")
-    t.wait_for(lambda: OPENING_TEXT not in t.text(), timeout=20, message="the opening box to go")
-    t.settle()
 
 
 class Folders(DataFolderTest, unittest.TestCase):

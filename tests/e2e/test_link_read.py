@@ -3,8 +3,8 @@ the driver's command lines, the channels read, the question while the
 image has unsaved changes, failures, the port, and option C."""
 import unittest
 
-from editor_support import enter_channel_2, frequency
-from link_support import OPENING_TEXT, Editor, freq_bytes
+from editor_support import OPENING_TEXT, enter_channel_2, frequency
+from link_support import Editor, freq_bytes
 
 PROBE = ["KP5730CL", "KP5730.ICT", "/S", "/JT"]
 
