@@ -821,6 +821,11 @@ DosStream* PosixDosFs::open_replacing(const char* path, bool text_mode) {
     return nullptr;
   }
   if (keep_mode != 0) fchmod(fd, keep_mode);
+  return replacing_stream(fd, temp, target, folder, text_mode);
+}
+
+DosStream* PosixDosFs::replacing_stream(int fd, const std::string& temp, const std::string& target,
+                                        const std::string& folder, bool text_mode) {
   forget(folder);
   StreamSetup s;
   s.fd = fd;
@@ -1235,16 +1240,7 @@ DosStream* PosixDosFs::open_backup(const char* name) {
     fail(report_host_error(errno, true));
     return nullptr;
   }
-  forget(folder);
-  StreamSetup s;
-  s.fd = fd;
-  s.writable = true;
-  s.text = true;
-  s.temp_path = temp;
-  s.target_path = join(folder, name);
-  s.directory = folder;
-  error_ = DOS_OK;
-  return new PosixStream(s);
+  return replacing_stream(fd, temp, join(folder, name), folder, true);
 }
 
 int PosixDosFs::list_backups(void (*each)(const char* name, void* context), void* context) {

@@ -121,6 +121,9 @@ class PosixDosFs final : public DosFs {
   DosStream* open_host(const Resolved& r, const char* mode);
   // open_replacing for a file that is written over in place on commit.
   DosStream* open_in_place(const std::string& target, const std::string& folder, bool text_mode);
+  // The stream on a new file `temp` in `folder` that replaces `target` on commit.
+  DosStream* replacing_stream(int fd, const std::string& temp, const std::string& target,
+                              const std::string& folder, bool text_mode);
   uint8_t attributes_of(const std::string& host_name, const struct stat& st, bool volume_read_only,
                         const std::string& host_path) const;
 
