@@ -7,6 +7,7 @@
 #include "files/clone_file.h"
 #include "image/clone_image.h"
 #include "text/text_fields.h"
+#include "text/text_utils.h"
 #include "platform/platform.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr char UNNAMED_FILE[] = "NONAME.ICF";
 // What the start found in the rescue folder, until the load list opens.
 struct RescueState {
   bool offer_pending = false;
-  char folder[DOS_PATH_SIZE + 1] = "";   // with its last backslash
+  char folder[DOS_PATH_SIZE + 2] = "";   // with its last backslash
 };
 
 RescueState state;
@@ -46,7 +47,7 @@ bool rescue_files_waiting() {
   const size_t n = std::strlen(pattern);
   if (n == 0 || n + 7 > sizeof pattern) return false;
   if (pattern[n - 1] != '\\') std::strcat(pattern, "\\");
-  std::strcpy(state.folder, pattern);
+  if (!copy_text_fitting(state.folder, sizeof state.folder, pattern)) return false;
   std::strcat(pattern, "*.ICF");
   platform::FindEntry entry{};
   state.offer_pending = platform::dos().find_first(pattern, 0, entry) == 0;
